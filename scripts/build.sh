@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one variant into build/<variant>:
+#   release (the program), plain (tests, warnings as errors), address (ASan+UBSan), thread (TSan).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+variant=${1:?usage: build.sh release|plain|address|thread}
+dir="$root/build/$variant"
+args=(-G Ninja -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+case "$variant" in
+  release) args+=(-DCMAKE_BUILD_TYPE=Release) ;;
+  plain) args+=(-DTINKERTONE_WERROR=ON) ;;
+  address) args+=(-DTINKERTONE_WERROR=ON -DTINKERTONE_SANITIZE=address) ;;
+  thread) args+=(-DTINKERTONE_WERROR=ON -DTINKERTONE_SANITIZE=thread) ;;
+  *) echo "unknown variant $variant" >&2; exit 2 ;;
+esac
+cmake "${args[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)"

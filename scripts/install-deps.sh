@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for one purpose: "run" (build and
+# play) or "test" (build and run every test headless). Installs nothing that is
+# already there; uses sudo when not run as root.
+set -euo pipefail
+
+build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# ALSA's bridge to PulseAudio (and PipeWire's Pulse service) is how PortAudio reaches a desktop's sound server.
+run_pkgs=(libasound2-plugins)
+# A private PulseAudio server with a null sink, and sox to measure what it received.
+test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox)
+
+case "${1:-}" in
+  run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
+  test) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+  command -v sudo >/dev/null || { echo "These packages are missing and sudo is not available: ${missing[*]}" >&2; exit 1; }
+  as_root=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

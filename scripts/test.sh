@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every variant and runs every test headless:
+# the plain build (warnings as errors), then AddressSanitizer with
+# UndefinedBehaviorSanitizer, then ThreadSanitizer. Sound tests play into a
+# private PulseAudio server with a null sink.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" test
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp}
+
+run_variant() {
+  local variant=$1
+  echo "=== $variant build"
+  "$root/scripts/build.sh" "$variant"
+  echo "=== $variant tests"
+  "$root/scripts/with-private-pulse.sh" \
+    ctest --test-dir "$root/build/$variant" --output-on-failure -j "$(nproc)" --timeout 300
+}
+
+# Variants may be named to run fewer: scripts/test.sh plain
+if [[ $# -eq 0 ]]; then set -- plain address thread; fi
+for v in "$@"; do run_variant "$v"; done
