@@ -1,0 +1,31 @@
+#pragma once
+// The transport's worker: the block length handed from Start to the render thread,
+// and the thread's procedure, which owns its output for its whole life and loops
+// render, write, check the stop flag.
+#include "platform/sync.h"
+
+class CBlockConfig {
+ public:
+  void SetBlockLength(int frames);
+  int GetBlockLength();
+
+ private:
+  int m_blockLength = 0;
+  CCriticalSection m_lock;
+};
+
+extern CBlockConfig g_blockConfig;
+
+// What the render thread needs of the panel that started it.
+class CRenderThreadOwner {
+ public:
+  // The stop flag, read with the panel lock held.
+  virtual int ReadStopRequested() = 0;
+
+ protected:
+  ~CRenderThreadOwner() = default;
+};
+
+// Entry of the render thread; `owner` is the CRenderThreadOwner that started it.
+// Always returns 0.
+unsigned RenderThreadProc(void* owner);
