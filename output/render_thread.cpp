@@ -1,0 +1,83 @@
+// The render thread: owns one line-out output for its whole life and loops
+// wait for readiness, render a block, write it, check the stop flag.
+//
+// A forced end cannot kill a thread here, so it abandons it instead, and this
+// file keeps the promise that an abandoned thread touches nothing its panel owns:
+// - the owner (and through it the panel lock) is read only inside a ThreadGate;
+//   a gate that is not entered means the thread was abandoned, which is taken as
+//   a stop request. ForceEnd waits for an entered gate to close, so once it
+//   returns the thread can no longer reach the owner, and the panel lock is
+//   never left held (the owner takes and releases it within the gate).
+// - everything else the thread uses is its own (output, float buffers) or
+//   outlives the panel (g_synth, g_blockConfig). The layer's blocking calls it
+//   can be stuck in (SleepMs, the output's close wait, a message box) return at
+//   once when abandoned, so the thread runs on to its own clean-up and ends.
+#include "output/render_thread.h"
+
+#include <vector>
+
+#include "app/show_message.h"
+#include "engine/synth_engine.h"
+#include "output/output_line_out.h"
+
+namespace {
+
+constexpr unsigned kStringCannotOpenDevice = 4;
+constexpr unsigned kStringCannotCreateFile = 9;
+constexpr unsigned kReadyPollMs = 10;
+
+int StopRequested(CRenderThreadOwner* owner) {
+  ThreadGate gate;
+  if (!gate.Entered()) return 1;
+  return owner->ReadStopRequested();
+}
+
+// Waits until the output may take the next block; 0 when asked to stop meanwhile.
+int WaitUntilReady(COutputLineOut& output, CRenderThreadOwner* owner) {
+  while (!output.IsReady()) {
+    if (StopRequested(owner)) return 0;
+    SleepMs(kReadyPollMs);
+  }
+  return 1;
+}
+
+}  // namespace
+
+void CBlockConfig::SetBlockLength(int frames) {
+  CLockGuard guard(m_lock);
+  m_blockLength = frames;
+}
+
+int CBlockConfig::GetBlockLength() {
+  CLockGuard guard(m_lock);
+  return m_blockLength;
+}
+
+unsigned RenderThreadProc(void* argument) {
+  auto* owner = static_cast<CRenderThreadOwner*>(argument);
+  const int frames = g_blockConfig.GetBlockLength();
+
+  COutputLineOut output;
+  output.SetChannels(2);
+  output.SetBitsPerSample(8);
+  output.SetSampleRate(22050);
+  output.Resize(frames);
+
+  std::vector<float> channel1(frames);
+  std::vector<float> channel2(frames);
+
+  if (output.Open()) {
+    bool running = !StopRequested(owner);
+    while (running) {
+      if (!WaitUntilReady(output, owner)) break;
+      g_synth.Render(channel1.data(), channel2.data(), frames);
+      output.Write(channel1.data(), channel2.data(), frames);
+      running = !StopRequested(owner);
+    }
+  } else {
+    ShowMessageById(output.IsDevice() ? kStringCannotOpenDevice : kStringCannotCreateFile);
+  }
+
+  output.Close();
+  return 0;
+}
