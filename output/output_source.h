@@ -38,7 +38,16 @@ class COutputSource {
   const uint8_t* GetStaging() const { return m_staging.get(); }
   int IsOpen() const { return m_open.load(std::memory_order_relaxed); }
 
+  // Test seam: the nth buffer allocation of any output from now on (1 = the next)
+  // fails as if memory had run out; 0 disarms it.
+  static void FailAllocationForTest(int nth);
+
  protected:
+  // Every buffer an output owns comes from here: nullptr when memory runs out.
+  static std::unique_ptr<uint8_t[]> AllocateBytes(int bytes);
+  // True when the allocation about to be made must fail (see FailAllocationForTest).
+  static bool AllocationMustFail();
+
   int m_frameCount = 0;
   int m_bufferBytes = 0;
   std::atomic<int> m_ready{0};

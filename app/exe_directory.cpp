@@ -1,0 +1,3 @@
+#include "app/exe_directory.h"
+
+char g_exeDirectory[kExeDirectorySize] = "";
