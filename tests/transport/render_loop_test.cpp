@@ -1,0 +1,138 @@
+// The render thread on the virtual device in real time: what it plays, how a
+// parameter change reaches the sound, and how a second run carries on.
+#include <gtest/gtest.h>
+
+#include "transport_fixture.h"
+
+namespace {
+
+constexpr int kRate = 22050;
+
+class RenderLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEngine();
+    g_blockConfig.SetBlockLength(2048);
+  }
+  void TearDown() override { VirtualWaveDevice::Uninstall(); }
+
+  VirtualWaveDevice& Install() { return VirtualWaveDevice::Install(VirtualWaveOptions{}); }
+};
+
+// Index into `twin` of each played buffer that carries a tone, -1 for one that
+// matches no twin block. Leading and repeated silence is skipped.
+std::vector<int> MatchTwin(const std::vector<PlayedBuffer>& played, size_t from,
+                           const std::vector<std::vector<uint8_t>>& twin) {
+  std::vector<int> indices;
+  for (size_t i = from; i < played.size(); ++i) {
+    if (played[i].underrun || IsSilence(played[i].bytes)) continue;
+    int match = -1;
+    for (size_t k = 0; k < twin.size() && match < 0; ++k)
+      if (twin[k] == played[i].bytes) match = static_cast<int>(k);
+    indices.push_back(match);
+  }
+  return indices;
+}
+
+// Consecutive twin blocks, each allowed to repeat (a late block is played again).
+void ExpectConsecutive(const std::vector<int>& indices, int first) {
+  ASSERT_FALSE(indices.empty());
+  EXPECT_EQ(indices.front(), first);
+  for (size_t i = 1; i < indices.size(); ++i) {
+    EXPECT_GE(indices[i], 0) << "buffer " << i << " is no block the engine renders";
+    EXPECT_TRUE(indices[i] == indices[i - 1] || indices[i] == indices[i - 1] + 1)
+        << "block " << indices[i] << " follows block " << indices[i - 1];
+  }
+}
+
+class BlockLengthTest : public RenderLoopTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BlockLengthTest, ThreeSilentBuffersThenTheEnginesBlocksInOrder) {
+  const int frames = GetParam();
+  g_blockConfig.SetBlockLength(frames);
+  SetPanelSound(g_synth);
+  const auto twin = TwinBlocks(SetPanelSound, 40, frames);
+  VirtualWaveDevice& device = Install();
+  {
+    TransportRun run;
+    ASSERT_TRUE(WaitPlayed(device, 10, 10000));
+    EXPECT_TRUE(run.Stop());
+  }
+  const WAVEFORMATEX format = device.OpenedFormat();
+  EXPECT_EQ(format.nChannels, 2);
+  EXPECT_EQ(format.wBitsPerSample, 8);
+  EXPECT_EQ(format.nSamplesPerSec, 22050u);
+
+  const auto played = device.Played();
+  ASSERT_GE(played.size(), 10u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(IsSilence(played[i].bytes)) << "buffer " << i;
+    EXPECT_EQ(played[i].bytes.size(), static_cast<size_t>(2 * frames));
+  }
+  ExpectConsecutive(MatchTwin(played, 3, twin), 0);
+  EXPECT_FALSE(device.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(FromBlockConfig, BlockLengthTest, ::testing::Values(2048, 1024));
+
+void SineAt440(CSynthEngine& engine) {
+  for (int osc = 0; osc < 2; ++osc) {
+    engine.SetOscWaveform(osc, 0);
+    engine.SetOscLevel(osc, 0.5f);
+  }
+  engine.SetDetune(0);
+  engine.NoteOn(69, 80);
+}
+
+TEST_F(RenderLoopTest, AChangeWhileRunningIsHeardInTheFollowingBlocks) {
+  SineAt440(g_synth);
+  VirtualWaveDevice& device = Install();
+  size_t changedAt = 0;
+  {
+    TransportRun run;
+    ASSERT_TRUE(WaitPlayed(device, 7, 10000));
+    changedAt = device.Played().size();
+    g_synth.SetFrequency(880);
+    ASSERT_TRUE(WaitPlayed(device, changedAt + 7, 10000));
+    EXPECT_TRUE(run.Stop());
+  }
+  const auto played = device.Played();
+  for (size_t i = 4; i < changedAt; ++i)
+    EXPECT_NEAR(ToneHz(played[i].bytes, kRate), 440.0, 30.0) << "buffer " << i;
+  // A change lands two to three blocks later, plus a gliding block.
+  for (size_t i = changedAt + 5; i < changedAt + 7; ++i)
+    EXPECT_NEAR(ToneHz(played[i].bytes, kRate), 880.0, 30.0) << "buffer " << i;
+}
+
+TEST_F(RenderLoopTest, ASecondRunContinuesFromTheEnginesPhases) {
+  SetPanelSound(g_synth);
+  const auto twin = TwinBlocks(SetPanelSound, 60, 2048);
+
+  VirtualWaveDevice& first = Install();
+  {
+    TransportRun run;
+    ASSERT_TRUE(WaitPlayed(first, 7, 10000));
+    EXPECT_TRUE(run.Stop());
+  }
+  const auto firstIndices = MatchTwin(first.Played(), 3, twin);
+  ExpectConsecutive(firstIndices, 0);
+  VirtualWaveDevice::Uninstall();
+
+  VirtualWaveDevice& second = Install();
+  {
+    TransportRun run;
+    ASSERT_TRUE(WaitPlayed(second, 7, 10000));
+    EXPECT_TRUE(run.Stop());
+  }
+  const auto played = second.Played();
+  for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(IsSilence(played[i].bytes)) << "buffer " << i;
+  const auto secondIndices = MatchTwin(played, 3, twin);
+  ASSERT_FALSE(secondIndices.empty());
+  // Blocks rendered by the first run but cut off by its stop are never heard.
+  const int lastHeard = firstIndices.back();
+  EXPECT_GT(secondIndices.front(), lastHeard);
+  EXPECT_LE(secondIndices.front(), lastHeard + 4);
+  ExpectConsecutive(secondIndices, secondIndices.front());
+}
+
+}  // namespace
