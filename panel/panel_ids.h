@@ -1,0 +1,57 @@
+#pragma once
+// Resource and control identifiers of the front panel. The numbers are part of the
+// panel's template and are what every handler and test addresses.
+
+constexpr unsigned kPanelDialogResource = 102;
+constexpr unsigned kPanelIconResource = 128;
+
+enum PanelControlId : int {
+  kIdStart = 1001,
+  kIdStop = 1002,
+
+  kIdOsc1Sine = 1008,
+  kIdOsc1Triangle = 1009,
+  kIdOsc1Sawtooth = 1010,
+  kIdOsc1Pulse = 1011,
+  kIdOsc1PulseWidth = 1012,
+  kIdOsc1PwmRate = 1013,
+  kIdOsc1PwmDepth = 1014,
+  kIdOsc1Pwm = 1015,
+  kIdOsc1Noise = 1016,
+  kIdOsc1Level = 1017,
+
+  kIdOsc2Sine = 1018,
+  kIdOsc2Triangle = 1019,
+  kIdOsc2Sawtooth = 1020,
+  kIdOsc2Pulse = 1021,
+  kIdOsc2Pwm = 1022,
+  kIdOsc2Noise = 1023,
+  kIdOsc2Level = 1024,
+
+  kIdVolume = 1025,
+  kIdPitch = 1026,
+  kIdCoarseTuning = 1027,
+  kIdFineTuning = 1028,
+  kIdFrequencyReadout = 1029,
+
+  kIdOsc2PulseWidth = 1030,
+  kIdOsc2PwmRate = 1031,
+  kIdOsc2PwmDepth = 1032,
+  kIdOsc2Light = 1033,
+  kIdOsc1Light = 1034,
+  kIdLfoRate = 1035,
+  kIdLfoDepth = 1036,
+  kIdLfoLight = 1037,
+
+  kIdLfoSine = 1038,
+  kIdLfoSquare = 1039,
+  kIdLfoSampleAndHold = 1040,
+  kIdLfoToNone = 1041,
+  kIdLfoToFrequency = 1042,
+  kIdLfoToAmplitude = 1043,
+  kIdOsc1Pan = 1044,
+  kIdOsc2Pan = 1045,
+  kIdLfoRampUp = 1046,
+  kIdLfoRampDown = 1047,
+  kIdGate = 1048,
+};

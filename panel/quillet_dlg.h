@@ -1,0 +1,112 @@
+#pragma once
+// The front panel: the program's one window. It maps slider positions and button
+// clicks to the engine, starts and stops the render thread, drives the three
+// activity lights from a window timer, and makes sure that every way of closing
+// stops the render thread before the panel lock goes.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "output/render_thread.h"
+#include "platform/sync.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/slider_ctrl.h"
+#include "platform/ui/static_ctrl.h"
+
+class CQuilletDlg : public CDialog, public CRenderThreadOwner {
+ public:
+  explicit CQuilletDlg(CWnd* parent = nullptr);
+  ~CQuilletDlg() override;
+
+  // The render thread's stop check, taken with the panel lock held.
+  int ReadStopRequested() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  // Enter and Escape end the panel without WM_CLOSE: both clean up as close does.
+  void OnOK() override;
+  void OnCancel() override;
+
+ private:
+  // Transport.
+  void OnStart();
+  void OnStop();
+  void StartRenderThread();
+  void StopRenderThread();
+
+  // Indicators, painting, closing.
+  void OnTimer(UINT_PTR timerId);
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  void OnClose();
+  // Stops the render thread, the timer and then deletes the panel lock; does
+  // nothing the second time.
+  void EndPanel();
+
+  // Sliders.
+  void OnVScroll(UINT code, UINT pos, CWnd* sender);
+  void OnHScroll(UINT code, UINT pos, CWnd* sender);
+  void ApplyTuning();
+
+  // Waveform, LFO and gate buttons, one handler per button.
+  void SelectOscWaveform(int osc, int waveform);
+  void OnOsc1Sine();
+  void OnOsc1Triangle();
+  void OnOsc1Sawtooth();
+  void OnOsc1Pulse();
+  void OnOsc1Pwm();
+  void OnOsc1Noise();
+  void OnOsc2Sine();
+  void OnOsc2Triangle();
+  void OnOsc2Sawtooth();
+  void OnOsc2Pulse();
+  void OnOsc2Pwm();
+  void OnOsc2Noise();
+  void OnLfoSine();
+  void OnLfoSquare();
+  void OnLfoSampleAndHold();
+  void OnLfoRampUp();
+  void OnLfoRampDown();
+  void OnLfoToNone();
+  void OnLfoToFrequency();
+  void OnLfoToAmplitude();
+  void OnGate();
+
+  void ShowFrequency();
+
+  CSliderCtrl m_osc2Pan;
+  CSliderCtrl m_osc1Pan;
+  CStatic m_frequencyReadout;
+  CButton m_startButton;
+  CButton m_stopButton;
+  CButton m_gateCheck;
+  CSliderCtrl m_volume;
+  CSliderCtrl m_osc2Level;
+  CSliderCtrl m_osc1Level;
+  CSliderCtrl m_pitch;
+  CSliderCtrl m_fineTuning;
+  CSliderCtrl m_coarseTuning;
+  CSliderCtrl m_osc1PwmRate;
+  CSliderCtrl m_osc1PwmDepth;
+  CSliderCtrl m_osc1PulseWidth;
+  CSliderCtrl m_osc2PwmRate;
+  CSliderCtrl m_osc2PwmDepth;
+  CSliderCtrl m_osc2PulseWidth;
+  CSliderCtrl m_lfoRate;
+  CSliderCtrl m_lfoDepth;
+  CButton m_osc1Light;
+  CButton m_osc2Light;
+  CButton m_lfoLight;
+
+  HICON m_icon = nullptr;
+  // Exists from OnInitDialog until the panel ends, so it is deleted exactly once.
+  std::optional<CCriticalSection> m_panelLock;
+  // Guarded by m_panelLock while a render thread exists.
+  int32_t m_stopRequested = 0;
+  std::unique_ptr<CThread> m_renderThread;
+  int32_t m_blockLength = 2048;
+
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,68 @@
+// The activity lights, painting while minimised, and the panel's endings.
+#include "engine/synth_engine.h"
+#include "panel/quillet_dlg.h"
+#include "platform/ui/icon.h"
+
+namespace {
+constexpr UINT_PTR kLightsTimer = 1;
+
+int CheckState(bool lit) { return lit ? BST_CHECKED : BST_UNCHECKED; }
+}  // namespace
+
+// Timer 1 is the panel's only timer, so the id is not examined.
+void CQuilletDlg::OnTimer(UINT_PTR timerId) {
+  {
+    CLockGuard guard(*m_panelLock);
+    m_osc1Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(0)));
+    m_osc2Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(1)));
+    m_osc1Light.UpdateWindow();
+    m_osc2Light.UpdateWindow();
+    m_lfoLight.SetCheck(CheckState(g_synth.IsLfoIndicatorLit()));
+    m_lfoLight.UpdateWindow();
+  }
+  CDialog::OnTimer(timerId);
+}
+
+void CQuilletDlg::OnPaint() {
+  if (!IsIconic()) {
+    CDialog::OnPaint();
+    return;
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(&paint);
+  SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  const int iconWidth = GetSystemMetrics(SM_CXICON);
+  const int iconHeight = GetSystemMetrics(SM_CYICON);
+  RECT client;
+  GetClientRect(&client);
+  // Signed division: a client smaller than the icon centres it at a negative offset.
+  const int x = (client.right - client.left - iconWidth + 1) / 2;
+  const int y = (client.bottom - client.top - iconHeight + 1) / 2;
+  DrawIcon(dc, x, y, m_icon);
+  EndPaint(&paint);
+}
+
+HCURSOR CQuilletDlg::OnQueryDragIcon() { return m_icon; }
+
+void CQuilletDlg::OnClose() {
+  EndPanel();
+  CDialog::OnClose();  // becomes the Cancel command, which ends the panel
+}
+
+void CQuilletDlg::OnOK() {
+  EndPanel();
+  CDialog::OnOK();
+}
+
+void CQuilletDlg::OnCancel() {
+  EndPanel();
+  CDialog::OnCancel();
+}
+
+// The render thread reads the panel lock and the timer tick takes it: both end
+// before the lock goes.
+void CQuilletDlg::EndPanel() {
+  StopRenderThread();
+  KillTimer(kLightsTimer);
+  m_panelLock.reset();
+}

@@ -1,0 +1,50 @@
+// Start and Stop: one render thread between them. The panel lock guards the stop
+// flag between this thread and the render thread; the panel must outlive the
+// render thread, so every ending goes through StopRenderThread first.
+#include "panel/quillet_dlg.h"
+
+namespace {
+constexpr UINT_PTR kLightsTimer = 1;
+constexpr unsigned kStopWaitMs = 2000;
+}  // namespace
+
+void CQuilletDlg::OnStart() {
+  // Start is enabled only while no render thread exists, so nobody reads the flag.
+  m_stopRequested = 0;
+  g_blockConfig.SetBlockLength(m_blockLength);
+  StartRenderThread();
+  m_stopButton.EnableWindow(TRUE);
+  m_startButton.EnableWindow(FALSE);
+  // 0 ms: the platform raises it to its minimum period.
+  SetTimer(kLightsTimer, 0);
+}
+
+void CQuilletDlg::OnStop() {
+  StopRenderThread();
+  KillTimer(kLightsTimer);
+  m_stopButton.EnableWindow(FALSE);
+  m_startButton.EnableWindow(TRUE);
+}
+
+void CQuilletDlg::StartRenderThread() {
+  if (m_renderThread) return;
+  m_stopRequested = 0;
+  m_renderThread = CThread::Create(RenderThreadProc, static_cast<CRenderThreadOwner*>(this));
+}
+
+// A thread that does not end in time is ended forcibly; the layer's forced end
+// returns only once the thread can no longer reach this panel or its lock.
+void CQuilletDlg::StopRenderThread() {
+  if (!m_renderThread) return;
+  {
+    CLockGuard guard(*m_panelLock);
+    m_stopRequested = 1;
+  }
+  if (!m_renderThread->Wait(kStopWaitMs)) m_renderThread->ForceEnd();
+  m_renderThread.reset();
+}
+
+int CQuilletDlg::ReadStopRequested() {
+  CLockGuard guard(*m_panelLock);
+  return m_stopRequested;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Conversions between slider positions and engine values. Vertical sliders have
+// their minimum at the top, so they are read from the bottom up; every slider
+// step is 1/100 of the engine's unit. Intermediates are double, results are
+// rounded to float or truncated toward zero, so that the panel and the engine
+// agree to the bit on what a position means.
+
+// Value of a vertical slider at `position` with range maximum `rangeMax`.
+inline float VerticalSliderValue(int rangeMax, int position) {
+  return static_cast<float>(static_cast<double>(rangeMax - position) / 100.0);
+}
+
+// Value of a pan slider (range -100..100, left end -1).
+inline float PanSliderValue(int position) {
+  return static_cast<float>(static_cast<double>(position) / 100.0);
+}
+
+// Position of a vertical slider whose top stands for `top` (1, 2, 4 or 20).
+inline int VerticalSliderPosition(double top, float engineValue) {
+  return static_cast<int>((top - static_cast<double>(engineValue)) * 100.0);
+}
+
+inline int PanSliderPosition(float pan) {
+  return static_cast<int>(static_cast<double>(pan) * 100.0);
+}
+
+// Detune in Hz from the coarse and fine tuning sliders: each one's centre is 0
+// and its top is its largest offset.
+inline int TuningDetune(int coarseMax, int coarsePosition, int fineMax, int finePosition) {
+  return (coarseMax - coarseMax / 2 - coarsePosition) + (fineMax - fineMax / 2 - finePosition);
+}
+
+// The pitch slider's lowest positions all mean the engine's floor.
+inline int PitchFromPosition(int position) {
+  double x = static_cast<double>(static_cast<float>(position));
+  if (x < 20.0) x = 0.0;
+  return static_cast<int>(x);
+}
