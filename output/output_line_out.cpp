@@ -67,6 +67,14 @@ int COutputLineOut::SelectDevice(unsigned index) {
   return 1;
 }
 
+int COutputLineOut::HoldsDeviceBuffers() {
+  CLockGuard guard(m_deviceLock);
+  for (int i = 0; i < 2; ++i) {
+    if (m_header[i] != nullptr || m_data[i] != nullptr) return 1;
+  }
+  return 0;
+}
+
 void COutputLineOut::ReleaseDeviceBuffers() {
   for (int i = 0; i < 2; ++i) {
     m_header[i].reset();

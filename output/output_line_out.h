@@ -29,6 +29,9 @@ class COutputLineOut : public COutputSource {
   // 1 when the index is selected, 0 when it is out of range.
   int SelectDevice(unsigned index);
   unsigned GetDeviceId() const { return m_deviceId; }
+  // 1 while the device buffers and headers are held (between Open and the close
+  // notification).
+  int HoldsDeviceBuffers();
 
   static void WaveOutCallback(HWAVEOUT device, unsigned message, uintptr_t instance,
                               uintptr_t param1, uintptr_t param2);
