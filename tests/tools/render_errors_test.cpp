@@ -1,0 +1,141 @@
+// Bad input is refused before anything is created: exit 2, one line naming the
+// item and what is accepted, no file created and an existing one untouched. A
+// file that cannot be created or written: exit 1 with the system's reason, and
+// nothing left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "tests/tools/tool_process.h"
+
+namespace {
+
+struct BadInputCase {
+  const char* args;
+  const char* named;     // the item as the message must name it
+  const char* accepted;  // part of what the message says is accepted
+};
+
+class RenderBadInput : public testing::TestWithParam<BadInputCase> {};
+
+TEST_P(RenderBadInput, IsRefusedWithoutTouchingAnyFile) {
+  const BadInputCase& c = GetParam();
+  for (const bool targetExists : {false, true}) {
+    SCOPED_TRACE(targetExists ? "target exists" : "no target");
+    TempDir dir;
+    const std::string previous = "an earlier render";
+    if (targetExists) WriteFileBytes(dir.File("out.wav"), previous);
+    std::vector<std::string> args{"-o", "out.wav"};
+    for (const std::string& w : Words(c.args)) args.push_back(w);
+    const ToolRun run = RunTool(args, dir.Path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.accepted), std::string::npos) << run.err;
+    if (targetExists) {
+      EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.wav"});
+      EXPECT_EQ(ReadFileBytes(dir.File("out.wav")), previous);
+    } else {
+      EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, RenderBadInput,
+    testing::Values(
+        BadInputCase{"osc3.level=1", "osc3.level=1", "unknown setting"},
+        BadInputCase{"--blocks 1 bogus=2", "bogus=2", "unknown setting"},
+        BadInputCase{"osc1.level=abc", "osc1.level=abc", "a finite decimal number"},
+        BadInputCase{"osc1.level=0.5x", "osc1.level=0.5x", "a finite decimal number"},
+        BadInputCase{"osc1.level=", "osc1.level=", "a finite decimal number"},
+        BadInputCase{"volume=0x10", "volume=0x10", "a finite decimal number"},
+        BadInputCase{"volume=nan", "volume=nan", "not a finite number"},
+        BadInputCase{"lfo.rate=-inf", "lfo.rate=-inf", "not a finite number"},
+        BadInputCase{"volume=1e39", "volume=1e39", "out of range"},
+        BadInputCase{"frequency=1000001", "frequency=1000001", "from -1000000 to 1000000"},
+        BadInputCase{"detune=-1000001", "detune=-1000001", "from -1000000 to 1000000"},
+        BadInputCase{"frequency=99999999999999999999999", "frequency=99999999999999999999999", "out of range"},
+        BadInputCase{"frequency=440.5", "frequency=440.5", "an integer"},
+        BadInputCase{"gate=1.0", "gate=1.0", "an integer"},
+        BadInputCase{"note=60", "note=60", "NOTE,VELOCITY"},
+        BadInputCase{"note=60,2000000", "note=60,2000000", "NOTE,VELOCITY"},
+        BadInputCase{"osc1.waveform=square", "osc1.waveform=square", "sine, sawtooth, triangle, pulse, pwm, noise"},
+        BadInputCase{"lfo.waveform=triangle", "lfo.waveform=triangle", "ramp-up, ramp-down, sample-hold"},
+        BadInputCase{"lfo.destination=pitch", "lfo.destination=pitch", "none, amplitude, frequency"},
+        BadInputCase{"sample-rate=999", "sample-rate=999", "from 1000 to 192000"},
+        BadInputCase{"sample-rate=192001", "sample-rate=192001", "from 1000 to 192000"},
+        BadInputCase{"--frames 0", "--frames 0", "from 1 to 65536"},
+        BadInputCase{"--frames 65537", "--frames 65537", "from 1 to 65536"},
+        BadInputCase{"--blocks -1", "--blocks -1", "from 0 to 1000000"},
+        BadInputCase{"--seconds -0.5", "--seconds -0.5", "0 or more"},
+        BadInputCase{"--seconds nan", "--seconds nan", "not a finite number"},
+        BadInputCase{"--format u9", "--format u9", "u8, s16 or f32"},
+        BadInputCase{"--start cold", "--start cold", "panel or engine"},
+        BadInputCase{"--seed -1", "--seed -1", "from 0 to 4294967295"},
+        BadInputCase{"--blocks", "--blocks", "missing its value"},
+        BadInputCase{"--loud", "--loud", "unknown option"},
+        // A WAVE file has one rate and a 4 GiB limit.
+        BadInputCase{"--blocks 1 sample-rate=44100", "sample-rate=44100", "before the first rendered block"},
+        BadInputCase{"--format f32 --frames 65536 --blocks 9000", "--blocks 9000", "4 GiB"}));
+
+void ExpectCannotCreate(const ToolRun& run, int error) {
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.rfind("ERROR: Cannot create audio output file!", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(std::strerror(error)), std::string::npos) << run.err;
+}
+
+TEST(RenderCannotCreate, ReportsTheSystemReasonAndLeavesNothing) {
+  TempDir dir;
+  WriteFileBytes(dir.File("plain"), "x");
+  std::filesystem::create_directory(dir.File("taken.wav"));
+  ExpectCannotCreate(RunTool({"-o", "missing/out.wav", "--blocks", "1"}, dir.Path()), ENOENT);
+  ExpectCannotCreate(RunTool({"-o", "plain/out.wav", "--blocks", "1"}, dir.Path()), ENOTDIR);
+  // Found only when the finished file is renamed over a directory.
+  ExpectCannotCreate(RunTool({"-o", "taken.wav", "--blocks", "2"}, dir.Path()), EISDIR);
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"plain", "taken.wav"}));
+  EXPECT_TRUE(ListDirectory(dir.File("taken.wav")).empty());
+  // A stream that cannot be written is a failure too, not a success.
+  ExpectCannotCreate(RunTool({"-o", "-", "--blocks", "2"}, dir.Path(), "/dev/full"), ENOSPC);
+}
+
+TEST(RenderCannotCreate, ReplacesAnExistingFileOnlyWhenComplete) {
+  TempDir dir;
+  WriteFileBytes(dir.File("out.wav"), "an earlier render");
+  const ToolRun run = RunTool({"-o", "out.wav", "--blocks", "2"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFileBytes(dir.File("out.wav")).size(), 44u + 2 * 2048 * 2);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.wav"});
+}
+
+TEST(RenderInterrupted, RemovesTheUnfinishedFile) {
+  TempDir dir;
+  TempDir capture;
+  WriteFileBytes(dir.File("out.wav"), "an earlier render");
+  // About three hours of audio: far longer than the wait for the temporary file.
+  const int pid = SpawnTool({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(), capture.File("out"),
+                            capture.File("err"));
+  ASSERT_GT(pid, 0);
+  bool sawTemporary = false;
+  for (int i = 0; i < 2000 && !sawTemporary; ++i) {
+    sawTemporary = ListDirectory(dir.Path()).size() == 2;
+    if (!sawTemporary) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(pid, SIGINT);
+  EXPECT_EQ(WaitTool(pid), 130) << ReadFileBytes(capture.File("err"));
+  EXPECT_TRUE(sawTemporary);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.wav"});
+  EXPECT_EQ(ReadFileBytes(dir.File("out.wav")), "an earlier render");
+}
+
+}  // namespace

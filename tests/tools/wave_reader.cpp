@@ -1,0 +1,62 @@
+#include "tests/tools/wave_reader.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t U32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+uint16_t U16(const std::string& b, size_t at) {
+  uint16_t v = 0;
+  std::memcpy(&v, b.data() + at, 2);
+  return v;
+}
+
+WaveContents Invalid(const std::string& problem) {
+  WaveContents w;
+  w.problem = problem;
+  return w;
+}
+
+}  // namespace
+
+WaveContents ParseWave(const std::string& bytes) {
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    return Invalid("no RIFF/WAVE signature");
+  }
+  if (U32(bytes, 4) != bytes.size() - 8) return Invalid("RIFF size does not match the file");
+  WaveContents w;
+  bool hasFmt = false;
+  bool hasData = false;
+  for (size_t at = 12; at < bytes.size();) {
+    if (at + 8 > bytes.size()) return Invalid("truncated chunk header");
+    const std::string id = bytes.substr(at, 4);
+    const uint32_t size = U32(bytes, at + 4);
+    const size_t body = at + 8;
+    if (body + size > bytes.size()) return Invalid("chunk " + id + " runs past the end");
+    if (id == "fmt ") {
+      if (size < 16) return Invalid("short fmt chunk");
+      hasFmt = true;
+      w.formatTag = U16(bytes, body);
+      w.channels = U16(bytes, body + 2);
+      w.sampleRate = U32(bytes, body + 4);
+      w.byteRate = U32(bytes, body + 8);
+      w.blockAlign = U16(bytes, body + 12);
+      w.bitsPerSample = U16(bytes, body + 14);
+    } else if (id == "fact") {
+      w.hasFact = true;
+      w.factFrames = U32(bytes, body);
+    } else if (id == "data") {
+      hasData = true;
+      w.data = bytes.substr(body, size);
+    }
+    at = body + size + (size & 1u);
+  }
+  if (!hasFmt || !hasData) return Invalid("fmt or data chunk missing");
+  w.valid = true;
+  return w;
+}

@@ -1,0 +1,50 @@
+#include "tools/render_help.h"
+
+#include <cstdio>
+
+#include "tools/render_settings.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tinkertone-render [-o FILE] [--format u8|s16|f32] [--start panel|engine]\n"
+    "                         [--frames N] [--seed N] [--quiet] ITEM...\n"
+    "\n"
+    "Renders the synthesizer's sound to a WAVE file, faster than real time.\n"
+    "\n"
+    "Options:\n"
+    "  -o FILE          output file (default tinkertone.wav); - writes to standard output\n"
+    "  --format F       u8: 8-bit unsigned PCM, the bytes the line-out device plays (default)\n"
+    "                   s16: 16-bit signed PCM; f32: 32-bit IEEE float, the engine's own samples\n"
+    "  --start S        panel: the engine as the front panel starts it (default)\n"
+    "                   engine: the freshly constructed engine\n"
+    "  --frames N       frames per block, 1..65536 (default 2048)\n"
+    "  --seed N         seed of the engine's random generator, 0..4294967295, for a\n"
+    "                   reproducible noise and sample-and-hold (default: the clock)\n"
+    "  --quiet          no progress bar (it shows on a terminal for more than 10 s of audio)\n"
+    "  --help           this text\n"
+    "\n"
+    "Items, taken left to right:\n"
+    "  SETTING=VALUE    one engine call; it applies from the next block on\n"
+    "  --blocks N       render N blocks, 0..1000000\n"
+    "  --seconds S      render ceil(S x sample rate / frames) blocks, S a decimal 0 or more\n"
+    "  Without --blocks or --seconds, 5 seconds are rendered after all settings.\n"
+    "\n"
+    "Settings (decimals are rounded to float; out-of-range values reach the engine,\n"
+    "which clamps them as noted; integers are limited to -1000000..1000000):\n";
+
+}  // namespace
+
+std::string HelpText() {
+  std::string text = kUsage;
+  char line[256];
+  for (const SettingInfo& s : AllSettings()) {
+    std::snprintf(line, sizeof line, "  %-17s %s\n  %-17s   %s\n", s.name, s.valueHelp, "", s.engineHelp);
+    text += line;
+  }
+  text +=
+      "\n"
+      "Exit status: 0 done; 1 the output file cannot be created or written;\n"
+      "2 bad input (nothing is created or changed).\n";
+  return text;
+}

@@ -1,0 +1,29 @@
+#include "tools/render_loop.h"
+
+#include <vector>
+
+#include "engine/synth_engine.h"
+#include "output/output_source.h"
+#include "tools/progress_bar.h"
+
+int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COutputSource& output,
+                  CProgressBar* progress, const volatile std::sig_atomic_t& stopRequested) {
+  std::vector<float> channel1(static_cast<size_t>(frames));
+  std::vector<float> channel2(static_cast<size_t>(frames));
+  int64_t blocksDone = 0;
+  for (const RenderStep& step : plan.steps) {
+    if (step.setting) {
+      step.setting->apply(engine, step.value);
+      continue;
+    }
+    for (int64_t b = 0; b < step.blocks; ++b) {
+      engine.Render(channel1.data(), channel2.data(), frames);
+      if (!output.Write(channel1.data(), channel2.data(), frames)) return 0;
+      if (stopRequested) return 0;
+      ++blocksDone;
+      if (progress) progress->Update(blocksDone);
+    }
+  }
+  if (progress) progress->Finish();
+  return 1;
+}

@@ -1,0 +1,98 @@
+// tinkertone-render: renders the synthesizer's sound to a WAVE file, faster than
+// real time. Exit status 0 done, 1 the file cannot be created or written, 2 bad
+// input (refused before anything is created).
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/string_table.h"
+#include "engine/synth_engine.h"
+#include "output/output_wave_file.h"
+#include "tools/progress_bar.h"
+#include "tools/render_help.h"
+#include "tools/render_loop.h"
+#include "tools/render_options.h"
+#include "tools/render_plan.h"
+#include "tools/start_state.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitCannotCreate = 1;
+constexpr int kExitBadInput = 2;
+constexpr int kExitInterrupted = 130;
+constexpr double kProgressAboveSeconds = 10.0;
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void RequestStop(int) { g_stopRequested = 1; }
+
+int BadInput(const std::string& error) {
+  std::fprintf(stderr, "tinkertone-render: %s\n", error.c_str());
+  return kExitBadInput;
+}
+
+int CannotCreate(const std::string& path, int error) {
+  std::fprintf(stderr, "%s: %s: %s\n", LoadStringById(9), std::strerror(error), path.c_str());
+  return kExitCannotCreate;
+}
+
+int BitsPerSample(OutputFormat format) { return BytesPerFrame(format) / 2 * 8; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RenderOptions options;
+  std::string error;
+  if (!ParseArguments(argc, argv, options, error)) return BadInput(error);
+  if (options.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return kExitDone;
+  }
+
+  CSynthEngine engine;
+  // The command offers a reproducible seed; without one the engine keeps its clock seed.
+  if (options.hasSeed) engine.SeedRandomForTest(options.seed);
+  if (options.start == StartState::Panel) ApplyPanelStart(engine);
+
+  RenderPlan plan;
+  if (!BuildPlan(options, engine.sampleRate.load(std::memory_order_relaxed), plan, error)) return BadInput(error);
+  const int64_t totalFrames = plan.totalBlocks * options.frames;
+
+  COutputWaveFile output;
+  output.SetChannels(2);
+  output.SetBitsPerSample(BitsPerSample(options.format));
+  output.SetSampleRate(plan.sampleRate);
+  output.Resize(options.frames);
+  const bool toStandardOutput = options.outputPath == "-";
+  if (toStandardOutput) {
+    output.SetStream(stdout, static_cast<uint32_t>(totalFrames));
+  } else {
+    output.SetPath(options.outputPath);
+  }
+  const std::string shownPath = toStandardOutput ? "standard output" : options.outputPath;
+  // Before Open, so an interrupted render can always remove its unfinished file.
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  if (!output.Open()) return CannotCreate(shownPath, output.GetError());
+
+  const double secondsPerBlock = static_cast<double>(options.frames) / plan.sampleRate;
+  const bool showProgress = !options.quiet && isatty(STDERR_FILENO) &&
+                            static_cast<double>(totalFrames) / plan.sampleRate > kProgressAboveSeconds;
+  CProgressBar bar(stderr, plan.totalBlocks, secondsPerBlock);
+
+  if (!RunRenderPlan(engine, plan, options.frames, output, showProgress ? &bar : nullptr, g_stopRequested)) {
+    if (g_stopRequested) {
+      output.Abandon();
+      return kExitInterrupted;
+    }
+    output.Close();  // removes the unfinished file
+    return CannotCreate(shownPath, output.GetError());
+  }
+  output.Close();
+  if (output.GetError() != 0) return CannotCreate(shownPath, output.GetError());
+  return kExitDone;
+}

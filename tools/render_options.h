@@ -1,0 +1,37 @@
+#pragma once
+// The command line of tinkertone-render: its options and its ITEMs, in order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/render_settings.h"
+
+enum class OutputFormat { U8, S16, F32 };
+enum class StartState { Panel, Engine };
+
+inline constexpr int kMaxFramesPerBlock = 65536;
+
+struct RenderItem {
+  enum class Kind { Setting, Blocks, Seconds };
+  Kind kind = Kind::Setting;
+  std::string text;  // as given, to name it in messages
+  const SettingInfo* setting = nullptr;
+  SettingValue value;
+  int64_t blocks = 0;
+  double seconds = 0.0;
+};
+
+struct RenderOptions {
+  std::string outputPath = "tinkertone.wav";  // "-" is standard output
+  OutputFormat format = OutputFormat::U8;
+  StartState start = StartState::Panel;
+  int frames = 2048;
+  bool hasSeed = false;
+  uint32_t seed = 0;
+  bool quiet = false;
+  bool help = false;
+  std::vector<RenderItem> items;
+};
+
+// 1 success; 0 with `error` set to one line naming the argument and what is accepted.
+int ParseArguments(int argc, const char* const* argv, RenderOptions& options, std::string& error);

@@ -1,0 +1,40 @@
+#pragma once
+// The settings an ITEM may name: each is one engine call, with the text the
+// command accepts for its value and what the engine then does with it.
+#include <span>
+#include <string>
+
+class CSynthEngine;
+
+enum class ValueKind { Decimal, Integer, SampleRate, Note, Named };
+
+struct NamedCode {
+  const char* name;
+  int code;
+};
+
+struct SettingValue {
+  float decimal = 0.0f;
+  int first = 0;   // the integer, the named code, or the note number
+  int second = 0;  // the velocity of a note
+};
+
+struct SettingInfo {
+  const char* name;
+  ValueKind kind;
+  std::span<const NamedCode> names;  // the words a Named value accepts
+  void (*apply)(CSynthEngine& engine, const SettingValue& value);
+  const char* valueHelp;  // the value's form, for --help
+  const char* engineHelp;  // what the engine does with it, for --help
+};
+
+inline constexpr int kMinSampleRate = 1000;
+inline constexpr int kMaxSampleRate = 192000;
+
+std::span<const SettingInfo> AllSettings();
+const SettingInfo* FindSetting(const std::string& name);
+
+// Reads `text` as the setting's value: 1 success, 0 failure with `problem` set to
+// one line saying what is wrong and what is accepted.
+int ParseSettingValue(const SettingInfo& setting, const std::string& text, SettingValue& value,
+                      std::string& problem);
