@@ -19,13 +19,15 @@ class RenderLoopTest : public ::testing::Test {
   VirtualWaveDevice& Install() { return VirtualWaveDevice::Install(VirtualWaveOptions{}); }
 };
 
-// Index into `twin` of each played buffer that carries a tone, -1 for one that
-// matches no twin block. Leading and repeated silence is skipped.
+// Index into `twin` of each whole played buffer that carries a tone, -1 for one
+// that matches no twin block. Silence, and the part of a buffer a stop cut off,
+// are skipped.
 std::vector<int> MatchTwin(const std::vector<PlayedBuffer>& played, size_t from,
                            const std::vector<std::vector<uint8_t>>& twin) {
   std::vector<int> indices;
   for (size_t i = from; i < played.size(); ++i) {
     if (played[i].underrun || IsSilence(played[i].bytes)) continue;
+    if (played[i].bytes.size() != twin.front().size()) continue;
     int match = -1;
     for (size_t k = 0; k < twin.size() && match < 0; ++k)
       if (twin[k] == played[i].bytes) match = static_cast<int>(k);
