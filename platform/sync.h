@@ -91,3 +91,24 @@ class ThreadGate {
 
 // True on a thread that has been abandoned by ForceEnd.
 bool CurrentThreadAbandoned();
+
+// For blocking calls outside this file (the message box): while one of these lives
+// on a CThread's thread, ForceEnd calls wake(context) once, from the thread that
+// forces the end, so the blocking call can return. Register first, then check
+// CurrentThreadAbandoned() before blocking: an end forced before the registration
+// is seen by that check, one forced after it calls wake. Once the destructor has
+// returned, wake is never called. On a thread no CThread started it does nothing.
+class AbandonWakeup {
+ public:
+  using WakeFunction = void (*)(void* context);
+  AbandonWakeup(WakeFunction wake, void* context);
+  ~AbandonWakeup();
+  AbandonWakeup(const AbandonWakeup&) = delete;
+  AbandonWakeup& operator=(const AbandonWakeup&) = delete;
+
+ private:
+  friend class CThread;  // ForceEnd calls m_wake
+  ThreadControl* m_control;  // the calling thread's, which outlives this object
+  WakeFunction m_wake;
+  void* m_context;
+};

@@ -9,6 +9,7 @@ using MMRESULT = unsigned;
 constexpr MMRESULT MMSYSERR_NOERROR = 0;  // every other value is a failure
 constexpr MMRESULT MMSYSERR_ERROR = 1;
 constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
+constexpr MMRESULT MMSYSERR_ALLOCATED = 4;
 constexpr MMRESULT MMSYSERR_INVALHANDLE = 5;
 constexpr MMRESULT MMSYSERR_NOMEM = 7;
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
@@ -69,5 +70,6 @@ MMRESULT waveOutReset(HWAVEOUT device);
 // Closes the device; MM_WOM_CLOSE follows on the callback thread.
 MMRESULT waveOutClose(HWAVEOUT device);
 
-// How many times the device had to play silence because no buffer was queued.
+// How many times the device had to play silence because no buffer was queued
+// (the PortAudio backend counts each sound-system period that ran short).
 unsigned WaveOutUnderrunCount(HWAVEOUT device);
