@@ -1,0 +1,50 @@
+#include "app/quillet_app.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/debug_log.h"
+#include "app/exe_directory.h"
+#include "panel/quillet_dlg.h"
+#include "platform/module.h"
+
+BEGIN_MESSAGE_MAP(CQuilletApp, CWinApp)
+  ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+namespace {
+
+// Drops one trailing separator, so that the directory names the folder itself.
+// A lone root separator leaves the directory empty.
+void DropTrailingSeparator(char* dir) {
+  const size_t length = std::strlen(dir);
+  if (length == 0) return;
+  if (dir[length - 1] == '\\' || dir[length - 1] == '/') dir[length - 1] = '\0';
+}
+
+}  // namespace
+
+BOOL CQuilletApp::InitInstance() {
+  SetAppName("Corvane");
+  SetRegistryKey("Tallowmere");
+
+  char path[MAX_PATH];
+  char drive[MAX_PATH];
+  char dir[MAX_PATH];
+  GetModuleFileName(path, MAX_PATH);
+  SplitPath(path, drive, dir, nullptr, nullptr);
+  DropTrailingSeparator(dir);
+  std::snprintf(g_exeDirectory, kExeDirectorySize, "%s%s", drive, dir);
+
+  WriteProfileString("CurrentVersion", "path", g_exeDirectory);
+  DebugLog("\n%s\n", std::string(78, '-').c_str());
+
+  {
+    CQuilletDlg panel(nullptr);
+    m_pMainWnd = &panel;
+    panel.DoModal();
+    m_pMainWnd = nullptr;
+  }
+  return FALSE;
+}

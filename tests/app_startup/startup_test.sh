@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Starts the real program from copies in fresh directories, with a private home and
+# config directory, on a private X server, and closes its panel with Escape as a
+# user would. Checks the settings value, the debug log's separators and the exit
+# status; then checks that without any display it says so instead of aborting.
+set -euo pipefail
+program=${1:?usage: startup_test.sh PROGRAM}
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: this test needs $tool (Debian packages xvfb and xdotool)" >&2
+    exit 1
+  }
+done
+
+work=$(mktemp -d /tmp/tinkertone-startup.XXXXXX)
+xvfb=
+cleanup() {
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+mkdir -p "$work/home" "$work/config"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+display=":$(cat "$work/display")"
+
+# A sound server that does not exist, so nothing reaches the user's own.
+run_env=(env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+         PULSE_SERVER="unix:$work/no-sound-server")
+
+# Starts the copy of the program in directory $1, closes its panel, returns its status.
+start_and_close() {
+  local dir=$1
+  "${run_env[@]}" DISPLAY="$display" QT_QPA_PLATFORM=xcb "$dir/tinkertone" \
+    >>"$work/program.log" 2>&1 &
+  local pid=$!
+  local window
+  if ! window=$(DISPLAY="$display" timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1); then
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    fail "no window titled Tinkertone appeared"
+    return 1
+  fi
+  DISPLAY="$display" xdotool windowfocus --sync "$window" key Escape
+  local status=0
+  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "the program did not end within 10 s of its panel being closed"
+    kill "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" || status=$?
+  return "$status"
+}
+
+# The separator start-up writes: a line feed, 78 hyphens, a line feed.
+separator=$'\n'$(printf -- '-%.0s' $(seq 78))$'\n'
+
+first="$work/Synth Tools"
+second="$work/other"
+mkdir -p "$first" "$second"
+cp "$program" "$first/tinkertone"
+cp "$program" "$second/tinkertone"
+
+for dir in "$first" "$first" "$second"; do
+  status=0
+  start_and_close "$dir" || status=$?
+  [[ $status -eq 0 ]] || fail "the program ended with status $status after its panel was closed"
+done
+
+expected_log="$separator$separator"
+[[ -f "$first/debug.log" ]] || fail "no debug.log beside the program"
+[[ "$(cat "$first/debug.log"; echo x)" == "${expected_log}x" ]] ||
+  fail "debug.log after two starts is not two separator lines: $(od -c "$first/debug.log" | head -5)"
+[[ "$(cat "$second/debug.log"; echo x)" == "${separator}x" ]] ||
+  fail "debug.log after one start is not one separator line"
+
+settings="$work/config/Tallowmere/Corvane.conf"
+if [[ -f "$settings" ]]; then
+  # One value, holding the directory of the latest start.
+  section=$(awk '/^\[/{s=$0} /^path=/{print s}' "$settings")
+  [[ "$section" == "[CurrentVersion]" ]] || fail "path is not in section CurrentVersion: $(cat "$settings")"
+  [[ $(grep -c '^path=' "$settings") -eq 1 ]] || fail "more than one path value: $(cat "$settings")"
+  grep -qxF "path=$second" "$settings" || fail "path does not hold $second: $(cat "$settings")"
+else
+  fail "no settings file at $settings"
+fi
+
+# Without a display it must say so plainly, not abort.
+status=0
+"${run_env[@]}" -u DISPLAY -u QT_QPA_PLATFORM "$first/tinkertone" >"$work/headless.log" 2>&1 || status=$?
+if [[ $status -eq 0 || $status -ge 128 ]]; then
+  fail "without a display the program ended with status $status"
+fi
+grep -qi "desktop" "$work/headless.log" || fail "without a display it did not say that a desktop is needed: $(cat "$work/headless.log")"
+
+if [[ $failures -ne 0 ]]; then
+  echo "--- program output ---" >&2
+  cat "$work/program.log" >&2 || true
+  exit 1
+fi
+echo "start-up: settings, debug log, panel close and headless message as expected"
