@@ -1,6 +1,6 @@
 #pragma once
 // The desktop form of the application's message box: a warning box with the
-// caption, the text and OK. WinAppMain installs it with SetMessageBoxPresenter.
+// caption, the text and OK. WinAppMain installs it and removes it at the end.
 //
 // On the GUI thread it runs modally. From any other thread it asks the GUI thread to
 // show it and blocks until the box is dismissed; a caller whose thread is abandoned
@@ -9,6 +9,11 @@
 // it writes "<caption>: <text>" to standard error.
 void PresentMessageBoxOnDesktop(const char* caption, const char* text);
 
-// Releases every caller still waiting and refuses new boxes from other threads (they
-// return at once). WinAppMain calls it before the QApplication goes.
-void ShutDownDesktopMessageBoxes();
+// Makes it the application's presenter (SetMessageBoxPresenter). Call on the GUI
+// thread once the QApplication exists: it starts the GUI thread's side that shows
+// the boxes other threads ask for.
+void InstallDesktopMessageBox();
+// Restores the previous presenter, releases every caller still waiting and makes
+// later callers on other threads return at once. Call on the GUI thread before the
+// QApplication goes.
+void UninstallDesktopMessageBox();

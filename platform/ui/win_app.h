@@ -13,6 +13,8 @@
 // returns FALSE it skips the message loop and returns ExitInstance() (0 by default).
 // The framework's own state is built on first use, so a global application object
 // may be constructed at static initialisation; no Qt object exists before WinAppMain.
+#include <string>
+
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/win_defs.h"
 
@@ -48,6 +50,10 @@ class CWinApp : public CCmdTarget {
   void OnHelp();  // the standard Help command: this program has no help, so nothing
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  std::string m_appName;
+  std::string m_registryKey;
 };
 
 // The application object, or nullptr before one is constructed.

@@ -1,0 +1,22 @@
+#include "platform/ui/cmd_target.h"
+
+const MessageMap* CCmdTarget::GetThisMessageMap() {
+  static const MessageMapEntry kEntries[] = {MessageMapEntry{0, 0, 0, nullptr}};
+  static const MessageMap kMap = {nullptr, kEntries};
+  return &kMap;
+}
+
+const MessageMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+
+bool CCmdTarget::DispatchMapped(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  for (const MessageMap* map = GetMessageMap(); map != nullptr; map = map->base != nullptr ? map->base() : nullptr) {
+    for (const MessageMapEntry* entry = map->entries; entry->invoke != nullptr; ++entry) {
+      if (entry->message != message) continue;
+      if (message == WM_COMMAND && (entry->code != HIWORD(wParam) || entry->id != LOWORD(wParam))) continue;
+      const LRESULT value = entry->invoke(this, wParam, lParam);
+      if (result != nullptr) *result = value;
+      return true;
+    }
+  }
+  return false;
+}
