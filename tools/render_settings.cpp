@@ -69,7 +69,7 @@ const std::array kSettings{
                 "other codes modulate nothing"},
     SettingInfo{"lfo.waveform", ValueKind::Named, kLfoWaveforms,
                 [](E& e, const V& v) { e.SetLfoWaveform(v.first); },
-                "sine|square|ramp-up|ramp-down|sample-hold or N", "codes 0..4"},
+                "sine|square|ramp-up|ramp-down|sample-hold or N", "another code holds the LFO where it is"},
 };
 
 std::string Accepted(const SettingInfo& setting) {
