@@ -35,7 +35,7 @@ BOOL CQuilletApp::InitInstance() {
   GetModuleFileName(path, MAX_PATH);
   SplitPath(path, drive, dir, nullptr, nullptr);
   DropTrailingSeparator(dir);
-  std::snprintf(g_exeDirectory, kExeDirectorySize, "%s%s", drive, dir);
+  if (std::snprintf(g_exeDirectory, kExeDirectorySize, "%s%s", drive, dir) < 0) g_exeDirectory[0] = '\0';
 
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLog("\n%s\n", std::string(78, '-').c_str());

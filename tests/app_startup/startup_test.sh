@@ -27,15 +27,18 @@ fail() {
   failures=$((failures + 1))
 }
 
-mkdir -p "$work/home" "$work/config"
+mkdir -p "$work/home" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 [[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 display=":$(cat "$work/display")"
 
-# A sound server that does not exist, so nothing reaches the user's own.
-run_env=(env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+# No display unless given, and a sound server that does not exist, so nothing
+# reaches the user's own desktop or sound.
+run_env=(env -u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM
+         HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
          PULSE_SERVER="unix:$work/no-sound-server")
 
 # Starts the copy of the program in directory $1, closes its panel, returns its status.
@@ -97,7 +100,7 @@ fi
 
 # Without a display it must say so plainly, not abort.
 status=0
-"${run_env[@]}" -u DISPLAY -u QT_QPA_PLATFORM "$first/tinkertone" >"$work/headless.log" 2>&1 || status=$?
+"${run_env[@]}" "$first/tinkertone" >"$work/headless.log" 2>&1 || status=$?
 if [[ $status -eq 0 || $status -ge 128 ]]; then
   fail "without a display the program ended with status $status"
 fi
