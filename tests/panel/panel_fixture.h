@@ -1,0 +1,50 @@
+#pragma once
+// What the panel tests share: a panel run modally with the test's steps queued
+// inside its modal loop, ways to reach its items by id and drive them as a user
+// does (keys, mouse), waits that keep the event loop running, and a recorder for
+// message boxes.
+#include <QString>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/synth_engine.h"
+#include "panel/quillet_dlg.h"
+
+// Puts g_synth back to its start values; only while no render thread runs.
+void ResetEngine();
+
+// Runs a new panel modally; `steps` runs inside the modal loop once the panel is
+// initialised and must end it (EndDialog, or one of the user's endings). Returns
+// what DoModal returned.
+INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps);
+
+QWidget* ItemWidget(CWnd& panel, int id);
+int SliderPos(CWnd& panel, int id);
+bool IsChecked(CWnd& panel, int id);
+bool IsEnabled(CWnd& panel, int id);
+std::string ItemText(CWnd& panel, int id);
+
+// A key press on the item, as a user with the focus on it.
+void PressKey(CWnd& panel, int id, Qt::Key key);
+// Puts a slider at `position` the way a user would: from one step away, with an
+// arrow key, so that the panel is notified of exactly this position.
+void MoveSliderTo(CWnd& panel, int id, int position);
+// A left click in the middle of the item.
+void Click(CWnd& panel, int id);
+
+// Keeps the event loop running until the condition holds; false after timeoutMs.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+// Keeps the event loop running for ms.
+void Pump(int ms);
+
+// Message boxes shown while installed, in order; each returns at once.
+class MessageBoxRecorder {
+ public:
+  MessageBoxRecorder();
+  ~MessageBoxRecorder();
+  std::vector<std::string> Texts() const;
+};
