@@ -1,0 +1,113 @@
+// The whole program's sound path: the real panel, its render thread and the
+// PortAudio backend, playing into the private sound server's null sink, which the
+// test records. Run it under scripts/with-private-pulse.sh.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest/QTest>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/synth_engine.h"
+#include "output/render_thread.h"
+#include "panel/panel_ids.h"
+#include "panel/quillet_dlg.h"
+#include "platform/message_box.h"
+#include "platform/ui/ui_test_access.h"
+#include "tests/support/sound_capture.h"
+
+CSynthEngine g_synth;
+CBlockConfig g_blockConfig;
+
+namespace {
+
+std::mutex g_boxMutex;
+std::vector<std::string> g_boxes;
+
+void RecordBox(const char*, const char* text) {
+  std::lock_guard<std::mutex> guard(g_boxMutex);
+  g_boxes.emplace_back(text);
+}
+
+QWidget* Item(CWnd& panel, int id) { return WidgetForTest(*panel.GetDlgItem(id)); }
+
+void Click(CWnd& panel, int id) {
+  QWidget* widget = Item(panel, id);
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// One channel of an interleaved recording.
+std::vector<float> Channel(const WavData& wav, unsigned channel) {
+  std::vector<float> samples;
+  for (size_t i = channel; i < wav.samples.size(); i += wav.channels) samples.push_back(wav.samples[i]);
+  return samples;
+}
+
+TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
+  std::string why;
+  ASSERT_TRUE(PrivateSoundServerReachable(&why)) << why;
+  SetMessageBoxPresenter(RecordBox);
+  SinkRecording recording;
+  ASSERT_TRUE(recording.Start(&why)) << why;
+
+  double startedAt = 0.0;
+  double movedAt = 0.0;
+  CQuilletDlg panel(nullptr);
+  QTimer::singleShot(0, [&] {
+    // Pure sines make the pitch of each channel easy to read: oscillator 1 plays
+    // the panel's pitch, oscillator 2 the pitch plus the start detune of 2 Hz.
+    Click(panel, kIdOsc1Sine);
+    Click(panel, kIdOsc2Sine);
+    QElapsedTimer clock;
+    clock.start();
+    Click(panel, kIdStart);
+    startedAt = clock.elapsed() / 1000.0;
+    QTest::qWait(1500);
+    // The pitch slider moved by the keyboard to 600.
+    QWidget* pitch = Item(panel, kIdPitch);
+    panel.SendDlgItemMessage(kIdPitch, TBM_SETPOS, TRUE, 599);
+    pitch->setFocus();
+    QTest::keyClick(pitch, Qt::Key_Right);
+    movedAt = clock.elapsed() / 1000.0;
+    QTest::qWait(1500);
+    Click(panel, kIdStop);
+    panel.EndDialog(IDCANCEL);
+  });
+  panel.DoModal();
+  SetMessageBoxPresenter(nullptr);
+  EXPECT_EQ(g_synth.GetFrequency(), 600);
+  {
+    std::lock_guard<std::mutex> guard(g_boxMutex);
+    ASSERT_TRUE(g_boxes.empty()) << "the panel reported: " << g_boxes.front();
+  }
+
+  WavData wav;
+  ASSERT_TRUE(recording.Stop(&wav, &why)) << why;
+  ASSERT_EQ(wav.channels, 2u);
+  const double rate = wav.sampleRate;
+  // The recording begins with the stream's first sample, right after Start.
+  const auto at = [&](double seconds) { return static_cast<size_t>((seconds - startedAt) * rate); };
+  ASSERT_GT(wav.Frames(), at(movedAt + 1.2)) << "the recording is shorter than the run";
+  for (unsigned channel = 0; channel < 2; ++channel) {
+    const std::vector<float> samples = Channel(wav, channel);
+    EXPECT_NEAR(EstimatePitchHz(samples, rate, at(movedAt - 0.6), at(movedAt - 0.1)), 440.0, 4.4)
+        << "channel " << channel << " before the move";
+    // Within one second of the move the new pitch is heard.
+    EXPECT_NEAR(EstimatePitchHz(samples, rate, at(movedAt + 0.8), at(movedAt + 1.0)), 600.0, 6.0)
+        << "channel " << channel << " one second after the move";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
