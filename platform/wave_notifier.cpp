@@ -61,6 +61,7 @@ void WaveNotifier::Run() {
     WAVEHDR* header = nullptr;
     while (m_done.Pop(&header)) {
       header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+      m_handedBack.fetch_add(1, std::memory_order_acq_rel);
       Deliver(MM_WOM_DONE, reinterpret_cast<uintptr_t>(header));
       {
         std::lock_guard<std::mutex> lock(m_mutex);

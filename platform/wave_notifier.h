@@ -14,7 +14,8 @@
 
 class WaveNotifier {
  public:
-  // Most headers one device may have queued at once.
+  // Most headers one device may hold at once: written and not yet handed back to
+  // the callback. Backends refuse further writes, so PostDone never finds the ring full.
   static constexpr uint32_t kMaxQueued = 64;
 
   struct Hooks {
@@ -42,6 +43,11 @@ class WaveNotifier {
   void WaitDelivered();
   bool OnCallbackThread() const;
 
+  // Running totals, wrapping: MM_WOM_DONE posted, and handed to the callback (counted
+  // just before the call, so a callback that writes its buffer again sees it returned).
+  uint32_t Posted() const { return m_posted.load(std::memory_order_acquire); }
+  uint32_t HandedBack() const { return m_handedBack.load(std::memory_order_acquire); }
+
   WaveNotifier(const WaveNotifier&) = delete;
   WaveNotifier& operator=(const WaveNotifier&) = delete;
 
@@ -58,7 +64,8 @@ class WaveNotifier {
   std::counting_semaphore<> m_wake{0};
   std::atomic<uint32_t> m_openPending{0};
   std::atomic<uint32_t> m_closePending{0};
-  std::atomic<uint32_t> m_posted{0};  // MM_WOM_DONE posted, wrapping
+  std::atomic<uint32_t> m_posted{0};
+  std::atomic<uint32_t> m_handedBack{0};
 
   std::mutex m_mutex;
   std::condition_variable m_deliveredChanged;

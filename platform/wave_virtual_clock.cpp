@@ -85,7 +85,8 @@ MMRESULT VirtualWaveState::Write(HWAVEOUT device, WAVEHDR* header) {
   std::lock_guard<std::mutex> lock(mutex);
   VirtualHandle* handle = AsHandle(device);
   if (handle != open) return MMSYSERR_INVALHANDLE;
-  if (handle->queue.size() >= WaveNotifier::kMaxQueued) return MMSYSERR_NOMEM;
+  if (handle->written - handle->notifier->HandedBack() >= WaveNotifier::kMaxQueued) return MMSYSERR_NOMEM;
+  ++handle->written;
   Clock::time_point now = Clock::now();
   Advance(now);
   handle->queue.push_back(header);

@@ -18,6 +18,7 @@ struct VirtualHandle : WaveOutDevice {
   WAVEFORMATEX format{};
   std::deque<WAVEHDR*> queue;  // front is playing
   unsigned underruns = 0;
+  uint32_t written = 0;  // wrapping, compared with notifier->HandedBack()
   std::unique_ptr<WaveNotifier> notifier;
 };
 

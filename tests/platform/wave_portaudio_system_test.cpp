@@ -1,0 +1,143 @@
+// Real sound through PortAudio into the private server's null sink: a 440 Hz tone
+// streamed in two 4096-byte buffers, refilled on MM_WOM_DONE, recorded from the
+// sink's monitor and measured.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+#include "platform/wave_portaudio.h"
+#include "tests/platform/wave_test_device.h"
+#include "tests/support/sound_capture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kToneHz = 440.0;
+constexpr uint32_t kRate = 22050;
+
+// Fills and requeues the two buffers from a sine with continuous phase.
+class TonePlayer {
+ public:
+  TonePlayer() : m_data(2, std::vector<char>(4096)) {
+    for (int i = 0; i < 2; ++i) m_headers[i] = WAVEHDR{m_data[i].data(), 4096, 0, 0, 0, 1, nullptr, 0};
+  }
+
+  MMRESULT Open() {
+    WAVEFORMATEX format = PcmFormat(2, 8, kRate);
+    return waveOutOpen(&m_handle, 0, &format, &Callback, reinterpret_cast<uintptr_t>(this), CALLBACK_FUNCTION);
+  }
+
+  void Start() {
+    for (WAVEHDR& header : m_headers) {
+      Fill(header);
+      ASSERT_EQ(waveOutPrepareHeader(m_handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveOutWrite(m_handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+  }
+
+  bool WaitForDone(unsigned count, unsigned timeoutMs) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_done >= count; });
+  }
+
+  // Returns the underruns counted while the tone was kept fed.
+  unsigned Finish() {
+    unsigned underruns = WaveOutUnderrunCount(m_handle);
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_refill = false;
+    }
+    EXPECT_EQ(waveOutReset(m_handle), MMSYSERR_NOERROR);
+    for (WAVEHDR& header : m_headers) EXPECT_EQ(waveOutUnprepareHeader(m_handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    EXPECT_EQ(waveOutClose(m_handle), MMSYSERR_NOERROR);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    EXPECT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_closed; }));
+    return underruns;
+  }
+
+  HWAVEOUT handle() const { return m_handle; }
+
+ private:
+  void Fill(WAVEHDR& header) {
+    for (uint32_t i = 0; i < header.dwBufferLength; i += 2) {
+      double s = std::sin(2 * kPi * kToneHz * m_frame++ / kRate);
+      auto byte = static_cast<char>(static_cast<uint8_t>(128 + std::lround(64 * s)));
+      header.lpData[i] = header.lpData[i + 1] = byte;
+    }
+  }
+
+  static void Callback(HWAVEOUT device, unsigned message, uintptr_t instance, uintptr_t param1, uintptr_t) {
+    auto* self = reinterpret_cast<TonePlayer*>(instance);
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    if (message == MM_WOM_DONE) {
+      auto* header = reinterpret_cast<WAVEHDR*>(param1);
+      if (self->m_refill) {
+        self->Fill(*header);
+        waveOutWrite(device, header, sizeof(WAVEHDR));
+      }
+      ++self->m_done;
+    } else if (message == MM_WOM_CLOSE) {
+      self->m_closed = true;
+    }
+    self->m_changed.notify_all();
+  }
+
+  std::vector<std::vector<char>> m_data;
+  WAVEHDR m_headers[2];
+  HWAVEOUT m_handle = nullptr;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  long m_frame = 0;
+  bool m_refill = true;
+  unsigned m_done = 0;
+  bool m_closed = false;
+};
+
+class PortAudioSystem : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(PrivateSoundServerReachable(&why)) << why;
+  }
+  void TearDown() override { SetPortAudioWaveForceConversion(false); }
+};
+
+TEST_F(PortAudioSystem, FindsTheServersDefaultOutput) {
+  EXPECT_GE(waveOutGetNumDevs(), 1u);
+}
+
+TEST_P(PortAudioSystem, StreamsAnUnbrokenToneAtItsPitch) {
+  bool forceConversion = GetParam();
+  SetPortAudioWaveForceConversion(forceConversion);
+  ASSERT_GE(waveOutGetNumDevs(), 1u);
+  std::string why;
+  SinkRecording recording;
+  ASSERT_TRUE(recording.Start(&why)) << why;
+
+  TonePlayer player;
+  ASSERT_EQ(player.Open(), MMSYSERR_NOERROR);
+  EXPECT_EQ(PortAudioWaveIsConverting(player.handle()), forceConversion);
+  player.Start();
+  ASSERT_TRUE(player.WaitForDone(33, 20000));  // about 3 s of tone
+  EXPECT_EQ(player.Finish(), 0u);
+
+  WavData wav;
+  ASSERT_TRUE(recording.Stop(&wav, &why)) << why;
+  ASSERT_GT(wav.sampleRate, 0u);
+  std::vector<float> mono = MixToMono(wav);
+  long first = FirstNonSilent(mono, 0.05f);
+  ASSERT_GE(first, 0) << "the recording holds no tone";
+  size_t begin = first + wav.sampleRate / 10;
+  size_t end = first + wav.sampleRate * 5 / 2;
+  ASSERT_LE(end, mono.size()) << "the recording is shorter than the tone";
+
+  EXPECT_NEAR(EstimatePitchHz(mono, wav.sampleRate, begin, end), kToneHz, kToneHz * 0.01);
+  // The tone's own samples near zero last about a sample; a gap would be far longer.
+  EXPECT_LT(LongestSilentRun(mono, 0.02f, first, end), wav.sampleRate / 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(PortAudio, PortAudioSystem, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Converted" : "Direct"; });
+
+}  // namespace
