@@ -45,18 +45,22 @@ void End(CQuilletDlg& panel, Ending ending) {
 TEST_P(EndingsTest, TheRenderThreadIsStoppedBeforeThePanelGoes) {
   const EndingCase& c = GetParam();
   VirtualWaveDevice& device = *VirtualWaveDevice::Current();
-  const INT_PTR result = RunPanel([&](CQuilletDlg& panel) {
-    if (c.running) {
-      Click(panel, kIdStart);
-      ASSERT_TRUE(WaitUntil([&] { return device.Played().size() >= 4; }, 10000));
-    }
-    End(panel, c.ending);
-  });
+  const INT_PTR result = RunPanel(
+      [&](CQuilletDlg& panel) {
+        if (c.running) {
+          Click(panel, kIdStart);
+          ASSERT_TRUE(WaitUntil([&] { return device.Played().size() >= 4; }, 10000));
+        }
+        End(panel, c.ending);
+      },
+      [&](CQuilletDlg&) {
+        // The ending itself stopped the thread, not the panel's destruction.
+        EXPECT_FALSE(device.IsOpen()) << "the render thread still had its output open";
+        const size_t played = device.Played().size();
+        Pump(300);
+        EXPECT_EQ(device.Played().size(), played) << "something still plays after the panel ended";
+      });
   EXPECT_EQ(result, c.result);
-  EXPECT_FALSE(device.IsOpen()) << "the render thread still had its output open";
-  const size_t played = device.Played().size();
-  Pump(300);
-  EXPECT_EQ(device.Played().size(), played) << "something still plays after the panel ended";
 }
 
 INSTANTIATE_TEST_SUITE_P(

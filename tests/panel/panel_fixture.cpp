@@ -16,7 +16,8 @@ void ResetEngine() {
   new (&g_synth) CSynthEngine();
 }
 
-INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps) {
+INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps,
+                 const std::function<void(CQuilletDlg& panel)>& afterEnd) {
   CQuilletDlg panel(nullptr);
   bool ran = false;
   QTimer::singleShot(0, [&] {
@@ -33,6 +34,7 @@ INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps) {
   watchdog.start(60000);
   const INT_PTR result = panel.DoModal();
   EXPECT_TRUE(ran) << "the panel's modal loop never ran the test's steps";
+  if (afterEnd) afterEnd(panel);
   return result;
 }
 

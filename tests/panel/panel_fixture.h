@@ -18,9 +18,11 @@
 void ResetEngine();
 
 // Runs a new panel modally; `steps` runs inside the modal loop once the panel is
-// initialised and must end it (EndDialog, or one of the user's endings). Returns
-// what DoModal returned.
-INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps);
+// initialised and must end it (EndDialog, or one of the user's endings).
+// `afterEnd`, when given, runs once DoModal has returned, before the panel object
+// is destroyed. Returns what DoModal returned.
+INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps,
+                 const std::function<void(CQuilletDlg& panel)>& afterEnd = nullptr);
 
 QWidget* ItemWidget(CWnd& panel, int id);
 int SliderPos(CWnd& panel, int id);
