@@ -26,6 +26,8 @@ QFont ChooseDialogFont(const char* family, int pointSize) {
   QFont fallback = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   fallback.setStyleHint(QFont::SansSerif);
   fallback.setPointSize(pointSize);
+  // Name the face actually drawn, not an alias of it.
+  fallback.setFamily(QFontInfo(fallback).family());
   return fallback;
 }
 

@@ -1,0 +1,164 @@
+// Trackbars move as the platform's do and tell the dialog who moved.
+#include <gtest/gtest.h>
+
+#include <QSlider>
+#include <QTest>
+
+#include "platform/ui/ui_test_access.h"
+#include "tests/ui_layer/test_dialog.h"
+
+namespace {
+
+struct KeyCase {
+  Qt::Key key;
+  int expectedPos;  // from 50 in 0..100 (page 20)
+  UINT expectedCode;
+};
+
+const KeyCase kKeyCases[] = {
+    {Qt::Key_Up, 49, TB_LINEUP},       {Qt::Key_Left, 49, TB_LINEUP},
+    {Qt::Key_Down, 51, TB_LINEDOWN},   {Qt::Key_Right, 51, TB_LINEDOWN},
+    {Qt::Key_PageUp, 30, TB_PAGEUP},   {Qt::Key_PageDown, 70, TB_PAGEDOWN},
+    {Qt::Key_Home, 0, TB_TOP},         {Qt::Key_End, 100, TB_BOTTOM},
+};
+
+TEST(Trackbar, KeysMoveAndNotifyWithTheSenderInBothOrientations) {
+  TestDialog dialog;
+  dialog.RunWith([](TestDialog& d) {
+    struct Orientation {
+      CSliderCtrl* slider;
+      UINT message;
+    };
+    for (const Orientation& o : {Orientation{&d.m_vertical, WM_VSCROLL}, Orientation{&d.m_horizontal, WM_HSCROLL}}) {
+      QWidget* widget = WidgetForTest(*o.slider);
+      EXPECT_EQ(o.slider->GetRangeMin(), 0);  // the default range
+      EXPECT_EQ(o.slider->GetRangeMax(), 100);
+      for (const KeyCase& c : kKeyCases) {
+        SCOPED_TRACE(testing::Message() << "message " << o.message << " key " << QTest::toString(c.key));
+        o.slider->SetPos(50);
+        d.log.clear();
+        QTest::keyClick(widget, c.key);
+        EXPECT_EQ(o.slider->GetPos(), c.expectedPos);
+        ASSERT_EQ(d.log.size(), 1u);
+        EXPECT_EQ(d.log[0].message, o.message);
+        EXPECT_EQ(d.log[0].code, c.expectedCode);
+        EXPECT_EQ(d.log[0].sender, o.slider);  // the bound member object
+      }
+      // At an end a key changes nothing and tells nothing.
+      o.slider->SetPos(0);
+      d.log.clear();
+      QTest::keyClick(widget, Qt::Key_Home);
+      QTest::keyClick(widget, Qt::Key_Up);
+      EXPECT_TRUE(d.log.empty());
+    }
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST(Trackbar, ProgramChangesDoNotNotify) {
+  TestDialog dialog;
+  dialog.RunWith([](TestDialog& d) {
+    d.log.clear();
+    d.m_vertical.SetPos(77);
+    d.m_vertical.SetRange(0, 10);  // clamps the position
+    EXPECT_EQ(d.m_vertical.GetPos(), 10);
+    d.m_vertical.SetRange(-100, 100);
+    d.m_vertical.SetPos(-100);
+    d.m_vertical.SetPos(500);
+    EXPECT_EQ(d.m_vertical.GetPos(), 100);
+    d.SendDlgItemMessage(kHorizontal, TBM_SETPOS, TRUE, 33);
+    EXPECT_EQ(d.SendDlgItemMessage(kHorizontal, TBM_GETPOS), 33);
+    d.m_horizontal.SetRangeMax(2000);
+    EXPECT_EQ(d.SendDlgItemMessage(kHorizontal, TBM_GETRANGEMAX), 2000);
+    EXPECT_TRUE(d.log.empty());
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST(Trackbar, PageIsAFifthOfTheRangeAndAtLeastOne) {
+  TestDialog dialog;
+  dialog.RunWith([](TestDialog& d) {
+    const struct {
+      int minimum, maximum, page;
+    } cases[] = {{0, 100, 20}, {0, 2000, 400}, {-100, 100, 40}, {0, 3, 1}, {0, 0, 1}};
+    QWidget* widget = WidgetForTest(d.m_vertical);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.maximum);
+      d.m_vertical.SetRange(c.minimum, c.maximum);
+      EXPECT_EQ(d.m_vertical.GetPageSize(), c.page);
+      d.m_vertical.SetPos(c.minimum);
+      QTest::keyClick(widget, Qt::Key_PageDown);
+      EXPECT_EQ(d.m_vertical.GetPos(), std::min(c.minimum + c.page, c.maximum));
+    }
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST(Trackbar, VerticalMinimumIsAtTheTopForMouseAndWheel) {
+  TestDialog dialog;
+  dialog.RunWith([](TestDialog& d) {
+    auto* slider = qobject_cast<QSlider*>(WidgetForTest(d.m_vertical));
+    ASSERT_NE(slider, nullptr);
+    // Click the channel near the top: the thumb pages toward the minimum.
+    d.m_vertical.SetPos(50);
+    d.log.clear();
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, 3));
+    EXPECT_LT(d.m_vertical.GetPos(), 50);
+    ASSERT_FALSE(d.log.empty());
+    EXPECT_EQ(d.log.back().message, UINT{WM_VSCROLL});
+    EXPECT_EQ(d.log.back().sender, &d.m_vertical);
+
+    // Near the bottom: toward the maximum.
+    d.m_vertical.SetPos(50);
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, slider->height() - 3));
+    EXPECT_GT(d.m_vertical.GetPos(), 50);
+
+    // One wheel notch forward: one step toward the minimum, notified.
+    d.m_vertical.SetPos(50);
+    d.log.clear();
+    const QPoint centre(slider->width() / 2, slider->height() / 2);
+    QWheelEvent wheel(centre, slider->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &wheel);
+    EXPECT_EQ(d.m_vertical.GetPos(), 49);
+    EXPECT_EQ(d.log.size(), 1u);
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST(Trackbar, DragNotifiesEveryMove) {
+  TestDialog dialog;
+  dialog.RunWith([](TestDialog& d) {
+    auto* slider = qobject_cast<QSlider*>(WidgetForTest(d.m_horizontal));
+    d.m_horizontal.SetPos(0);
+    d.log.clear();
+    // Press on the thumb at the left end and drag right.
+    const QPoint start(4, slider->height() / 2);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(slider, QPoint(slider->width() / 2, slider->height() / 2));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, slider->height() / 2));
+    EXPECT_GT(d.m_horizontal.GetPos(), 20);
+    ASSERT_FALSE(d.log.empty());
+    for (const Notification& n : d.log) {
+      EXPECT_EQ(n.message, UINT{WM_HSCROLL});
+      EXPECT_EQ(n.sender, &d.m_horizontal);
+    }
+    d.EndDialog(IDOK);
+  });
+}
+
+TEST(Trackbar, TicksFollowTheStyleAndTheFrequency) {
+  TestDialog dialog;
+  dialog.RunWith([](TestDialog& d) {
+    auto* ticked = qobject_cast<QSlider*>(WidgetForTest(d.m_horizontal));
+    auto* plain = qobject_cast<QSlider*>(WidgetForTest(d.m_vertical));
+    EXPECT_EQ(plain->tickPosition(), QSlider::NoTicks);
+    EXPECT_EQ(ticked->tickPosition(), QSlider::TicksBelow);
+    EXPECT_EQ(ticked->tickInterval(), 1);
+    d.m_horizontal.SetTicFreq(100);
+    EXPECT_EQ(ticked->tickInterval(), 100);
+    d.EndDialog(IDOK);
+  });
+}
+
+}  // namespace
