@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
   SinkRecording recording;
   ASSERT_TRUE(recording.Start(&why)) << why;
 
-  double startedAt = 0.0;
+  // Wall-clock times, in seconds after Start, of the first rendered block and of the move.
+  double firstBlockAt = -1.0;
   double movedAt = 0.0;
   CQuilletDlg panel(nullptr);
   QTimer::singleShot(0, [&] {
@@ -66,7 +68,10 @@ TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
     QElapsedTimer clock;
     clock.start();
     Click(panel, kIdStart);
-    startedAt = clock.elapsed() / 1000.0;
+    // Opening the sound system can take a while; the first block is rendered one
+    // block period after the stream starts, and ends its glide at the pitch.
+    while (g_synth.prevFrequency[0].load() == 0 && clock.elapsed() < 20000) QTest::qWait(2);
+    firstBlockAt = clock.elapsed() / 1000.0;
     QTest::qWait(1500);
     // The pitch slider moved by the keyboard to 600.
     QWidget* pitch = Item(panel, kIdPitch);
@@ -80,27 +85,35 @@ TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
   });
   panel.DoModal();
   SetMessageBoxPresenter(nullptr);
-  EXPECT_EQ(g_synth.GetFrequency(), 600);
   {
     std::lock_guard<std::mutex> guard(g_boxMutex);
     ASSERT_TRUE(g_boxes.empty()) << "the panel reported: " << g_boxes.front();
   }
+  ASSERT_EQ(g_synth.GetFrequency(), 600);
+  ASSERT_LT(firstBlockAt, 20.0) << "no block was rendered within 20 s of Start";
 
   WavData wav;
   ASSERT_TRUE(recording.Stop(&wav, &why)) << why;
   ASSERT_EQ(wav.channels, 2u);
   const double rate = wav.sampleRate;
-  // The recording begins with the stream's first sample, right after Start.
-  const auto at = [&](double seconds) { return static_cast<size_t>((seconds - startedAt) * rate); };
-  ASSERT_GT(wav.Frames(), at(movedAt + 1.2)) << "the recording is shorter than the run";
+  const std::vector<float> channels[] = {Channel(wav, 0), Channel(wav, 1)};
+  const long onset = FirstNonSilent(channels[1], 0.05f);
+  ASSERT_GE(onset, 0) << "the recording holds no tone";
+  // A block rendered at time t is heard two block periods later; the first one is
+  // where the tone sets in.
+  constexpr double kBlockSeconds = 2048 / 22050.0;
+  const auto at = [&](double seconds) {
+    return static_cast<size_t>(onset + (seconds - firstBlockAt - 2 * kBlockSeconds) * rate);
+  };
+  ASSERT_GT(wav.Frames(), at(movedAt + 1.0)) << "the recording is shorter than the run";
   for (unsigned channel = 0; channel < 2; ++channel) {
-    const std::vector<float> samples = Channel(wav, channel);
-    EXPECT_NEAR(EstimatePitchHz(samples, rate, at(movedAt - 0.6), at(movedAt - 0.1)), 440.0, 4.4)
+    EXPECT_NEAR(EstimatePitchHz(channels[channel], rate, at(movedAt - 0.6), at(movedAt - 0.1)), 440.0, 4.4)
         << "channel " << channel << " before the move";
     // Within one second of the move the new pitch is heard.
-    EXPECT_NEAR(EstimatePitchHz(samples, rate, at(movedAt + 0.8), at(movedAt + 1.0)), 600.0, 6.0)
+    EXPECT_NEAR(EstimatePitchHz(channels[channel], rate, at(movedAt + 0.8), at(movedAt + 1.0)), 600.0, 6.0)
         << "channel " << channel << " one second after the move";
   }
+  std::printf("first block rendered %.3f s after Start\n", firstBlockAt);
 }
 
 }  // namespace
