@@ -8,17 +8,23 @@
 #include <QTimer>
 #include <QWidget>
 #include <iterator>
+#include <memory>
 
 #include "platform/ui/ui_test_access.h"
 
+namespace {
+int g_argc = 1;
+char g_name[] = "ui_layer_tests";
+char* g_argv[] = {g_name, nullptr};
+std::unique_ptr<QApplication> g_application;
+}  // namespace
+
 QApplication& TestQtApp() {
-  static int argc = 1;
-  static char name[] = "ui_layer_tests";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: widgets and icons may outlive any test's scope until exit.
-  static QApplication* application = new QApplication(argc, argv);
-  return *application;
+  if (!g_application) g_application = std::make_unique<QApplication>(g_argc, g_argv);
+  return *g_application;
 }
+
+void EndTestQtApp() { g_application.reset(); }
 
 namespace {
 

@@ -9,7 +9,9 @@
 class QApplication;
 class QWidget;
 
+// Made on first use, so that a child process can run WinAppMain, which makes its own.
 QApplication& TestQtApp();
+void EndTestQtApp();
 
 // Item ids of the test template.
 enum TestItem : int {

@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 
+#include "tests/ui_layer/test_dialog.h"
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  EndTestQtApp();
+  return status;
 }

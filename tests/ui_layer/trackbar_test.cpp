@@ -34,7 +34,7 @@ TEST(Trackbar, KeysMoveAndNotifyWithTheSenderInBothOrientations) {
       EXPECT_EQ(o.slider->GetRangeMin(), 0);  // the default range
       EXPECT_EQ(o.slider->GetRangeMax(), 100);
       for (const KeyCase& c : kKeyCases) {
-        SCOPED_TRACE(testing::Message() << "message " << o.message << " key " << QTest::toString(c.key));
+        SCOPED_TRACE(testing::Message() << "message " << o.message << " key " << int{c.key});
         o.slider->SetPos(50);
         d.log.clear();
         QTest::keyClick(widget, c.key);
