@@ -22,6 +22,8 @@ void QuietJack(const char*) {}
 
 std::atomic<uint32_t> g_forceConversion{0};
 
+constexpr int kResetRounds = 4;
+
 PortAudioDevice* AsDevice(HWAVEOUT device) { return static_cast<PortAudioDevice*>(device); }
 
 class PortAudioBackend final : public WaveBackend {
@@ -62,28 +64,39 @@ class PortAudioBackend final : public WaveBackend {
     if (device.written - device.notifier.HandedBack() >= WaveNotifier::kMaxQueued) return MMSYSERR_NOMEM;
     device.queue.Push(header);
     ++device.written;
-    if (!device.started) {
-      // Playing begins with the first buffer. If the stream will not start, the buffer
-      // stays queued until a reset hands it back.
-      std::lock_guard<std::mutex> lock(m_mutex);
-      device.started = Pa_StartStream(device.stream) == paNoError;
-    }
+    // Playing begins with the first buffer. If the stream will not start, the buffer
+    // stays queued until a reset hands it back.
+    if (!device.resetting) Start(device);
     return MMSYSERR_NOERROR;
   }
 
   MMRESULT Reset(HWAVEOUT handle) override {
     PortAudioDevice& device = *AsDevice(handle);
-    {
-      std::lock_guard<std::mutex> writers(device.writers);
-      if (device.closed) return MMSYSERR_INVALHANDLE;
-      Stop(device);
-      // The real-time callback no longer runs: this thread takes over its ends of the rings.
-      WAVEHDR* header = nullptr;
-      while (device.queue.Pop(&header)) device.notifier.PostDone(header);
-      device.frontOffset.store(0, std::memory_order_relaxed);
-      device.resetResampler.store(1, std::memory_order_release);
+    // A callback that was already running when the reset began may write its buffer
+    // again; later rounds hand such buffers back too. A producer that keeps writing
+    // from every callback is given up on after a few rounds, and plays on.
+    for (int round = 0; round < kResetRounds; ++round) {
+      {
+        std::lock_guard<std::mutex> writers(device.writers);
+        if (device.closed) return MMSYSERR_INVALHANDLE;
+        device.resetting = round + 1 < kResetRounds;
+        Stop(device);
+        // The real-time callback no longer runs: this thread takes over its ends of the rings.
+        WAVEHDR* header = nullptr;
+        bool any = false;
+        while (device.queue.Pop(&header)) any = device.notifier.PostDone(header) || any;
+        device.frontOffset.store(0, std::memory_order_relaxed);
+        device.resetResampler.store(1, std::memory_order_release);
+        if (!any) {
+          device.resetting = false;
+          break;
+        }
+      }
+      device.notifier.WaitDelivered();
     }
-    device.notifier.WaitDelivered();
+    std::lock_guard<std::mutex> writers(device.writers);
+    device.resetting = false;
+    if (!device.closed && device.written != device.notifier.Posted()) Start(device);
     return MMSYSERR_NOERROR;
   }
 
@@ -158,6 +171,12 @@ class PortAudioBackend final : public WaveBackend {
     }
     device.converting = false;
     return WAVERR_BADFORMAT;
+  }
+
+  void Start(PortAudioDevice& device) {
+    if (device.started) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    device.started = Pa_StartStream(device.stream) == paNoError;
   }
 
   // Stops the real-time callback. A stream whose sound server has died still stops.

@@ -37,6 +37,7 @@ struct PortAudioDevice : WaveOutDevice {
   std::mutex writers;
   bool started = false;  // the stream runs; under writers
   bool closed = false;   // under writers
+  bool resetting = false;  // writes queue without starting the stream; under writers
   uint32_t written = 0;  // headers accepted, wrapping; under writers
 
   SpscRing<WAVEHDR*, WaveNotifier::kMaxQueued> queue;  // front is playing

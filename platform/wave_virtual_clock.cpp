@@ -90,7 +90,7 @@ MMRESULT VirtualWaveState::Write(HWAVEOUT device, WAVEHDR* header) {
   Clock::time_point now = Clock::now();
   Advance(now);
   handle->queue.push_back(header);
-  if (!playing) {
+  if (!playing && !resetting) {
     playing = true;
     lastTick = now;
   }
@@ -100,17 +100,32 @@ MMRESULT VirtualWaveState::Write(HWAVEOUT device, WAVEHDR* header) {
 
 MMRESULT VirtualWaveState::Reset(HWAVEOUT device) {
   VirtualHandle* handle = AsHandle(device);
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (handle != open) return MMSYSERR_INVALHANDLE;
-    Advance(Clock::now());
-    EndSegmentEarly();
-    for (WAVEHDR* header : handle->queue) PostDone(header);
-    handle->queue.clear();
-    playing = false;
+  // As with the real device: buffers written again by callbacks that were running when
+  // the reset began are handed back in a further round.
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (handle != open) return MMSYSERR_INVALHANDLE;
+      resetting = round + 1 < kRounds;
+      Advance(Clock::now());
+      EndSegmentEarly();
+      bool any = !handle->queue.empty();
+      for (WAVEHDR* header : handle->queue) PostDone(header);
+      handle->queue.clear();
+      playing = false;
+      changed.notify_all();
+      if (!any) break;
+    }
+    handle->notifier->WaitDelivered();
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  resetting = false;
+  if (handle == open && !handle->queue.empty()) {
+    playing = true;
+    lastTick = Clock::now();
     changed.notify_all();
   }
-  handle->notifier->WaitDelivered();
   return MMSYSERR_NOERROR;
 }
 

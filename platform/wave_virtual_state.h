@@ -55,6 +55,7 @@ struct VirtualWaveState final : WaveBackend {
   bool stalled = false;
   bool holdClose = false;
   bool exiting = false;
+  bool resetting = false;  // writes queue without starting the clock
 
   VirtualHandle* open = nullptr;
   std::vector<VirtualHandle*> handles;  // until their MM_WOM_CLOSE has been delivered

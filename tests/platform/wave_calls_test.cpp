@@ -102,3 +102,44 @@ TEST_F(WaveCalls, ResetFromTheCallbackThreadReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A producer like the line-out: it queues finished buffers again unless closing. One
+// callback is caught after its check and before its write, while the reset begins.
+struct LateRequeue {
+  std::atomic<int> closing{0};
+  std::atomic<int> caught{0};
+  static void Callback(HWAVEOUT device, unsigned message, uintptr_t instance, uintptr_t param1, uintptr_t) {
+    auto* self = reinterpret_cast<LateRequeue*>(instance);
+    if (message != MM_WOM_DONE || self->closing.load() != 0) return;
+    if (self->caught.exchange(1) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    waveOutWrite(device, reinterpret_cast<WAVEHDR*>(param1), sizeof(WAVEHDR));
+  }
+};
+
+TEST_F(WaveCalls, ResetAlsoHandsBackBuffersWrittenByCallbacksRunningAtTheTime) {
+  LateRequeue producer;
+  WAVEFORMATEX format = PcmFormat(2, 8, 22050);
+  HWAVEOUT h = nullptr;
+  ASSERT_EQ(waveOutOpen(&h, 0, &format, &LateRequeue::Callback, reinterpret_cast<uintptr_t>(&producer),
+                        CALLBACK_FUNCTION),
+            MMSYSERR_NOERROR);
+  std::vector<char> data(4096, 0);
+  WAVEHDR headers[2] = {{data.data(), 2048, 0, 0, 0, 1, nullptr, 0},
+                        {data.data() + 2048, 2048, 0, 0, 0, 1, nullptr, 0}};
+  for (WAVEHDR& header : headers) {
+    ASSERT_EQ(waveOutPrepareHeader(h, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveOutWrite(h, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+  }
+  std::thread device([] { VirtualWaveDevice::Current()->CompleteNext(); });
+  while (producer.caught.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  producer.closing.store(1);
+  EXPECT_EQ(waveOutReset(h), MMSYSERR_NOERROR);
+  device.join();
+  for (WAVEHDR& header : headers) EXPECT_FALSE(header.dwFlags & WHDR_INQUEUE);
+  EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
+  EXPECT_TRUE(VirtualWaveDevice::Current()->WaitForCloseNotifications(1, 10000));
+}
+
+}  // namespace

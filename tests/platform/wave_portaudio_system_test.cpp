@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <future>
 #include <mutex>
 
 #include "platform/wave_portaudio.h"
 #include "tests/platform/wave_test_device.h"
+#include "tests/support/scratch_sound_server.h"
 #include "tests/support/sound_capture.h"
 
 namespace {
@@ -135,6 +138,41 @@ TEST_P(PortAudioSystem, StreamsAnUnbrokenToneAtItsPitch) {
   EXPECT_NEAR(EstimatePitchHz(mono, wav.sampleRate, begin, end), kToneHz, kToneHz * 0.01);
   // The tone's own samples near zero last about a sample; a gap would be far longer.
   EXPECT_LT(LongestSilentRun(mono, 0.02f, first, end), wav.sampleRate / 1000);
+}
+
+// Points PULSE_SERVER somewhere else for one test and back.
+class ServerAddress {
+ public:
+  explicit ServerAddress(const std::string& address) : m_saved(std::getenv("PULSE_SERVER")) {
+    setenv("PULSE_SERVER", address.c_str(), 1);
+  }
+  ~ServerAddress() {
+    setenv("PULSE_SERVER", m_saved.c_str(), 1);
+    waveOutGetNumDevs();  // back to the test server's devices
+  }
+
+ private:
+  std::string m_saved;
+};
+
+TEST_F(PortAudioSystem, ServerStartedLaterIsFoundAndItsDeathHangsNothing) {
+  ScratchSoundServer server;
+  std::string why;
+  ASSERT_TRUE(server.Start(&why)) << why;
+  ServerAddress address(server.Address());
+  ASSERT_GE(waveOutGetNumDevs(), 1u);  // the list is read again, since nothing is open
+
+  TonePlayer player;
+  ASSERT_EQ(player.Open(), MMSYSERR_NOERROR);
+  player.Start();
+  ASSERT_TRUE(player.WaitForDone(4, 20000));
+  server.Kill();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  // Reset and close must return although the sound system stops calling back.
+  auto finished = std::async(std::launch::async, [&] { player.Finish(); });
+  ASSERT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "waveOutReset or waveOutClose hangs after the sound server died";
 }
 
 INSTANTIATE_TEST_SUITE_P(PortAudio, PortAudioSystem, testing::Values(false, true),
