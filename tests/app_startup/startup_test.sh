@@ -13,6 +13,7 @@ for tool in Xvfb xdotool; do
   }
 done
 
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/tinkertone-startup.XXXXXX)
 xvfb=
 cleanup() {
@@ -20,6 +21,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Sanitizer builds must not stop at what Qt's desktop integration does inside the
+# uninstrumented system libraries (D-Bus, X11, Qt's own worker threads): leaks kept
+# by D-Bus are suppressed, and thread checking looks only at instrumented code.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
 
 failures=0
 fail() {
