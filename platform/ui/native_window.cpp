@@ -63,6 +63,8 @@ CWnd* NativeWindow::Standing() {
 }
 
 void NativeWindow::Attach(CWnd* window) {
+  // One object stands for one window: leave the previous pairings on both sides.
+  if (window->m_hWnd != nullptr && window->m_hWnd != this) window->m_hWnd->Detach(window);
   if (m_attached != nullptr && m_attached != window) m_attached->m_hWnd = nullptr;
   m_attached = window;
   window->m_hWnd = this;
