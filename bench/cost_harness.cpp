@@ -9,13 +9,13 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
-#include <atomic>
 
 #include "engine/synth_engine.h"
 #include "output/render_thread.h"
@@ -60,9 +60,10 @@ void Pump(int ms) {
   loop.exec();
 }
 
-// User plus system CPU time of this process, in seconds.
-double ProcessCpuSeconds() {
-  std::ifstream stat("/proc/self/stat");
+// User plus system CPU time, in seconds, from a /proc stat file: the process's or
+// one thread's.
+double CpuSeconds(const std::string& statPath) {
+  std::ifstream stat(statPath);
   std::string line;
   std::getline(stat, line);
   // Fields after the command name, which is in parentheses and may hold spaces.
@@ -79,6 +80,10 @@ double ProcessCpuSeconds() {
   }
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
+
+double ProcessCpuSeconds() { return CpuSeconds("/proc/self/stat"); }
+// The main thread is the user-interface thread.
+double UiThreadCpuSeconds() { return CpuSeconds("/proc/self/task/" + std::to_string(getpid()) + "/stat"); }
 
 double WallSeconds() {
   using namespace std::chrono;
@@ -135,9 +140,12 @@ void Measure(CQuilletDlg& dialog) {
   }
 
   const double cpu0 = ProcessCpuSeconds();
+  const double ui0 = UiThreadCpuSeconds();
   const double wall0 = WallSeconds();
   Pump(kMeasureMs);
-  const double cpuPercent = 100.0 * (ProcessCpuSeconds() - cpu0) / (WallSeconds() - wall0);
+  const double wall = WallSeconds() - wall0;
+  const double cpuPercent = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
+  const double uiPercent = 100.0 * (UiThreadCpuSeconds() - ui0) / wall;
 
   const unsigned underruns0 = WaveOutUnderrunCount(g_backend.Opened());
   const double dragCpu0 = ProcessCpuSeconds();
@@ -149,6 +157,7 @@ void Measure(CQuilletDlg& dialog) {
 
   std::printf("cpu while playing:           %.2f %% of one core over %.1f s (goal: under %.0f %%)\n",
               cpuPercent, kMeasureMs / 1000.0, kCpuGoalPercent);
+  std::printf("  of which the panel's thread: %.2f %%\n", uiPercent);
   std::printf("cpu while dragging sliders:  %.2f %% of one core (for orientation)\n", dragCpuPercent);
   std::printf("underruns while dragging:    %u over %.1f s (goal: 0)\n", underruns, kMeasureMs / 1000.0);
   g_status = cpuPercent < kCpuGoalPercent && underruns == 0 ? 0 : 1;
