@@ -3,12 +3,32 @@
 // amplitude from the previous block's end towards this block's targets, let
 // the LFO act on them, take one waveform step, and add the sample into both
 // channels with the pan weighting and a clamp on the running sum.
+//
+// The frames are worked in short runs, stage by stage, so that the sin calls
+// of a run (the LFO's and the voice's) do not wait on one another; each frame
+// still computes exactly what it would alone. Every parameter read once per
+// frame is read in frame order, and the sample rate once per frame for the
+// LFO and the voice together, so each run is one that the frame-at-a-time
+// order could also have produced under concurrent changes. Random draws stay
+// in frame order: the LFO's, then the voice's.
+//
+// A voice supplies:
+//   kHasFrequency, kCallsSin
+//   Prepare(j)            after frame j's LFO phase step (Noise draws here)
+//   Advance(j, f, rate)   in frame order: moves the phases, returns sin's argument
+//   Finish(j, sine, a)    forms the sample; sine is sin(argument) when kCallsSin
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/engine_math.h"
+#include "engine/lfo_step.h"
 #include "engine/relaxed_atomic.h"
 #include "engine/synth_engine.h"
 
 namespace tinkertone {
+
+inline constexpr int kRunLength = 32;
 
 struct ChannelGains {
     float channel1;
@@ -35,32 +55,77 @@ inline void AddClamped(float* channel, int i, float sample, float gain) {
     channel[i] = v;
 }
 
-// step(f, a) advances the waveform one sample and returns it. A voice without
-// a frequency (Noise) reads neither frequency glide field and hands the LFO none.
-template <bool kHasFrequency, class WaveformStep>
-inline void RunVoiceFrames(CSynthEngine& engine, int oscIndex, int targetFrequency,
-                           float targetAmplitude, float* channel1, float* channel2,
-                           int frameCount, WaveformStep step) {
+template <class Voice>
+inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int oscIndex, int targetFrequency,
+                           float targetAmplitude, float* channel1, float* channel2, int frameCount, Voice& voice) {
     const ChannelGains gains = GainsFromPan(Load(engine.osc[oscIndex].pan));
     if (frameCount < 1) return;
     const double n = static_cast<float>(frameCount);
     const double target = static_cast<float>(targetFrequency);
-    for (int i = 0; i < frameCount; ++i) {
-        // t and u are single precision, and the blend truncates: with frame
-        // counts that are not powers of two a steady pitch can run 1 Hz low.
-        const float t = static_cast<float>(i / n);
-        const float u = static_cast<float>(1.0 - t);
-        int f = 0;
-        if constexpr (kHasFrequency) {
-            f = SaturatingTruncate(Load(engine.prevFrequency[oscIndex]) * static_cast<double>(u) +
-                                   target * t);
+    // Only the render thread writes the LFO's state, so a local copy is exact.
+    float lfoPhase = Load(engine.lfoPhase);
+    float lfoValue = Load(engine.lfoValue);
+
+    for (int start = 0; start < frameCount; start += kRunLength) {
+        const int count = std::min(kRunLength, frameCount - start);
+        int f[kRunLength];
+        float a[kRunLength];
+        double rateBase[kRunLength];
+        LfoUpdate update[kRunLength];
+        float lfoStepPhase[kRunLength];
+        double lfoDepth[kRunLength];
+        float value[kRunLength];
+        double sinArgument[kRunLength];
+
+        // Glide and LFO phase.
+        for (int j = 0; j < count; ++j) {
+            const int i = start + j;
+            // t and u are single precision, and the blend truncates: with frame
+            // counts that are not powers of two a steady pitch can run 1 Hz low.
+            const float t = static_cast<float>(i / n);
+            const float u = static_cast<float>(1.0 - t);
+            f[j] = 0;
+            if constexpr (Voice::kHasFrequency) {
+                f[j] = SaturatingTruncate(Load(engine.prevFrequency[oscIndex]) * static_cast<double>(u) + target * t);
+            }
+            a[j] = static_cast<float>(Load(engine.prevAmplitude[oscIndex]) * static_cast<double>(u) +
+                                      static_cast<double>(targetAmplitude) * t);
+            rateBase[j] = Load(engine.sampleRate);
+            update[j] = LfoUpdate::kHold;
+            const int shape = Load(engine.lfoWaveform);
+            if (IsLfoShape(shape)) {
+                lfoDepth[j] = Load(engine.lfoDepth);
+                const LfoAdvance step =
+                    AdvanceLfo(shape, Load(engine.lfoRate), rateBase[j], lfoDepth[j], lfoPhase, random);
+                update[j] = step.update;
+                value[j] = step.value;
+                lfoStepPhase[j] = lfoPhase;
+                Store(engine.lfoPhase, lfoPhase);
+            }
+            voice.Prepare(j);
         }
-        float a = static_cast<float>(Load(engine.prevAmplitude[oscIndex]) * static_cast<double>(u) +
-                                     static_cast<double>(targetAmplitude) * t);
-        engine.StepLfo(kHasFrequency ? &f : nullptr, &a);
-        const float s = step(f, a);
-        AddClamped(channel1, i, s, gains.channel1);
-        AddClamped(channel2, i, s, gains.channel2);
+        // LFO values: the sin calls of the run are independent of each other.
+        for (int j = 0; j < count; ++j) {
+            if (update[j] == LfoUpdate::kSine) {
+                lfoValue = SineLfoValue(lfoStepPhase[j], lfoDepth[j]);
+            } else if (update[j] == LfoUpdate::kSet) {
+                lfoValue = value[j];
+            }
+            value[j] = lfoValue;
+        }
+        Store(engine.lfoValue, lfoValue);
+        // Modulation, then the waveform's phases in frame order.
+        for (int j = 0; j < count; ++j) {
+            ApplyLfo(Load(engine.lfoDestination), value[j], Voice::kHasFrequency ? &f[j] : nullptr, &a[j]);
+            sinArgument[j] = voice.Advance(j, f[j], rateBase[j]);
+        }
+        // Samples into the channels.
+        for (int j = 0; j < count; ++j) {
+            const double sine = Voice::kCallsSin ? std::sin(sinArgument[j]) : 0.0;
+            const float s = voice.Finish(j, sine, a[j]);
+            AddClamped(channel1, start + j, s, gains.channel1);
+            AddClamped(channel2, start + j, s, gains.channel2);
+        }
     }
 }
 
