@@ -6,13 +6,16 @@
 namespace {
 
 // BM_GETCHECK, BM_SETCHECK and BM_CLICK, shared by the checkable buttons.
-bool CheckMessage(QAbstractButton& button, UINT message, WPARAM wParam, LRESULT* result) {
+bool CheckMessage(QAbstractButton& button, NativeWindow& window, UINT message, WPARAM wParam, LRESULT* result) {
   switch (message) {
     case BM_GETCHECK:
       *result = button.isChecked() ? BST_CHECKED : BST_UNCHECKED;
       return true;
     case BM_SETCHECK:
-      button.setChecked(wParam == BST_CHECKED);
+      if (button.isChecked() != (wParam == BST_CHECKED)) {
+        button.setChecked(wParam == BST_CHECKED);
+        window.MarkChanged();
+      }
       *result = 0;
       return true;
     case BM_CLICK:
@@ -67,7 +70,7 @@ void RadioButtonWidget::OnClicked() {
 
 LRESULT RadioButtonWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (CheckMessage(*this, message, wParam, &result)) return result;
+  if (CheckMessage(*this, *this, message, wParam, &result)) return result;
   return NativeWindow::DefaultProc(message, wParam, lParam);
 }
 
@@ -82,7 +85,7 @@ void CheckBoxWidget::ShowText() { setText(LineBreaksForQt(Text())); }
 
 LRESULT CheckBoxWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  if (CheckMessage(*this, message, wParam, &result)) return result;
+  if (CheckMessage(*this, *this, message, wParam, &result)) return result;
   return NativeWindow::DefaultProc(message, wParam, lParam);
 }
 

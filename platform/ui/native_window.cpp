@@ -28,6 +28,7 @@ LRESULT NativeWindow::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const char* text = reinterpret_cast<const char*>(lParam);
       m_text = text != nullptr ? text : "";
       ShowText();
+      MarkChanged();
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -59,6 +59,11 @@ class NativeWindow {
   RECT ClientRect();
   void SetIconicForTest(bool iconic, int width, int height);
 
+  // A change made through the layer that is not on screen yet; UpdateWindow paints
+  // only then, as an immediate repaint of an unchanged window is wasted work.
+  void MarkChanged() { m_changed = true; }
+  bool TakeChanged() { const bool changed = m_changed; m_changed = false; return changed; }
+
  protected:
   virtual std::unique_ptr<CWnd> CreateTemporary();
   virtual void ShowText() {}
@@ -76,6 +81,7 @@ class NativeWindow {
   bool m_defaultPaintAsked = false;
   std::unique_ptr<PaintDevice> m_paintDevice;
   bool m_iconicForTest = false;
+  bool m_changed = false;
   int m_testClientWidth = 0;
   int m_testClientHeight = 0;
 };

@@ -8,7 +8,10 @@ StaticTextWidget::StaticTextWidget(NativeWindow* dialog, QWidget* parent, int id
   setWordWrap(true);
   const Qt::Alignment horizontal = (style & SS_TYPEMASK) == SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
   setAlignment(horizontal | Qt::AlignTop);
-  setAutoFillBackground((exStyle & WS_EX_TRANSPARENT) == 0);
+  // Statics paint no background of their own, opaque or not: what shows through is
+  // the dialog's face, or the group box's, so labels inside a frame do not stand
+  // out as boxes of a different shade.
+  setAutoFillBackground(false);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
 }

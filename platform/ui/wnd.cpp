@@ -41,6 +41,7 @@ BOOL CWnd::EnableWindow(BOOL enable) {
   if (m_hWnd == nullptr) return FALSE;
   QWidget* widget = m_hWnd->Widget();
   const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
+  if ((enable != FALSE) == (wasDisabled != FALSE)) m_hWnd->MarkChanged();
   widget->setEnabled(enable != FALSE);
   return wasDisabled;
 }
@@ -50,7 +51,7 @@ BOOL CWnd::IsWindowEnabled() const { return m_hWnd != nullptr && m_hWnd->Widget(
 BOOL CWnd::IsWindowVisible() const { return m_hWnd != nullptr && m_hWnd->Widget()->isVisible() ? TRUE : FALSE; }
 
 void CWnd::UpdateWindow() {
-  if (m_hWnd != nullptr) m_hWnd->Widget()->repaint();
+  if (m_hWnd != nullptr && m_hWnd->TakeChanged()) m_hWnd->Widget()->repaint();
 }
 
 void CWnd::Invalidate() {

@@ -36,7 +36,7 @@ class CWnd : public CCmdTarget {
   BOOL EnableWindow(BOOL enable = TRUE);  // returns nonzero when it was disabled before
   BOOL IsWindowEnabled() const;
   BOOL IsWindowVisible() const;
-  void UpdateWindow();  // repaints now
+  void UpdateWindow();  // paints now what changed through the layer since the last call
   void Invalidate();    // repaints at the next paint cycle
   void SetWindowText(const char* text);
   int GetWindowText(char* buffer, int bufferSize) const;  // the text as set, "\r\n" and "&&" included
