@@ -1,9 +1,11 @@
-// Compiled into every test executable that links tinkertone_test_support (an
+// Compiled into every test executable that links tinkertone_sanitizer_defaults (an
 // interface source), so no executable may define these hooks itself.
 //
-// The sound libraries are not built with the sanitizers: ThreadSanitizer cannot see
-// libpulse's own atomics, and the ALSA plugins that PortAudio probes leak a few
-// allocations when loaded. Each entry names a system library, never our code. ALSA
+// The system libraries are not built with the sanitizers: ThreadSanitizer cannot see
+// libpulse's own atomics nor the synchronisation of Qt's image-conversion thread
+// pool, and the ALSA plugins that PortAudio probes leak a few allocations when
+// loaded. Interceptors called from Qt itself are ignored; our own code stays
+// instrumented. Each entry names a system library, never our code. ALSA
 // unloads its plugins again, and a leak in an unloaded library can no longer be matched
 // by name (ThreadSanitizer even aborts), so those libraries are kept loaded.
 #include <dlfcn.h>
@@ -23,7 +25,9 @@ struct KeepSoundLibrariesLoaded {
 #endif
 
 extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:libpulse.so.0\n"
+  return "called_from_lib:libQt6Core.so.6\n"
+         "called_from_lib:libQt6Gui.so.6\n"
+         "called_from_lib:libpulse.so.0\n"
          "called_from_lib:libpulsecommon-16.1.so\n"
          "race:libpulse.so.0\n"
          "race:libpulsecommon-16.1.so\n";

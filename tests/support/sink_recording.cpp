@@ -1,6 +1,8 @@
 // Recording the private server's test sink with parecord.
 #include <signal.h>
 #include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 
 #include "tests/support/sound_capture.h"
 
-extern char** environ;
 
 namespace {
 
@@ -66,13 +67,31 @@ bool SinkRecording::Start(std::string* why) {
   long before = RecorderCount();
   const char* argv[] = {"parecord", "--latency-msec=20", "-d", device.c_str(),
                         "--file-format=wav", m_path.c_str(), nullptr};
-  if (posix_spawnp(&m_pid, "parecord", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-    m_pid = -1;
-    *why = "cannot start parecord (install pulseaudio-utils)";
+  m_pid = fork();
+  if (m_pid == 0) {
+    // The recorder must neither outlive a test that aborts nor hold the test's
+    // output open, or the test runner waits on it for ever.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int devnull = open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, STDOUT_FILENO);
+      dup2(devnull, STDERR_FILENO);
+    }
+    execvp("parecord", const_cast<char**>(argv));
+    _exit(127);
+  }
+  if (m_pid < 0) {
+    *why = "cannot start parecord";
     return false;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (RecorderCount() <= before) {
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_pid = -1;
+      *why = "parecord could not be started (install pulseaudio-utils)";
+      return false;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       *why = "parecord did not connect to the sound server";
       EndRecorder();
