@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -85,6 +87,18 @@ double ProcessCpuSeconds() { return CpuSeconds("/proc/self/stat"); }
 // The main thread is the user-interface thread.
 double UiThreadCpuSeconds() { return CpuSeconds("/proc/self/task/" + std::to_string(getpid()) + "/stat"); }
 
+// Every thread's CPU time by thread id, to say where the cost of playing lies.
+std::map<std::string, double> ThreadCpuSeconds() {
+  std::map<std::string, double> seconds;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    seconds[task.path().filename().string() + " " + name] = CpuSeconds((task.path() / "stat").string());
+  }
+  return seconds;
+}
+
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -141,8 +155,10 @@ void Measure(CQuilletDlg& dialog) {
 
   const double cpu0 = ProcessCpuSeconds();
   const double ui0 = UiThreadCpuSeconds();
+  const auto threads0 = ThreadCpuSeconds();
   const double wall0 = WallSeconds();
   Pump(kMeasureMs);
+  const auto threads = ThreadCpuSeconds();
   const double wall = WallSeconds() - wall0;
   const double cpuPercent = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
   const double uiPercent = 100.0 * (UiThreadCpuSeconds() - ui0) / wall;
@@ -158,6 +174,11 @@ void Measure(CQuilletDlg& dialog) {
   std::printf("cpu while playing:           %.2f %% of one core over %.1f s (goal: under %.0f %%)\n",
               cpuPercent, kMeasureMs / 1000.0, kCpuGoalPercent);
   std::printf("  of which the panel's thread: %.2f %%\n", uiPercent);
+  for (const auto& [thread, cpu] : threads) {
+    const auto before = threads0.find(thread);
+    const double used = cpu - (before != threads0.end() ? before->second : 0.0);
+    if (used > 0.0) std::printf("  thread %-28s %.2f %%\n", thread.c_str(), 100.0 * used / wall);
+  }
   std::printf("cpu while dragging sliders:  %.2f %% of one core (for orientation)\n", dragCpuPercent);
   std::printf("underruns while dragging:    %u over %.1f s (goal: 0)\n", underruns, kMeasureMs / 1000.0);
   g_status = cpuPercent < kCpuGoalPercent && underruns == 0 ? 0 : 1;

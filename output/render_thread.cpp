@@ -54,6 +54,7 @@ int CBlockConfig::GetBlockLength() {
 }
 
 unsigned RenderThreadProc(void* argument) {
+  SetCurrentThreadName("render");
   auto* owner = static_cast<CRenderThreadOwner*>(argument);
   const int frames = g_blockConfig.GetBlockLength();
 

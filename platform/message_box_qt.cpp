@@ -1,6 +1,7 @@
-// Boxes asked for by other threads travel through a queue under our own lock; a
-// timer on the GUI thread serves it. Nothing crosses threads through Qt, so a
-// waiting caller needs no Qt call to withdraw its box.
+// Boxes asked for by other threads travel through a queue under our own lock; the
+// asking thread posts one wake-up to the GUI thread, which serves the queue. A
+// waiting caller withdraws its box through the queue alone, with no Qt call, and
+// nothing polls while no box is wanted.
 #include "platform/message_box_qt.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ struct DesktopBoxes {
   std::thread::id guiThread;
   std::deque<std::shared_ptr<BoxRequest>> pending;
   MessageBoxPresenter previous = nullptr;
-  QTimer* pump = nullptr;  // GUI thread only
+  bool serving = false;  // GUI thread only
 };
 
 DesktopBoxes& Boxes() {
@@ -58,25 +59,30 @@ void RunBox(const char* caption, const char* text, const std::shared_ptr<BoxRequ
   box.exec();
 }
 
-// GUI thread: shows the oldest box still wanted. The pump's timer does not fire
-// again while a box it opened is up, so boxes come one at a time.
-void ServeOne() {
+// GUI thread: shows the boxes still wanted, oldest first and one at a time; a
+// wake-up that arrives while a box is up leaves its request to this loop.
+void ServePending() {
   DesktopBoxes& boxes = Boxes();
-  std::shared_ptr<BoxRequest> request;
-  {
-    std::lock_guard<std::mutex> lock(boxes.mutex);
-    while (!boxes.pending.empty() && !request) {
-      if (!boxes.pending.front()->withdrawn) request = boxes.pending.front();
-      boxes.pending.pop_front();
+  if (boxes.serving) return;
+  boxes.serving = true;
+  for (;;) {
+    std::shared_ptr<BoxRequest> request;
+    {
+      std::lock_guard<std::mutex> lock(boxes.mutex);
+      while (!boxes.pending.empty() && !request) {
+        if (!boxes.pending.front()->withdrawn) request = boxes.pending.front();
+        boxes.pending.pop_front();
+      }
     }
+    if (!request) break;
+    RunBox(request->caption.c_str(), request->text.c_str(), request);
+    {
+      std::lock_guard<std::mutex> lock(boxes.mutex);
+      request->done = true;
+    }
+    boxes.changed.notify_all();
   }
-  if (!request) return;
-  RunBox(request->caption.c_str(), request->text.c_str(), request);
-  {
-    std::lock_guard<std::mutex> lock(boxes.mutex);
-    request->done = true;
-  }
-  boxes.changed.notify_all();
+  boxes.serving = false;
 }
 
 void ShowOnStandardError(const char* caption, const char* text) { std::fprintf(stderr, "%s: %s\n", caption, text); }
@@ -108,6 +114,8 @@ void PresentMessageBoxOnDesktop(const char* caption, const char* text) {
   request->caption = caption;
   request->text = text;
   boxes.pending.push_back(request);
+  // Posted under the lock: while installed, the application object exists.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &ServePending, Qt::QueuedConnection);
   while (!request->done) {
     boxes.changed.wait_for(lock, std::chrono::milliseconds(kPollMs));
     if (!request->done && CurrentThreadAbandoned()) {
@@ -126,9 +134,6 @@ void InstallDesktopMessageBox() {
     boxes.installed = true;
     boxes.guiThread = std::this_thread::get_id();
   }
-  boxes.pump = new QTimer();
-  QObject::connect(boxes.pump, &QTimer::timeout, [] { ServeOne(); });
-  boxes.pump->start(kPollMs);
   boxes.previous = SetMessageBoxPresenter(&PresentMessageBoxOnDesktop);
 }
 
@@ -143,6 +148,4 @@ void UninstallDesktopMessageBox() {
   }
   boxes.changed.notify_all();
   SetMessageBoxPresenter(boxes.previous);
-  delete boxes.pump;
-  boxes.pump = nullptr;
 }

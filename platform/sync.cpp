@@ -7,6 +7,8 @@
 // thread holds no ThreadGate.
 #include "platform/sync.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -165,3 +167,5 @@ ThreadGate::~ThreadGate() {
   --control->gatesHeld;
   control->changed.notify_all();
 }
+
+void SetCurrentThreadName(const char* name) { pthread_setname_np(pthread_self(), name); }

@@ -92,6 +92,9 @@ class ThreadGate {
 // True on a thread that has been abandoned by ForceEnd.
 bool CurrentThreadAbandoned();
 
+// Names the calling thread for debuggers and process listings (at most 15 characters).
+void SetCurrentThreadName(const char* name);
+
 // For blocking calls outside this file (the message box): while one of these lives
 // on a CThread's thread, ForceEnd calls wake(context) once, from the thread that
 // forces the end, so the blocking call can return. Register first, then check

@@ -1,5 +1,7 @@
 #include "platform/wave_notifier.h"
 
+#include "platform/sync.h"
+
 #include <system_error>
 #include <thread>
 
@@ -52,6 +54,7 @@ void WaveNotifier::Deliver(unsigned message, uintptr_t param1) {
 
 void WaveNotifier::Run() {
   t_notifier = this;
+  SetCurrentThreadName("wave-callback");
   bool closing = false;
   while (!closing) {
     m_wake.acquire();
