@@ -6,6 +6,7 @@
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -147,8 +148,12 @@ class PortAudioBackend final : public WaveBackend {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     if (info == nullptr) return MMSYSERR_BADDEVICEID;
     const WAVEFORMATEX& f = device.format;
+    // A tenth of a second at least: the host's own default (a few ms) wakes the
+    // sound thread a hundred times a second for no gain, since the line-out keeps
+    // two whole blocks in flight anyway.
+    constexpr double kMinimumLatencySeconds = 0.1;
     PaStreamParameters p{index, f.nChannels, f.wBitsPerSample == 8 ? paUInt8 : paInt16,
-                         info->defaultHighOutputLatency, nullptr};
+                         std::max(info->defaultHighOutputLatency, kMinimumLatencySeconds), nullptr};
     auto open = [&](double rate) {
       return Pa_IsFormatSupported(nullptr, &p, rate) == paFormatIsSupported &&
              Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified,
