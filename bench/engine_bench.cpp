@@ -59,15 +59,17 @@ void RenderBlock(benchmark::State& state, Setting s) {
 
 // The arguments the block passes to sin, prepared outside the timed loop: the
 // Sine voice's phase or the PWM modulator's phase per frame per oscillator,
-// and the LFO's phase per step per oscillator.
+// and the LFO's phase per step per oscillator wherever it moved (a held phase
+// keeps its sine, so at rate 0 each oscillator takes the LFO's sine once).
 std::vector<double> SinArguments(const Setting& s) {
     std::vector<double> args;
     const double lfoIncrement = (s.frequencyLfo ? 5.0 : 0.0) * kFullCircle / kRate;
     for (int osc = 0; osc < 2; ++osc) {
         float lfoPhase = 0.0f;
         for (int i = 0; i < kFrames; ++i) {
+            const float previous = lfoPhase;
             lfoPhase = static_cast<float>(lfoPhase + lfoIncrement);
-            args.push_back(lfoPhase);
+            if (i == 0 || lfoPhase != previous) args.push_back(lfoPhase);
         }
         if (s.waveform == 0 || s.waveform == 4) {
             const double increment = (s.waveform == 0 ? 440.0 + 2 * osc : (osc == 0 ? 0.03f : 0.4f)) * kFullCircle / kRate;
@@ -138,8 +140,15 @@ int main(int argc, char** argv) {
         const auto render = reporter.seconds.find("Render/" + s.Name());
         const auto baseline = reporter.seconds.find("SinBaseline/" + s.Name());
         if (render == reporter.seconds.end() || baseline == reporter.seconds.end()) continue;
-        std::printf("%-24s %12.1f %12.1f %12.0f %10.2f\n", s.Name().c_str(), render->second * 1e6,
-                    baseline->second * 1e6, kBlockSeconds / render->second, render->second / baseline->second);
+        // A voice that takes no sine per frame has no baseline worth dividing by.
+        const bool callsSin = SinArguments(s).size() >= static_cast<size_t>(kFrames);
+        std::printf("%-24s %12.1f %12.1f %12.0f ", s.Name().c_str(), render->second * 1e6, baseline->second * 1e6,
+                    kBlockSeconds / render->second);
+        if (callsSin) {
+            std::printf("%10.2f\n", render->second / baseline->second);
+        } else {
+            std::printf("%10s\n", "-");
+        }
     }
     benchmark::Shutdown();
     return 0;

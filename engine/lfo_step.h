@@ -3,7 +3,9 @@
 // the voices share one definition: advance the phase (and for every shape but
 // Sine, the value), form the Sine value, apply the value to a frame.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/engine_math.h"
 #include "engine/random_generator.h"
@@ -49,9 +51,29 @@ inline LfoAdvance AdvanceLfo(int shape, double rate, double rateBase, double dep
     }
 }
 
-inline float SineLfoValue(float phase, double depth) {
-    return static_cast<float>(static_cast<float>(std::sin(static_cast<double>(phase))) * depth);
-}
+inline float LfoSine(float phase) { return static_cast<float>(std::sin(static_cast<double>(phase))); }
+
+inline float SineLfoValue(float phase, double depth) { return static_cast<float>(LfoSine(phase) * depth); }
+
+// At rate 0 (as the panel starts) the Sine LFO holds its phase, and its sine need
+// not be taken again for every frame: the same phase bits give the same sine.
+class HeldLfoSine {
+ public:
+    float Of(float phase) {
+        const uint32_t bits = std::bit_cast<uint32_t>(phase);
+        if (!m_valid || bits != m_phaseBits) {
+            m_sine = LfoSine(phase);
+            m_phaseBits = bits;
+            m_valid = true;
+        }
+        return m_sine;
+    }
+
+ private:
+    bool m_valid = false;
+    uint32_t m_phaseBits = 0;
+    float m_sine = 0.0f;
+};
 
 // 1 scales the amplitude by (value + 1) / 2 within 0..1; 2 moves the
 // frequency by value x 100 Hz, truncated and never below 0.

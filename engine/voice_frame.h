@@ -65,6 +65,7 @@ inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int o
     // Only the render thread writes the LFO's state, so a local copy is exact.
     float lfoPhase = Load(engine.lfoPhase);
     float lfoValue = Load(engine.lfoValue);
+    HeldLfoSine heldSine;
 
     for (int start = 0; start < frameCount; start += kRunLength) {
         const int count = std::min(kRunLength, frameCount - start);
@@ -107,7 +108,7 @@ inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int o
         // LFO values: the sin calls of the run are independent of each other.
         for (int j = 0; j < count; ++j) {
             if (update[j] == LfoUpdate::kSine) {
-                lfoValue = SineLfoValue(lfoStepPhase[j], lfoDepth[j]);
+                lfoValue = static_cast<float>(heldSine.Of(lfoStepPhase[j]) * lfoDepth[j]);
             } else if (update[j] == LfoUpdate::kSet) {
                 lfoValue = value[j];
             }
