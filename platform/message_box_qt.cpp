@@ -5,6 +5,7 @@
 #include "platform/message_box_qt.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -38,7 +39,8 @@ struct DesktopBoxes {
   std::thread::id guiThread;
   std::deque<std::shared_ptr<BoxRequest>> pending;
   MessageBoxPresenter previous = nullptr;
-  bool serving = false;  // GUI thread only
+  QObject* server = nullptr;  // lives on the GUI thread while installed
+  bool serving = false;       // GUI thread only
 };
 
 DesktopBoxes& Boxes() {
@@ -85,6 +87,13 @@ void ServePending() {
   boxes.serving = false;
 }
 
+// Receives the wake-ups. Its handler never reads the event, so no memory the
+// asking thread wrote is read here but through the queue and its mutex.
+class BoxServer : public QObject {
+ protected:
+  void customEvent(QEvent*) override { ServePending(); }
+};
+
 void ShowOnStandardError(const char* caption, const char* text) { std::fprintf(stderr, "%s: %s\n", caption, text); }
 
 bool OnQtGuiThread() {
@@ -114,8 +123,8 @@ void PresentMessageBoxOnDesktop(const char* caption, const char* text) {
   request->caption = caption;
   request->text = text;
   boxes.pending.push_back(request);
-  // Posted under the lock: while installed, the application object exists.
-  QMetaObject::invokeMethod(QCoreApplication::instance(), &ServePending, Qt::QueuedConnection);
+  // Posted under the lock: while installed, the server exists.
+  QCoreApplication::postEvent(boxes.server, new QEvent(QEvent::User));
   while (!request->done) {
     boxes.changed.wait_for(lock, std::chrono::milliseconds(kPollMs));
     if (!request->done && CurrentThreadAbandoned()) {
@@ -133,6 +142,7 @@ void InstallDesktopMessageBox() {
     if (boxes.installed) return;
     boxes.installed = true;
     boxes.guiThread = std::this_thread::get_id();
+    boxes.server = new BoxServer();
   }
   boxes.previous = SetMessageBoxPresenter(&PresentMessageBoxOnDesktop);
 }
@@ -145,6 +155,8 @@ void UninstallDesktopMessageBox() {
     boxes.installed = false;
     for (auto& request : boxes.pending) request->done = true;
     boxes.pending.clear();
+    delete boxes.server;
+    boxes.server = nullptr;
   }
   boxes.changed.notify_all();
   SetMessageBoxPresenter(boxes.previous);
