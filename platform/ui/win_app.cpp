@@ -28,6 +28,25 @@ bool IsSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt aborts when the display it was pointed at cannot be opened; say plainly
+// what is missing and end, instead of a crash with a page about plugins.
+void NoDisplayIsFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (g_qtHandler != nullptr) {
+      g_qtHandler(type, context, message);
+    } else {
+      std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+    return;
+  }
+  const char* display = std::getenv("DISPLAY");
+  std::fprintf(stderr, "This program needs a desktop session: the display%s%s could not be opened.\n",
+               display != nullptr ? " " : "", display != nullptr ? display : "");
+  std::_Exit(1);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
@@ -80,7 +99,9 @@ int WinAppMain(int argc, char** argv) {
     std::fputs("No application object.\n", stderr);
     return 1;
   }
+  g_qtHandler = qInstallMessageHandler(&NoDisplayIsFatal);
   QApplication qtApplication(argc, argv);
+  qInstallMessageHandler(g_qtHandler);
   if (app->m_pszAppName == nullptr) {
     char path[MAX_PATH];
     char name[MAX_PATH] = "";

@@ -63,6 +63,17 @@ void RunProbeApp() {
   std::exit(WinAppMain(1, argv));
 }
 
+void RunProbeAppOnAnUnreachableDisplay() {
+  ScopedUnset wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
+  setenv("DISPLAY", ":4093", 1);
+  RunProbeApp();
+}
+
+TEST(WinAppMain, ADisplayThatCannotBeOpenedIsSaidPlainly) {
+  EXPECT_EXIT(RunProbeAppOnAnUnreachableDisplay(), testing::ExitedWithCode(1),
+              "needs a desktop session: the display :4093 could not be opened");
+}
+
 TEST(WinAppMain, FalseStartUpEndsWithStatusZero) {
   // In a child process: WinAppMain makes the process's QApplication.
   EXPECT_EXIT(RunProbeApp(), testing::ExitedWithCode(0), "init ran: qt=1 name=ui_layer_tests desktop-box=1");
