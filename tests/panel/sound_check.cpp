@@ -4,57 +4,12 @@
 
 #include <algorithm>
 
-#include "output/output_source.h"
 
 namespace {
 
-constexpr int kFrames = 2048;
 constexpr double kRate = 22050.0;
 
-// Converts float blocks as every output does, without a device.
-class Converter : public COutputSource {
- public:
-  int IsDevice() override { return 0; }
-  const char* GetName() override { return "converter"; }
-  int Open() override { return 1; }
-  void Close() override {}
-};
-
 }  // namespace
-
-void SetPanelSound(CSynthEngine& engine) {
-  engine.SetOscWaveform(0, 4);
-  engine.SetOscWaveform(1, 4);
-  engine.NoteOn(69, 80);
-  engine.SetOscLevel(0, 0.5f);
-  engine.SetOscLevel(1, 0.5f);
-  engine.SetSampleRate(22050);
-}
-
-std::vector<std::vector<uint8_t>> TwinBlocks(void (*setup)(CSynthEngine&), int blockCount) {
-  CSynthEngine twin;
-  setup(twin);
-  Converter converter;
-  converter.SetChannels(2);
-  converter.SetBitsPerSample(8);
-  converter.Resize(kFrames);
-  std::vector<float> channel1(kFrames);
-  std::vector<float> channel2(kFrames);
-  std::vector<std::vector<uint8_t>> blocks;
-  for (int i = 0; i < blockCount; ++i) {
-    twin.Render(channel1.data(), channel2.data(), kFrames);
-    converter.Write(channel1.data(), channel2.data(), kFrames);
-    const uint8_t* bytes = converter.GetStaging();
-    blocks.emplace_back(bytes, bytes + converter.GetBufferBytes());
-  }
-  return blocks;
-}
-
-bool IsSilence(const std::vector<uint8_t>& bytes) {
-  for (uint8_t b : bytes)
-    if (b != 127) return false;
-  return !bytes.empty();
-}
 
 std::vector<int> MatchBlocks(const std::vector<PlayedBuffer>& played, size_t from,
                              const std::vector<std::vector<uint8_t>>& twin) {

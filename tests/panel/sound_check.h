@@ -6,16 +6,8 @@
 
 #include "engine/synth_engine.h"
 #include "platform/wave_virtual.h"
+#include "tests/support/twin_engine.h"
 
-// The panel's starting sound: both oscillators on PWM at level 0.5, note 69 at
-// velocity 80, 22050 Hz.
-void SetPanelSound(CSynthEngine& engine);
-
-// Blocks of 2048 frames a twin engine renders from its start values after `setup`,
-// converted to 8-bit stereo as the output converts them.
-std::vector<std::vector<uint8_t>> TwinBlocks(void (*setup)(CSynthEngine&), int blockCount);
-
-bool IsSilence(const std::vector<uint8_t>& bytes);
 
 // For each tone-carrying buffer from `from` on, the index of the twin block it
 // equals, -1 for none. Silent buffers are skipped.

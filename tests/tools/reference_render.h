@@ -6,9 +6,6 @@
 
 #include "engine/synth_engine.h"
 
-// The engine calls of the front panel's initialisation, in their order.
-void ApplyPanelStartForTest(CSynthEngine& engine);
-
 class ReferenceRender {
  public:
   ReferenceRender(int frames, uint32_t seed, bool panelStart);

@@ -14,15 +14,7 @@ long long MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-class ForcedEndTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetEngine();
-    SetPanelSound(g_synth);
-    g_blockConfig.SetBlockLength(2048);
-  }
-  void TearDown() override { VirtualWaveDevice::Uninstall(); }
-};
+class ForcedEndTest : public PanelSoundTest {};
 
 TEST_F(ForcedEndTest, WhileWaitingForReadinessThePanelIsNeverReadAgain) {
   VirtualWaveDevice& device = VirtualWaveDevice::Install(VirtualWaveOptions{});

@@ -5,15 +5,7 @@
 
 namespace {
 
-class StopTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetEngine();
-    SetPanelSound(g_synth);
-    g_blockConfig.SetBlockLength(2048);
-  }
-  void TearDown() override { VirtualWaveDevice::Uninstall(); }
-};
+class StopTest : public PanelSoundTest {};
 
 TEST_F(StopTest, StopRightAfterStartEndsTheThreadAndClosesTheDevice) {
   VirtualWaveDevice& device = VirtualWaveDevice::Install(VirtualWaveOptions{});

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <new>
 
-#include "output/output_source.h"
 #include "platform/message_box.h"
 
 int FakeOwner::ReadStopRequested() {
@@ -85,15 +84,6 @@ void RecordBox(const char*, const char* text) {
   g_boxesShowing.fetch_sub(1, std::memory_order_relaxed);
 }
 
-// Converts float blocks exactly as every output does, without a device.
-class Converter : public COutputSource {
- public:
-  int IsDevice() override { return 0; }
-  const char* GetName() override { return "converter"; }
-  int Open() override { return 1; }
-  void Close() override {}
-};
-
 }  // namespace
 
 MessageBoxRecorder::MessageBoxRecorder(bool holdOpen) {
@@ -120,41 +110,6 @@ int MessageBoxRecorder::Showing() const { return g_boxesShowing.load(std::memory
 void ResetEngine() {
   g_synth.~CSynthEngine();
   new (&g_synth) CSynthEngine();
-}
-
-void SetPanelSound(CSynthEngine& engine) {
-  for (int osc = 0; osc < 2; ++osc) {
-    engine.SetOscWaveform(osc, 4);
-    engine.SetOscLevel(osc, 0.5f);
-  }
-  engine.NoteOn(69, 80);
-  engine.SetSampleRate(22050);
-}
-
-std::vector<std::vector<uint8_t>> TwinBlocks(void (*setup)(CSynthEngine&), int blockCount,
-                                             int frames) {
-  CSynthEngine twin;
-  setup(twin);
-  Converter converter;
-  converter.SetChannels(2);
-  converter.SetBitsPerSample(8);
-  converter.Resize(frames);
-  std::vector<float> channel1(static_cast<size_t>(frames));
-  std::vector<float> channel2(static_cast<size_t>(frames));
-  std::vector<std::vector<uint8_t>> blocks;
-  for (int i = 0; i < blockCount; ++i) {
-    twin.Render(channel1.data(), channel2.data(), frames);
-    converter.Write(channel1.data(), channel2.data(), frames);
-    const uint8_t* bytes = converter.GetStaging();
-    blocks.emplace_back(bytes, bytes + converter.GetBufferBytes());
-  }
-  return blocks;
-}
-
-bool IsSilence(const std::vector<uint8_t>& bytes) {
-  for (uint8_t b : bytes)
-    if (b != 127) return false;
-  return !bytes.empty();
 }
 
 double ToneHz(const std::vector<uint8_t>& bytes, int sampleRate) {

@@ -2,6 +2,8 @@
 // What the transport tests share: a stand-in for the panel (a lock and a stop
 // flag, stopped the way the panel stops its render thread), a recorder for the
 // message boxes, and reference blocks rendered by a twin engine.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "output/render_thread.h"
 #include "platform/sync.h"
 #include "platform/wave_virtual.h"
+#include "tests/support/twin_engine.h"
 
 // The panel's side of the render thread. Once released (the panel has stopped its
 // thread and may free itself) any further read is counted as a fault instead of
@@ -76,15 +79,6 @@ class MessageBoxRecorder {
 
 // Puts g_synth back to its start values; only while no render thread runs.
 void ResetEngine();
-// The panel's starting sound: both oscillators on PWM at level 0.5, note 69 at velocity 80.
-void SetPanelSound(CSynthEngine& engine);
-
-// Blocks a twin engine renders from its start values after `setup`, converted to
-// 8-bit stereo PCM as the output converts them.
-std::vector<std::vector<uint8_t>> TwinBlocks(void (*setup)(CSynthEngine&), int blockCount,
-                                             int frames);
-
-bool IsSilence(const std::vector<uint8_t>& bytes);
 // Tone frequency of an interleaved 8-bit stereo buffer (both channels summed), by
 // counting zero crossings with a little hysteresis.
 double ToneHz(const std::vector<uint8_t>& bytes, int sampleRate);
@@ -100,3 +94,15 @@ bool WaitFor(Condition condition, unsigned timeoutMs) {
   }
   return true;
 }
+
+// A fresh g_synth on the panel's starting sound, blocks of 2048 frames, and the
+// virtual device removed after each test.
+class PanelSoundTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEngine();
+    SetPanelSound(g_synth);
+    g_blockConfig.SetBlockLength(2048);
+  }
+  void TearDown() override { VirtualWaveDevice::Uninstall(); }
+};
