@@ -22,7 +22,8 @@ class BenchOutput : public COutputSource {
 
 std::vector<float> Tone(double hz) {
   std::vector<float> samples(kFrames);
-  for (int i = 0; i < kFrames; ++i) samples[i] = static_cast<float>(0.8 * std::sin(6.283185307179586 * hz * i / 22050.0));
+  for (int i = 0; i < kFrames; ++i)
+    samples[i] = static_cast<float>(0.8 * std::sin(6.283185307179586 * hz * i / 22050.0));
   return samples;
 }
 

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +18,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/synth_engine.h"
 #include "output/render_thread.h"
@@ -38,13 +38,15 @@ constexpr int kMeasureMs = 10000;
 class HandleNotingBackend : public WaveBackend {
  public:
   unsigned DeviceCount() override { return PortAudioWaveBackend().DeviceCount(); }
-  MMRESULT Open(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX& format,
-                WaveOutProc callback, uintptr_t instance) override {
+  MMRESULT Open(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX& format, WaveOutProc callback,
+                uintptr_t instance) override {
     MMRESULT result = PortAudioWaveBackend().Open(device, deviceId, format, callback, instance);
     if (result == MMSYSERR_NOERROR) m_opened.store(*device);
     return result;
   }
-  MMRESULT Write(HWAVEOUT device, WAVEHDR* header) override { return PortAudioWaveBackend().Write(device, header); }
+  MMRESULT Write(HWAVEOUT device, WAVEHDR* header) override {
+    return PortAudioWaveBackend().Write(device, header);
+  }
   MMRESULT Reset(HWAVEOUT device) override { return PortAudioWaveBackend().Reset(device); }
   MMRESULT Close(HWAVEOUT device) override { return PortAudioWaveBackend().Close(device); }
   unsigned UnderrunCount(HWAVEOUT device) override { return PortAudioWaveBackend().UnderrunCount(device); }

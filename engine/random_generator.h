@@ -8,17 +8,17 @@
 #include <cstdint>
 
 class CRandomGenerator {
-public:
-    static constexpr int kMax = 32767;
+ public:
+  static constexpr int kMax = 32767;
 
-    explicit CRandomGenerator(uint32_t seed = 1) : m_state(seed) {}
+  explicit CRandomGenerator(uint32_t seed = 1) : m_state(seed) {}
 
-    void Seed(uint32_t seed) { m_state.store(seed, std::memory_order_relaxed); }
+  void Seed(uint32_t seed) { m_state.store(seed, std::memory_order_relaxed); }
 
-    // 0..kMax inclusive. Only the render thread draws; the state is atomic so
-    // that a stray second caller is a lost update rather than a data race.
-    int Next();
+  // 0..kMax inclusive. Only the render thread draws; the state is atomic so
+  // that a stray second caller is a lost update rather than a data race.
+  int Next();
 
-private:
-    std::atomic<uint32_t> m_state;
+ private:
+  std::atomic<uint32_t> m_state;
 };

@@ -9,12 +9,12 @@ namespace tinkertone {
 
 template <class T>
 inline T Load(const std::atomic<T>& field) {
-    return field.load(std::memory_order_relaxed);
+  return field.load(std::memory_order_relaxed);
 }
 
 template <class T>
 inline void Store(std::atomic<T>& field, std::type_identity_t<T> value) {
-    field.store(value, std::memory_order_relaxed);
+  field.store(value, std::memory_order_relaxed);
 }
 
 }  // namespace tinkertone

@@ -17,9 +17,9 @@ constexpr float kHalfCircle = 3.1415927f;
 
 // Upper bound first, both tests strict: 0 and 1 pass unchanged.
 float ClampUnit(float x) {
-    if (x > 1.0f) return 1.0f;
-    if (x < 0.0f) return 0.0f;
-    return x;
+  if (x > 1.0f) return 1.0f;
+  if (x < 0.0f) return 0.0f;
+  return x;
 }
 
 float ClampNonNegative(float x) { return x < 0.0f ? 0.0f : x; }
@@ -27,35 +27,35 @@ float ClampNonNegative(float x) { return x < 0.0f ? 0.0f : x; }
 }  // namespace
 
 CSynthEngine::CSynthEngine() : m_random(static_cast<uint32_t>(std::time(nullptr))) {
-    const float startPan[2] = {1.0f, -1.0f};
-    const float startPhase[2] = {0.05f, 0.0f};
-    const float startPwmRate[2] = {0.03f, 0.4f};
-    for (int i = 0; i < 2; ++i) {
-        Store(osc[i].waveform, 0);
-        Store(osc[i].level, 0.0f);
-        Store(osc[i].pan, startPan[i]);
-        Store(osc[i].lastSample, 0.0f);
-        Store(osc[i].phase, startPhase[i]);
-        Store(osc[i].pulseWidth, 0.5f);
-        Store(osc[i].pwmPhase, startPhase[i]);
-        Store(osc[i].pwmRate, startPwmRate[i]);
-        Store(osc[i].pwmDepth, 0.95f);
-    }
-    Store(frequency, 440);
-    Store(volume, 0.0f);
-    for (int i = 0; i < 2; ++i) {
-        Store(prevFrequency[i], 0);
-        Store(prevAmplitude[i], 0.0f);
-    }
-    Store(detune, 2);
-    Store(gate, 1);
-    Store(lfoRate, 0.0f);
-    Store(lfoDepth, 0.0f);
-    Store(lfoDestination, 0);
-    Store(lfoWaveform, 0);
-    Store(lfoPhase, 0.0f);
-    Store(lfoValue, 0.0f);
-    Store(sampleRate, 22050);
+  const float startPan[2] = {1.0f, -1.0f};
+  const float startPhase[2] = {0.05f, 0.0f};
+  const float startPwmRate[2] = {0.03f, 0.4f};
+  for (int i = 0; i < 2; ++i) {
+    Store(osc[i].waveform, 0);
+    Store(osc[i].level, 0.0f);
+    Store(osc[i].pan, startPan[i]);
+    Store(osc[i].lastSample, 0.0f);
+    Store(osc[i].phase, startPhase[i]);
+    Store(osc[i].pulseWidth, 0.5f);
+    Store(osc[i].pwmPhase, startPhase[i]);
+    Store(osc[i].pwmRate, startPwmRate[i]);
+    Store(osc[i].pwmDepth, 0.95f);
+  }
+  Store(frequency, 440);
+  Store(volume, 0.0f);
+  for (int i = 0; i < 2; ++i) {
+    Store(prevFrequency[i], 0);
+    Store(prevAmplitude[i], 0.0f);
+  }
+  Store(detune, 2);
+  Store(gate, 1);
+  Store(lfoRate, 0.0f);
+  Store(lfoDepth, 0.0f);
+  Store(lfoDestination, 0);
+  Store(lfoWaveform, 0);
+  Store(lfoPhase, 0.0f);
+  Store(lfoValue, 0.0f);
+  Store(sampleRate, 22050);
 }
 
 void CSynthEngine::SetOscWaveform(int i, int waveform) { Store(osc[i].waveform, waveform); }
@@ -77,8 +77,8 @@ float CSynthEngine::GetVolume() const { return Load(volume); }
 void CSynthEngine::SetDetune(int hz) { Store(detune, hz); }
 
 void CSynthEngine::SetGate(int g) {
-    Store(gate, g);
-    if (g != 0) NoteOff();
+  Store(gate, g);
+  if (g != 0) NoteOff();
 }
 
 int CSynthEngine::GetGate() const { return Load(gate); }
@@ -94,15 +94,15 @@ void CSynthEngine::NoteOff() { Store(volume, 0.0f); }
 // 13.75 Hz times 2^((note - 9) / 12), with a float rounding after each step
 // and truncation to whole Hz. Deliberately not floored at 10 Hz.
 void CSynthEngine::NoteOn(int note, int velocity) {
-    if (note < 0 || note > 127 || velocity < 1 || velocity > 127) {
-        NoteOff();
-        return;
-    }
-    Store(volume, static_cast<float>(velocity / 127.0));
-    const float e = static_cast<float>((note - 9) / 12.0);
-    const float p = static_cast<float>(std::pow(2.0, static_cast<double>(e)));
-    const float f = static_cast<float>(static_cast<double>(p) * 13.75);
-    Store(frequency, tinkertone::SaturatingTruncate(f));
+  if (note < 0 || note > 127 || velocity < 1 || velocity > 127) {
+    NoteOff();
+    return;
+  }
+  Store(volume, static_cast<float>(velocity / 127.0));
+  const float e = static_cast<float>((note - 9) / 12.0);
+  const float p = static_cast<float>(std::pow(2.0, static_cast<double>(e)));
+  const float f = static_cast<float>(static_cast<double>(p) * 13.75);
+  Store(frequency, tinkertone::SaturatingTruncate(f));
 }
 
 bool CSynthEngine::IsLfoIndicatorLit() const { return Load(lfoPhase) < kHalfCircle; }

@@ -12,94 +12,94 @@
 
 // One oscillator's parameters and running state.
 struct SynthOsc {
-    std::atomic<int> waveform;      // 0 Sine, 1 Sawtooth, 2 Triangle, 3 Pulse, 4 PWM, 5 Noise
-    std::atomic<float> level;       // mix level 0..1
-    std::atomic<float> pan;         // -1 (channel 1 only) .. +1 (channel 2 only)
-    std::atomic<float> lastSample;  // last sample; Triangle keeps its direction here
-    std::atomic<float> phase;       // main phase, in the current waveform's units
-    std::atomic<float> pulseWidth;  // Pulse duty cycle 0..1
-    std::atomic<float> pwmPhase;    // pulse-width modulator phase, radians
-    std::atomic<float> pwmRate;     // pulse-width modulator rate, Hz
-    std::atomic<float> pwmDepth;    // pulse-width modulation depth 0..1
+  std::atomic<int> waveform;      // 0 Sine, 1 Sawtooth, 2 Triangle, 3 Pulse, 4 PWM, 5 Noise
+  std::atomic<float> level;       // mix level 0..1
+  std::atomic<float> pan;         // -1 (channel 1 only) .. +1 (channel 2 only)
+  std::atomic<float> lastSample;  // last sample; Triangle keeps its direction here
+  std::atomic<float> phase;       // main phase, in the current waveform's units
+  std::atomic<float> pulseWidth;  // Pulse duty cycle 0..1
+  std::atomic<float> pwmPhase;    // pulse-width modulator phase, radians
+  std::atomic<float> pwmRate;     // pulse-width modulator rate, Hz
+  std::atomic<float> pwmDepth;    // pulse-width modulation depth 0..1
 };
 
 class CSynthEngine {
-public:
-    CSynthEngine();
-    CSynthEngine(const CSynthEngine&) = delete;
-    CSynthEngine& operator=(const CSynthEngine&) = delete;
+ public:
+  CSynthEngine();
+  CSynthEngine(const CSynthEngine&) = delete;
+  CSynthEngine& operator=(const CSynthEngine&) = delete;
 
-    SynthOsc osc[2];
-    std::atomic<int> frequency;         // base pitch, whole Hz
-    std::atomic<float> volume;          // note amplitude and master volume
-    std::atomic<int> prevFrequency[2];  // where the previous block's glide ended
-    std::atomic<float> prevAmplitude[2];
-    std::atomic<int> detune;            // Hz added to frequency for oscillator 2
-    std::atomic<int> gate;
-    std::atomic<float> lfoRate;         // Hz
-    std::atomic<float> lfoDepth;        // 0..1
-    std::atomic<int> lfoDestination;    // 0 None, 1 Amplitude, 2 Frequency
-    std::atomic<int> lfoWaveform;       // 0 Sine, 1 Square, 2 Ramp up, 3 Ramp down, 4 Sample and hold
-    std::atomic<float> lfoPhase;
-    std::atomic<float> lfoValue;
-    std::atomic<int> sampleRate;
+  SynthOsc osc[2];
+  std::atomic<int> frequency;         // base pitch, whole Hz
+  std::atomic<float> volume;          // note amplitude and master volume
+  std::atomic<int> prevFrequency[2];  // where the previous block's glide ended
+  std::atomic<float> prevAmplitude[2];
+  std::atomic<int> detune;  // Hz added to frequency for oscillator 2
+  std::atomic<int> gate;
+  std::atomic<float> lfoRate;       // Hz
+  std::atomic<float> lfoDepth;      // 0..1
+  std::atomic<int> lfoDestination;  // 0 None, 1 Amplitude, 2 Frequency
+  std::atomic<int> lfoWaveform;     // 0 Sine, 1 Square, 2 Ramp up, 3 Ramp down, 4 Sample and hold
+  std::atomic<float> lfoPhase;
+  std::atomic<float> lfoValue;
+  std::atomic<int> sampleRate;
 
-    void SetOscWaveform(int osc, int waveform);
-    void SetOscLevel(int osc, float x);
-    float GetOscLevel(int osc) const;
-    void SetOscPan(int osc, float x);
-    float GetOscPan(int osc) const;
-    void SetOscPulseWidth(int osc, float x);
-    float GetOscPulseWidth(int osc) const;
-    void SetOscPwmRate(int osc, float x);
-    float GetOscPwmRate(int osc) const;
-    void SetOscPwmDepth(int osc, float x);
-    float GetOscPwmDepth(int osc) const;
-    void SetFrequency(int hz);
-    int GetFrequency() const;
-    void SetVolume(float x);
-    float GetVolume() const;
-    void SetDetune(int hz);
-    void SetGate(int g);
-    int GetGate() const;
-    void SetSampleRate(int rate);
-    void SetLfoRate(float x);
-    float GetLfoRate() const;
-    void SetLfoDepth(float x);
-    float GetLfoDepth() const;
-    void SetLfoDestination(int d);
-    void SetLfoWaveform(int w);
-    void NoteOff();
-    void NoteOn(int note, int velocity);
-    bool IsLfoIndicatorLit() const;
-    bool IsOscIndicatorLit(int osc) const;
+  void SetOscWaveform(int osc, int waveform);
+  void SetOscLevel(int osc, float x);
+  float GetOscLevel(int osc) const;
+  void SetOscPan(int osc, float x);
+  float GetOscPan(int osc) const;
+  void SetOscPulseWidth(int osc, float x);
+  float GetOscPulseWidth(int osc) const;
+  void SetOscPwmRate(int osc, float x);
+  float GetOscPwmRate(int osc) const;
+  void SetOscPwmDepth(int osc, float x);
+  float GetOscPwmDepth(int osc) const;
+  void SetFrequency(int hz);
+  int GetFrequency() const;
+  void SetVolume(float x);
+  float GetVolume() const;
+  void SetDetune(int hz);
+  void SetGate(int g);
+  int GetGate() const;
+  void SetSampleRate(int rate);
+  void SetLfoRate(float x);
+  float GetLfoRate() const;
+  void SetLfoDepth(float x);
+  float GetLfoDepth() const;
+  void SetLfoDestination(int d);
+  void SetLfoWaveform(int w);
+  void NoteOff();
+  void NoteOn(int note, int velocity);
+  bool IsLfoIndicatorLit() const;
+  bool IsOscIndicatorLit(int osc) const;
 
-    // Clears both buffers (a null one is skipped) and mixes one block of both oscillators.
-    void Render(float* channel1, float* channel2, int frameCount);
+  // Clears both buffers (a null one is skipped) and mixes one block of both oscillators.
+  void Render(float* channel1, float* channel2, int frameCount);
 
-    // Advances the LFO one sample and modulates the caller's frame values; either may be null.
-    void StepLfo(int* frequency, float* amplitude);
+  // Advances the LFO one sample and modulates the caller's frame values; either may be null.
+  void StepLfo(int* frequency, float* amplitude);
 
-    // The voice renderers add one oscillator's block into the buffers, gliding
-    // from prevFrequency/prevAmplitude towards the targets.
-    void RenderSine(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                    float* channel2, int frameCount);
-    void RenderSawtooth(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                        float* channel2, int frameCount);
-    void RenderTriangle(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                        float* channel2, int frameCount);
-    void RenderPulse(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                     float* channel2, int frameCount);
-    void RenderPwm(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                   float* channel2, int frameCount);
-    void RenderNoise(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                     float* channel2, int frameCount);
+  // The voice renderers add one oscillator's block into the buffers, gliding
+  // from prevFrequency/prevAmplitude towards the targets.
+  void RenderSine(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
+                  int frameCount);
+  void RenderSawtooth(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
+                      float* channel2, int frameCount);
+  void RenderTriangle(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
+                      float* channel2, int frameCount);
+  void RenderPulse(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
+                   int frameCount);
+  void RenderPwm(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
+                 int frameCount);
+  void RenderNoise(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
+                   int frameCount);
 
-    // Tests only: makes Noise and Sample and hold reproducible. The program never calls it.
-    void SeedRandomForTest(uint32_t seed);
+  // Tests only: makes Noise and Sample and hold reproducible. The program never calls it.
+  void SeedRandomForTest(uint32_t seed);
 
-private:
-    CRandomGenerator m_random;
+ private:
+  CRandomGenerator m_random;
 };
 
 // The program's one engine; defined by the application beside its other globals.

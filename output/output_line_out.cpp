@@ -126,8 +126,8 @@ int COutputLineOut::Open() {
   m_format.cbSize = 0;
 
   HWAVEOUT device = nullptr;
-  if (waveOutOpen(&device, m_deviceId, &m_format, WaveOutCallback,
-                  reinterpret_cast<uintptr_t>(this), CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
+  if (waveOutOpen(&device, m_deviceId, &m_format, WaveOutCallback, reinterpret_cast<uintptr_t>(this),
+                  CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
     ReleaseDeviceBuffers();
     ShowMessageById(kCannotOpenDeviceId);
     return 0;
@@ -191,8 +191,8 @@ int COutputLineOut::Write(const float* ch1, const float* ch2, int frames) {
   return 1;
 }
 
-void COutputLineOut::WaveOutCallback(HWAVEOUT, unsigned message, uintptr_t instance,
-                                     uintptr_t param1, uintptr_t) {
+void COutputLineOut::WaveOutCallback(HWAVEOUT, unsigned message, uintptr_t instance, uintptr_t param1,
+                                     uintptr_t) {
   std::lock_guard<std::mutex> guard(g_liveMutex);
   for (COutputLineOut* output = g_liveHead; output != nullptr; output = output->m_nextLive) {
     if (reinterpret_cast<uintptr_t>(output) == instance) {
@@ -209,7 +209,8 @@ void COutputLineOut::OnWaveMessage(unsigned message, uintptr_t param1) {
     CLockGuard guard(m_bufferLock);
     // A staging buffer resized while open must not overrun the device buffer.
     const int bytes = std::min(m_bufferBytes, static_cast<int>(header->dwBufferLength));
-    if (m_staging != nullptr && bytes > 0) std::memcpy(header->lpData, m_staging.get(), static_cast<size_t>(bytes));
+    if (m_staging != nullptr && bytes > 0)
+      std::memcpy(header->lpData, m_staging.get(), static_cast<size_t>(bytes));
     waveOutWrite(m_waveOut, header, sizeof(WAVEHDR));
     m_ready.store(1, std::memory_order_relaxed);
   } else if (message == MM_WOM_CLOSE) {

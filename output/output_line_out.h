@@ -33,8 +33,8 @@ class COutputLineOut : public COutputSource {
   // notification).
   int HoldsDeviceBuffers();
 
-  static void WaveOutCallback(HWAVEOUT device, unsigned message, uintptr_t instance,
-                              uintptr_t param1, uintptr_t param2);
+  static void WaveOutCallback(HWAVEOUT device, unsigned message, uintptr_t instance, uintptr_t param1,
+                              uintptr_t param2);
 
  private:
   void OnWaveMessage(unsigned message, uintptr_t param1);

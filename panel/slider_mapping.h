@@ -20,9 +20,7 @@ inline int VerticalSliderPosition(double top, float engineValue) {
   return static_cast<int>((top - static_cast<double>(engineValue)) * 100.0);
 }
 
-inline int PanSliderPosition(float pan) {
-  return static_cast<int>(static_cast<double>(pan) * 100.0);
-}
+inline int PanSliderPosition(float pan) { return static_cast<int>(static_cast<double>(pan) * 100.0); }
 
 // Detune in Hz from the coarse and fine tuning sliders: each one's centre is 0
 // and its top is its largest offset.

@@ -94,7 +94,9 @@ class BoxServer : public QObject {
   void customEvent(QEvent*) override { ServePending(); }
 };
 
-void ShowOnStandardError(const char* caption, const char* text) { std::fprintf(stderr, "%s: %s\n", caption, text); }
+void ShowOnStandardError(const char* caption, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+}
 
 bool OnQtGuiThread() {
   QCoreApplication* application = QCoreApplication::instance();

@@ -73,8 +73,7 @@ bool CEvent::Wait(unsigned timeoutMs) {
     return control != nullptr && control->abandoned.load(std::memory_order_relaxed) != 0;
   };
   std::unique_lock<std::mutex> lock(m_mutex);
-  m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                     [&] { return m_signalled || abandoned(); });
+  m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_signalled || abandoned(); });
   if (abandoned() || !m_signalled) return false;
   m_signalled = false;
   return true;
@@ -87,9 +86,8 @@ void SleepMs(unsigned ms) {
     return;
   }
   std::unique_lock<std::mutex> lock(control->mutex);
-  control->changed.wait_for(lock, std::chrono::milliseconds(ms), [control] {
-    return control->abandoned.load(std::memory_order_relaxed) != 0;
-  });
+  control->changed.wait_for(lock, std::chrono::milliseconds(ms),
+                            [control] { return control->abandoned.load(std::memory_order_relaxed) != 0; });
 }
 
 bool CurrentThreadAbandoned() {

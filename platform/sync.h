@@ -110,7 +110,7 @@ class AbandonWakeup {
   AbandonWakeup& operator=(const AbandonWakeup&) = delete;
 
  private:
-  friend class CThread;  // ForceEnd calls m_wake
+  friend class CThread;      // ForceEnd calls m_wake
   ThreadControl* m_control;  // the calling thread's, which outlives this object
   WakeFunction m_wake;
   void* m_context;

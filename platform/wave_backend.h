@@ -8,8 +8,8 @@ class WaveBackend {
  public:
   virtual unsigned DeviceCount() = 0;
   // format has been checked; on success *device is a WaveOutDevice of this backend.
-  virtual MMRESULT Open(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX& format,
-                        WaveOutProc callback, uintptr_t instance) = 0;
+  virtual MMRESULT Open(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX& format, WaveOutProc callback,
+                        uintptr_t instance) = 0;
   // header is prepared, non-empty and already marked WHDR_INQUEUE.
   virtual MMRESULT Write(HWAVEOUT device, WAVEHDR* header) = 0;
   virtual MMRESULT Reset(HWAVEOUT device) = 0;

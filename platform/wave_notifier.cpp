@@ -9,8 +9,7 @@ namespace {
 thread_local const WaveNotifier* t_notifier = nullptr;
 }
 
-WaveNotifier::WaveNotifier(HWAVEOUT device, WaveOutProc callback, uintptr_t instance,
-                           Hooks hooks)
+WaveNotifier::WaveNotifier(HWAVEOUT device, WaveOutProc callback, uintptr_t instance, Hooks hooks)
     : m_device(device), m_callback(callback), m_instance(instance), m_hooks(hooks) {}
 
 bool WaveNotifier::Start() {

@@ -36,8 +36,8 @@ void SetWaveBackendOverride(WaveBackend* backend) {
 
 unsigned waveOutGetNumDevs() { return CurrentBackend().DeviceCount(); }
 
-MMRESULT waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX* format,
-                     WaveOutProc callback, uintptr_t instance, unsigned flags) {
+MMRESULT waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX* format, WaveOutProc callback,
+                     uintptr_t instance, unsigned flags) {
   if (device == nullptr || format == nullptr) return MMSYSERR_INVALPARAM;
   *device = nullptr;
   if (flags != 0 && flags != CALLBACK_FUNCTION) return MMSYSERR_INVALPARAM;

@@ -54,14 +54,14 @@ struct WaveOutDevice;
 using HWAVEOUT = WaveOutDevice*;
 
 // message is MM_WOM_OPEN, MM_WOM_DONE (param1: the finished WAVEHDR*) or MM_WOM_CLOSE.
-using WaveOutProc = void (*)(HWAVEOUT device, unsigned message, uintptr_t instance,
-                             uintptr_t param1, uintptr_t param2);
+using WaveOutProc = void (*)(HWAVEOUT device, unsigned message, uintptr_t instance, uintptr_t param1,
+                             uintptr_t param2);
 
 // Device 0 is the system's default output. The list is read afresh when no device
 // is open, so a sound server started after the program is found.
 unsigned waveOutGetNumDevs();
-MMRESULT waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX* format,
-                     WaveOutProc callback, uintptr_t instance, unsigned flags);
+MMRESULT waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX* format, WaveOutProc callback,
+                     uintptr_t instance, unsigned flags);
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, unsigned headerSize);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, unsigned headerSize);
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, unsigned headerSize);

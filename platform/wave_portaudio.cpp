@@ -35,8 +35,8 @@ class PortAudioBackend final : public WaveBackend {
     return static_cast<unsigned>(m_devices.size());
   }
 
-  MMRESULT Open(HWAVEOUT* handle, unsigned deviceId, const WAVEFORMATEX& format,
-                WaveOutProc callback, uintptr_t instance) override {
+  MMRESULT Open(HWAVEOUT* handle, unsigned deviceId, const WAVEFORMATEX& format, WaveOutProc callback,
+                uintptr_t instance) override {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_initialised) Refresh();
     if (deviceId == WAVE_MAPPER) deviceId = 0;
@@ -156,8 +156,8 @@ class PortAudioBackend final : public WaveBackend {
                          std::max(info->defaultHighOutputLatency, kMinimumLatencySeconds), nullptr};
     auto open = [&](double rate) {
       return Pa_IsFormatSupported(nullptr, &p, rate) == paFormatIsSupported &&
-             Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified,
-                           paNoFlag, &PortAudioDevice::StreamCallback, &device) == paNoError;
+             Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified, paNoFlag,
+                           &PortAudioDevice::StreamCallback, &device) == paNoError;
     };
     if (g_forceConversion.load(std::memory_order_relaxed) == 0 && open(f.nSamplesPerSec)) {
       return MMSYSERR_NOERROR;

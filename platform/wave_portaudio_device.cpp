@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-PortAudioDevice::PortAudioDevice(WaveBackend* owner, const WAVEFORMATEX& opened,
-                                 WaveOutProc callback, uintptr_t instance)
+PortAudioDevice::PortAudioDevice(WaveBackend* owner, const WAVEFORMATEX& opened, WaveOutProc callback,
+                                 uintptr_t instance)
     : format(opened),
       notifier(this, callback, instance,
                {this, nullptr, [](void* self) { delete static_cast<PortAudioDevice*>(self); }}) {
@@ -13,8 +13,7 @@ PortAudioDevice::PortAudioDevice(WaveBackend* owner, const WAVEFORMATEX& opened,
 }
 
 int PortAudioDevice::StreamCallback(const void*, void* output, unsigned long frames,
-                                    const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags,
-                                    void* self) {
+                                    const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* self) {
   auto* device = static_cast<PortAudioDevice*>(self);
   if (device->converting) {
     device->PlayConverted(static_cast<float*>(output), frames);

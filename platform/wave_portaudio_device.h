@@ -13,13 +13,11 @@
 #include "platform/wave_spsc_ring.h"
 
 struct PortAudioDevice : WaveOutDevice {
-  PortAudioDevice(WaveBackend* owner, const WAVEFORMATEX& opened, WaveOutProc callback,
-                  uintptr_t instance);
+  PortAudioDevice(WaveBackend* owner, const WAVEFORMATEX& opened, WaveOutProc callback, uintptr_t instance);
 
   // Real-time side: never locks, allocates or blocks.
   static int StreamCallback(const void* input, void* output, unsigned long frames,
-                            const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
-                            void* self);
+                            const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
   // Copies up to count queued bytes to destination and returns how many; a header whose
   // bytes are all copied is posted as done.
   uint32_t ReadQueued(uint8_t* destination, uint32_t count);
@@ -35,10 +33,10 @@ struct PortAudioDevice : WaveOutDevice {
 
   // Producers (waveOutWrite, and waveOutReset once the stream is stopped) hold this.
   std::mutex writers;
-  bool started = false;  // the stream runs; under writers
-  bool closed = false;   // under writers
+  bool started = false;    // the stream runs; under writers
+  bool closed = false;     // under writers
   bool resetting = false;  // writes queue without starting the stream; under writers
-  uint32_t written = 0;  // headers accepted, wrapping; under writers
+  uint32_t written = 0;    // headers accepted, wrapping; under writers
 
   SpscRing<WAVEHDR*, WaveNotifier::kMaxQueued> queue;  // front is playing
   std::atomic<uint32_t> frontOffset{0};                // bytes of the front already played

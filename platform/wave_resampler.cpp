@@ -26,7 +26,7 @@ double BesselI0(double x) {
 bool SincResampler::Configure(unsigned channels, double inputRate, double outputRate) {
   if (channels == 0 || !(inputRate > 0) || !(outputRate > 0)) return false;
   double scale = std::min(1.0, outputRate / inputRate);  // below 1 when decimating
-  double cutoff = kPassBand * scale;                      // in cycles per input frame * 2
+  double cutoff = kPassBand * scale;                     // in cycles per input frame * 2
   auto taps = static_cast<unsigned>(std::ceil(2 * kHalfWidth / scale));
   taps += taps % 2;
   try {

@@ -45,9 +45,9 @@ class SincResampler {
   unsigned m_channels = 0;
   unsigned m_taps = 0;
   unsigned m_phases = 0;
-  double m_step = 1;      // input frames per output frame
-  double m_fraction = 0;  // output position past the window's centre, in input frames
-  unsigned m_write = 0;   // the oldest history slot, overwritten next
+  double m_step = 1;             // input frames per output frame
+  double m_fraction = 0;         // output position past the window's centre, in input frames
+  unsigned m_write = 0;          // the oldest history slot, overwritten next
   std::vector<float> m_table;    // (m_phases + 1) rows of m_taps
   std::vector<double> m_kernel;  // this output frame's taps
   std::vector<float> m_history;  // per channel, 2 * m_taps: each frame stored twice

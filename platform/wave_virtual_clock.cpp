@@ -66,8 +66,8 @@ MMRESULT VirtualWaveState::Open(HWAVEOUT* device, unsigned deviceId, const WAVEF
   handle->backend = this;
   handle->state = this;
   handle->format = format;
-  handle->notifier.reset(new (std::nothrow) WaveNotifier(
-      handle.get(), callback, instance, {handle.get(), &OnDelivered, &OnClosed}));
+  handle->notifier.reset(new (std::nothrow) WaveNotifier(handle.get(), callback, instance,
+                                                         {handle.get(), &OnDelivered, &OnClosed}));
   if (!handle->notifier || !handle->notifier->Start()) return MMSYSERR_NOMEM;
   handle->notifier->PostOpen();
   open = handle.release();
@@ -197,7 +197,8 @@ void VirtualWaveState::FinishSegment() {
   double start = deviceSeconds;
   deviceSeconds += segmentLength;
   if (segmentSilence) {
-    played.push_back({start, std::vector<uint8_t>(segmentBytes, WaveSilenceByte(open->format.wBitsPerSample)), true});
+    played.push_back(
+        {start, std::vector<uint8_t>(segmentBytes, WaveSilenceByte(open->format.wBitsPerSample)), true});
     if (open->queue.empty()) playing = false;  // idle until the next write
     return;
   }
@@ -217,7 +218,8 @@ void VirtualWaveState::EndSegmentEarly() {
   double start = deviceSeconds;
   deviceSeconds += static_cast<double>(bytes) / open->format.nAvgBytesPerSec;
   if (segmentSilence) {
-    played.push_back({start, std::vector<uint8_t>(bytes, WaveSilenceByte(open->format.wBitsPerSample)), true});
+    played.push_back(
+        {start, std::vector<uint8_t>(bytes, WaveSilenceByte(open->format.wBitsPerSample)), true});
   } else {
     played.push_back({start, BytesOf(open->queue.front(), bytes), false});
   }
@@ -240,8 +242,8 @@ void VirtualWaveState::RunClock() {
     Advance(now);
     if (Running() && segmentActive) {
       std::chrono::duration<double> left((segmentLength - segmentDone) / options.speed);
-      changed.wait_until(lock, now + std::chrono::duration_cast<Clock::duration>(left) +
-                                   std::chrono::microseconds(1));
+      changed.wait_until(
+          lock, now + std::chrono::duration_cast<Clock::duration>(left) + std::chrono::microseconds(1));
     } else {
       changed.wait(lock);
     }

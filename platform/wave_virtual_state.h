@@ -29,8 +29,8 @@ struct VirtualWaveState final : WaveBackend {
   ~VirtualWaveState();  // closes what is open and waits for every close notification
 
   unsigned DeviceCount() override;
-  MMRESULT Open(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX& format,
-                WaveOutProc callback, uintptr_t instance) override;
+  MMRESULT Open(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX& format, WaveOutProc callback,
+                uintptr_t instance) override;
   MMRESULT Write(HWAVEOUT device, WAVEHDR* header) override;
   MMRESULT Reset(HWAVEOUT device) override;
   MMRESULT Close(HWAVEOUT device) override;

@@ -1,10 +1,10 @@
 #include "tools/number_parsing.h"
 
+#include <strings.h>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <strings.h>
 
 namespace {
 

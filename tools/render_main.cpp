@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   if (options.start == StartState::Panel) ApplyPanelStart(engine);
 
   RenderPlan plan;
-  if (!BuildPlan(options, engine.sampleRate.load(std::memory_order_relaxed), plan, error)) return BadInput(error);
+  if (!BuildPlan(options, engine.sampleRate.load(std::memory_order_relaxed), plan, error))
+    return BadInput(error);
   const int64_t totalFrames = plan.totalBlocks * options.frames;
 
   COutputWaveFile output;

@@ -55,23 +55,33 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
         if (value.empty()) return Fail(error, "-o", "expected a file name, or - for standard output");
         options.outputPath = value;
       } else if (arg == "--format") {
-        if (value == "u8") options.format = OutputFormat::U8;
-        else if (value == "s16") options.format = OutputFormat::S16;
-        else if (value == "f32") options.format = OutputFormat::F32;
-        else return Fail(error, what, "expected u8, s16 or f32");
+        if (value == "u8")
+          options.format = OutputFormat::U8;
+        else if (value == "s16")
+          options.format = OutputFormat::S16;
+        else if (value == "f32")
+          options.format = OutputFormat::F32;
+        else
+          return Fail(error, what, "expected u8, s16 or f32");
       } else if (arg == "--start") {
-        if (value == "panel") options.start = StartState::Panel;
-        else if (value == "engine") options.start = StartState::Engine;
-        else return Fail(error, what, "expected panel or engine");
+        if (value == "panel")
+          options.start = StartState::Panel;
+        else if (value == "engine")
+          options.start = StartState::Engine;
+        else
+          return Fail(error, what, "expected panel or engine");
       } else if (arg == "--frames") {
         int64_t n = 0;
         const NumberStatus s = ParseInteger(value, 1, kMaxFramesPerBlock, n);
-        if (s != NumberStatus::Ok) return Fail(error, what, std::string(IntegerProblem(s)) + "; expected an integer from 1 to 65536");
+        if (s != NumberStatus::Ok)
+          return Fail(error, what, std::string(IntegerProblem(s)) + "; expected an integer from 1 to 65536");
         options.frames = static_cast<int>(n);
       } else if (arg == "--seed") {
         int64_t n = 0;
         const NumberStatus s = ParseInteger(value, 0, UINT32_MAX, n);
-        if (s != NumberStatus::Ok) return Fail(error, what, std::string(IntegerProblem(s)) + "; expected an integer from 0 to 4294967295");
+        if (s != NumberStatus::Ok)
+          return Fail(error, what,
+                      std::string(IntegerProblem(s)) + "; expected an integer from 0 to 4294967295");
         options.hasSeed = true;
         options.seed = static_cast<uint32_t>(n);
       } else if (arg == "--blocks") {
@@ -79,7 +89,9 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
         item.kind = RenderItem::Kind::Blocks;
         item.text = what;
         const NumberStatus s = ParseInteger(value, 0, kIntegerLimit, item.blocks);
-        if (s != NumberStatus::Ok) return Fail(error, what, std::string(IntegerProblem(s)) + "; expected an integer from 0 to 1000000");
+        if (s != NumberStatus::Ok)
+          return Fail(error, what,
+                      std::string(IntegerProblem(s)) + "; expected an integer from 0 to 1000000");
         options.items.push_back(item);
       } else {
         RenderItem item;
@@ -88,7 +100,8 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
         const NumberStatus s = ParseNonNegativeDecimal(value, item.seconds);
         if (s != NumberStatus::Ok) {
           const char* problem = s == NumberStatus::NotFinite ? "not a finite number" : IntegerProblem(s);
-          return Fail(error, what, std::string(problem) + "; expected a decimal number of seconds, 0 or more");
+          return Fail(error, what,
+                      std::string(problem) + "; expected a decimal number of seconds, 0 or more");
         }
         options.items.push_back(item);
       }
@@ -100,7 +113,9 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       options.items.push_back(item);
       continue;
     }
-    return Fail(error, arg, "unknown option or item; expected SETTING=VALUE, --blocks N, --seconds S or an option (see --help)");
+    return Fail(
+        error, arg,
+        "unknown option or item; expected SETTING=VALUE, --blocks N, --seconds S or an option (see --help)");
   }
   return 1;
 }

@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::array kOscWaveforms{NamedCode{"sine", 0},  NamedCode{"sawtooth", 1}, NamedCode{"triangle", 2},
                                    NamedCode{"pulse", 3}, NamedCode{"pwm", 4},      NamedCode{"noise", 5}};
-constexpr std::array kLfoDestinations{NamedCode{"none", 0}, NamedCode{"amplitude", 1}, NamedCode{"frequency", 2}};
+constexpr std::array kLfoDestinations{NamedCode{"none", 0}, NamedCode{"amplitude", 1},
+                                      NamedCode{"frequency", 2}};
 constexpr std::array kLfoWaveforms{NamedCode{"sine", 0}, NamedCode{"square", 1}, NamedCode{"ramp-up", 2},
                                    NamedCode{"ramp-down", 3}, NamedCode{"sample-hold", 4}};
 
@@ -28,10 +29,10 @@ const std::array kSettings{
     SettingInfo{"osc2.waveform", ValueKind::Named, kOscWaveforms,
                 [](E& e, const V& v) { e.SetOscWaveform(1, v.first); },
                 "sine|sawtooth|triangle|pulse|pwm|noise or N", "a code outside 0..5 is silent"},
-    SettingInfo{"osc1.level", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetOscLevel(0, v.decimal); },
-                kDecimal, "clamped to 0..1"},
-    SettingInfo{"osc2.level", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetOscLevel(1, v.decimal); },
-                kDecimal, "clamped to 0..1"},
+    SettingInfo{"osc1.level", ValueKind::Decimal, kNone,
+                [](E& e, const V& v) { e.SetOscLevel(0, v.decimal); }, kDecimal, "clamped to 0..1"},
+    SettingInfo{"osc2.level", ValueKind::Decimal, kNone,
+                [](E& e, const V& v) { e.SetOscLevel(1, v.decimal); }, kDecimal, "clamped to 0..1"},
     SettingInfo{"osc1.pan", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetOscPan(0, v.decimal); },
                 kDecimal, "-1 channel 1 .. +1 channel 2, not clamped"},
     SettingInfo{"osc2.pan", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetOscPan(1, v.decimal); },
@@ -40,28 +41,29 @@ const std::array kSettings{
                 [](E& e, const V& v) { e.SetOscPulseWidth(0, v.decimal); }, kDecimal, "clamped to 0..1"},
     SettingInfo{"osc2.pulse-width", ValueKind::Decimal, kNone,
                 [](E& e, const V& v) { e.SetOscPulseWidth(1, v.decimal); }, kDecimal, "clamped to 0..1"},
-    SettingInfo{"osc1.pwm-rate", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetOscPwmRate(0, v.decimal); },
-                kDecimal, "Hz; below 0 becomes 0"},
-    SettingInfo{"osc2.pwm-rate", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetOscPwmRate(1, v.decimal); },
-                kDecimal, "Hz; below 0 becomes 0"},
+    SettingInfo{"osc1.pwm-rate", ValueKind::Decimal, kNone,
+                [](E& e, const V& v) { e.SetOscPwmRate(0, v.decimal); }, kDecimal, "Hz; below 0 becomes 0"},
+    SettingInfo{"osc2.pwm-rate", ValueKind::Decimal, kNone,
+                [](E& e, const V& v) { e.SetOscPwmRate(1, v.decimal); }, kDecimal, "Hz; below 0 becomes 0"},
     SettingInfo{"osc1.pwm-depth", ValueKind::Decimal, kNone,
                 [](E& e, const V& v) { e.SetOscPwmDepth(0, v.decimal); }, kDecimal, "clamped to 0..1"},
     SettingInfo{"osc2.pwm-depth", ValueKind::Decimal, kNone,
                 [](E& e, const V& v) { e.SetOscPwmDepth(1, v.decimal); }, kDecimal, "clamped to 0..1"},
-    SettingInfo{"frequency", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetFrequency(v.first); }, kInteger,
-                "Hz; below 10 becomes 10"},
-    SettingInfo{"volume", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetVolume(v.decimal); }, kDecimal,
-                "not clamped (the panel gives 0..1)"},
+    SettingInfo{"frequency", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetFrequency(v.first); },
+                kInteger, "Hz; below 10 becomes 10"},
+    SettingInfo{"volume", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetVolume(v.decimal); },
+                kDecimal, "not clamped (the panel gives 0..1)"},
     SettingInfo{"detune", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetDetune(v.first); }, kInteger,
                 "Hz added to oscillator 2; below 1 Hz in all it is silent"},
     SettingInfo{"gate", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetGate(v.first); }, kInteger,
                 "non-zero also ends the note (volume 0)"},
     SettingInfo{"note", ValueKind::Note, kNone, [](E& e, const V& v) { e.NoteOn(v.first, v.second); },
                 "N,V (integers)", "note 0..127 (69 is 440 Hz) at velocity 1..127; otherwise the note ends"},
-    SettingInfo{"sample-rate", ValueKind::SampleRate, kNone, [](E& e, const V& v) { e.SetSampleRate(v.first); },
-                "N (integer, 1000..192000)", "Hz; only before the first block"},
-    SettingInfo{"lfo.rate", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetLfoRate(v.decimal); }, kDecimal,
-                "Hz; below 0 becomes 0"},
+    SettingInfo{"sample-rate", ValueKind::SampleRate, kNone,
+                [](E& e, const V& v) { e.SetSampleRate(v.first); }, "N (integer, 1000..192000)",
+                "Hz; only before the first block"},
+    SettingInfo{"lfo.rate", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetLfoRate(v.decimal); },
+                kDecimal, "Hz; below 0 becomes 0"},
     SettingInfo{"lfo.depth", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetLfoDepth(v.decimal); },
                 kDecimal, "clamped to 0..1"},
     SettingInfo{"lfo.destination", ValueKind::Named, kLfoDestinations,
@@ -120,7 +122,8 @@ NumberStatus ParseValue(const SettingInfo& setting, const std::string& text, Set
     case ValueKind::Note: {
       const size_t comma = text.find(',');
       if (comma == std::string::npos) return NumberStatus::Malformed;
-      const NumberStatus note = ParseIntegerValue(text.substr(0, comma), -kIntegerLimit, kIntegerLimit, value.first);
+      const NumberStatus note =
+          ParseIntegerValue(text.substr(0, comma), -kIntegerLimit, kIntegerLimit, value.first);
       if (note != NumberStatus::Ok) return note;
       return ParseIntegerValue(text.substr(comma + 1), -kIntegerLimit, kIntegerLimit, value.second);
     }

@@ -24,7 +24,7 @@ struct SettingInfo {
   ValueKind kind;
   std::span<const NamedCode> names;  // the words a Named value accepts
   void (*apply)(CSynthEngine& engine, const SettingValue& value);
-  const char* valueHelp;  // the value's form, for --help
+  const char* valueHelp;   // the value's form, for --help
   const char* engineHelp;  // what the engine does with it, for --help
 };
 

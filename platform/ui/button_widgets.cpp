@@ -6,7 +6,8 @@
 namespace {
 
 // BM_GETCHECK, BM_SETCHECK and BM_CLICK, shared by the checkable buttons.
-bool CheckMessage(QAbstractButton& button, NativeWindow& window, UINT message, WPARAM wParam, LRESULT* result) {
+bool CheckMessage(QAbstractButton& button, NativeWindow& window, UINT message, WPARAM wParam,
+                  LRESULT* result) {
   switch (message) {
     case BM_GETCHECK:
       *result = button.isChecked() ? BST_CHECKED : BST_UNCHECKED;
@@ -34,7 +35,8 @@ PushButtonWidget::PushButtonWidget(NativeWindow* dialog, QWidget* parent, int id
   // Enter is the dialog's to interpret (see DialogWidget::keyPressEvent).
   setAutoDefault(false);
   setDefault(false);
-  connect(this, &QAbstractButton::clicked, [this] { NotifyParent(WM_COMMAND, MakeCommandParam(static_cast<UINT>(Id()), BN_CLICKED)); });
+  connect(this, &QAbstractButton::clicked,
+          [this] { NotifyParent(WM_COMMAND, MakeCommandParam(static_cast<UINT>(Id()), BN_CLICKED)); });
 }
 
 std::unique_ptr<CWnd> PushButtonWidget::CreateTemporary() { return std::make_unique<CButton>(); }
@@ -50,8 +52,8 @@ LRESULT PushButtonWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam
   return NativeWindow::DefaultProc(message, wParam, lParam);
 }
 
-RadioButtonWidget::RadioButtonWidget(DialogWidget* dialog, QWidget* parent, int id, DWORD style, DWORD exStyle,
-                                     int group)
+RadioButtonWidget::RadioButtonWidget(DialogWidget* dialog, QWidget* parent, int id, DWORD style,
+                                     DWORD exStyle, int group)
     : QRadioButton(parent), NativeWindow(dialog, id, style, exStyle), m_dialog(dialog), m_group(group) {
   setAutoExclusive(false);
   connect(this, &QAbstractButton::clicked, [this] { OnClicked(); });
@@ -76,7 +78,8 @@ LRESULT RadioButtonWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lPara
 
 CheckBoxWidget::CheckBoxWidget(NativeWindow* dialog, QWidget* parent, int id, DWORD style, DWORD exStyle)
     : QCheckBox(parent), NativeWindow(dialog, id, style, exStyle) {
-  connect(this, &QAbstractButton::clicked, [this] { NotifyParent(WM_COMMAND, MakeCommandParam(static_cast<UINT>(Id()), BN_CLICKED)); });
+  connect(this, &QAbstractButton::clicked,
+          [this] { NotifyParent(WM_COMMAND, MakeCommandParam(static_cast<UINT>(Id()), BN_CLICKED)); });
 }
 
 std::unique_ptr<CWnd> CheckBoxWidget::CreateTemporary() { return std::make_unique<CButton>(); }

@@ -9,7 +9,8 @@ const MessageMap* CCmdTarget::GetThisMessageMap() {
 const MessageMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
 
 bool CCmdTarget::DispatchMapped(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  for (const MessageMap* map = GetMessageMap(); map != nullptr; map = map->base != nullptr ? map->base() : nullptr) {
+  for (const MessageMap* map = GetMessageMap(); map != nullptr;
+       map = map->base != nullptr ? map->base() : nullptr) {
     for (const MessageMapEntry* entry = map->entries; entry->invoke != nullptr; ++entry) {
       if (entry->message != message) continue;
       if (message == WM_COMMAND && (entry->code != HIWORD(wParam) || entry->id != LOWORD(wParam))) continue;

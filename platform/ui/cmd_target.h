@@ -86,22 +86,23 @@ LRESULT ReturnsHandle(CCmdTarget* target, WPARAM, LPARAM) {
 }
 }  // namespace message_map_detail
 
-#define DECLARE_MESSAGE_MAP()                         \
- protected:                                           \
-  static const MessageMap* GetThisMessageMap();       \
+#define DECLARE_MESSAGE_MAP()                   \
+ protected:                                     \
+  static const MessageMap* GetThisMessageMap(); \
   const MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                           \
-  const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); }      \
-  const MessageMap* theClass::GetThisMessageMap() {                                      \
-    using ThisClass [[maybe_unused]] = theClass;                                         \
-    using TheBaseClass = baseClass;                                                      \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+  const MessageMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+  const MessageMap* theClass::GetThisMessageMap() {                                 \
+    using ThisClass [[maybe_unused]] = theClass;                                    \
+    using TheBaseClass = baseClass;                                                 \
     static const MessageMapEntry kEntries[] = {
-
-#define END_MESSAGE_MAP()                                                   \
-  MessageMapEntry{0, 0, 0, nullptr}};                                       \
+#define END_MESSAGE_MAP()                                                      \
+  MessageMapEntry { 0, 0, 0, nullptr }                                         \
+  }                                                                            \
+  ;                                                                            \
   static const MessageMap kMap = {&TheBaseClass::GetThisMessageMap, kEntries}; \
-  return &kMap;                                                             \
+  return &kMap;                                                                \
   }
 
 #define ON_WM_PAINT() \
@@ -114,10 +115,12 @@ LRESULT ReturnsHandle(CCmdTarget* target, WPARAM, LPARAM) {
   MessageMapEntry{WM_VSCROLL, 0, 0, &message_map_detail::Scroll<ThisClass, &ThisClass::OnVScroll>},
 #define ON_WM_HSCROLL() \
   MessageMapEntry{WM_HSCROLL, 0, 0, &message_map_detail::Scroll<ThisClass, &ThisClass::OnHScroll>},
-#define ON_WM_QUERYDRAGICON()  \
+#define ON_WM_QUERYDRAGICON()             \
   MessageMapEntry{WM_QUERYDRAGICON, 0, 0, \
                   &message_map_detail::ReturnsHandle<ThisClass, &ThisClass::OnQueryDragIcon>},
-#define ON_BN_CLICKED(id, memberFunction) \
-  MessageMapEntry{WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), &message_map_detail::Plain<ThisClass, memberFunction>},
-#define ON_COMMAND(id, memberFunction) \
-  MessageMapEntry{WM_COMMAND, 0, static_cast<UINT>(id), &message_map_detail::Plain<ThisClass, memberFunction>},
+#define ON_BN_CLICKED(id, memberFunction)                        \
+  MessageMapEntry{WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), \
+                  &message_map_detail::Plain<ThisClass, memberFunction>},
+#define ON_COMMAND(id, memberFunction)                  \
+  MessageMapEntry{WM_COMMAND, 0, static_cast<UINT>(id), \
+                  &message_map_detail::Plain<ThisClass, memberFunction>},

@@ -23,9 +23,15 @@ void CSliderCtrl::SetRange(int minimum, int maximum, BOOL redraw) {
   SendMessage(TBM_SETRANGEMAX, static_cast<WPARAM>(redraw), maximum);
 }
 
-void CSliderCtrl::SetRangeMin(int minimum, BOOL redraw) { SendMessage(TBM_SETRANGEMIN, static_cast<WPARAM>(redraw), minimum); }
-void CSliderCtrl::SetRangeMax(int maximum, BOOL redraw) { SendMessage(TBM_SETRANGEMAX, static_cast<WPARAM>(redraw), maximum); }
-void CSliderCtrl::SetTicFreq(int frequency) { SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(frequency), 0); }
+void CSliderCtrl::SetRangeMin(int minimum, BOOL redraw) {
+  SendMessage(TBM_SETRANGEMIN, static_cast<WPARAM>(redraw), minimum);
+}
+void CSliderCtrl::SetRangeMax(int maximum, BOOL redraw) {
+  SendMessage(TBM_SETRANGEMAX, static_cast<WPARAM>(redraw), maximum);
+}
+void CSliderCtrl::SetTicFreq(int frequency) {
+  SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(frequency), 0);
+}
 int CSliderCtrl::GetPageSize() const { return static_cast<int>(Ask(*this, TBM_GETPAGESIZE)); }
 int CSliderCtrl::SetPageSize(int size) { return static_cast<int>(SendMessage(TBM_SETPAGESIZE, 0, size)); }
 

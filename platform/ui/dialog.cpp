@@ -12,7 +12,8 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
   if (item != nullptr && control.m_hWnd != item) item->Attach(&control);
 }
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_template(nullptr), m_parent(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent)
+    : m_templateId(templateId), m_template(nullptr), m_parent(parent) {}
 
 CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent)
     : m_templateId(0), m_template(dialogTemplate), m_parent(parent) {}
@@ -20,9 +21,12 @@ CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent)
 CDialog::~CDialog() = default;
 
 INT_PTR CDialog::DoModal() {
-  const DialogTemplate* dialogTemplate = m_template != nullptr ? m_template : FindDialogResource(m_templateId);
-  if (dialogTemplate == nullptr || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return -1;
-  QWidget* parentWidget = m_parent != nullptr && m_parent->m_hWnd != nullptr ? m_parent->m_hWnd->Widget() : nullptr;
+  const DialogTemplate* dialogTemplate =
+      m_template != nullptr ? m_template : FindDialogResource(m_templateId);
+  if (dialogTemplate == nullptr || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+    return -1;
+  QWidget* parentWidget =
+      m_parent != nullptr && m_parent->m_hWnd != nullptr ? m_parent->m_hWnd->Widget() : nullptr;
   auto window = std::make_unique<DialogWidget>(*dialogTemplate, parentWidget);
   window->Attach(this);
   window->Send(WM_INITDIALOG, 0, 0);

@@ -18,8 +18,8 @@ DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent
   // Fixed size, a close button, no minimise or maximise buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  const QRect frame = DialogUnitsToPixels(m_units, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx,
-                                          dialogTemplate.cy);
+  const QRect frame =
+      DialogUnitsToPixels(m_units, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
   setFixedSize(frame.size());
   move(frame.topLeft());
   DefaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dialogTemplate.caption));
@@ -131,7 +131,9 @@ LRESULT DialogWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void DialogWidget::ShowText() { setWindowTitle(QString::fromUtf8(Text().c_str())); }
 
-void DialogWidget::SendCommand(int id) { Send(WM_COMMAND, MakeCommandParam(static_cast<UINT>(id), BN_CLICKED), 0); }
+void DialogWidget::SendCommand(int id) {
+  Send(WM_COMMAND, MakeCommandParam(static_cast<UINT>(id), BN_CLICKED), 0);
+}
 
 void DialogWidget::End(int result) {
   m_result = result;

@@ -133,9 +133,7 @@ bool NativeWindow::DispatchPaint() {
   return m_defaultPaintAsked;
 }
 
-bool NativeWindow::IsIconic() {
-  return m_iconicForTest || Widget()->window()->isMinimized();
-}
+bool NativeWindow::IsIconic() { return m_iconicForTest || Widget()->window()->isMinimized(); }
 
 RECT NativeWindow::ClientRect() {
   if (m_iconicForTest) return RECT{0, 0, m_testClientWidth, m_testClientHeight};

@@ -62,7 +62,11 @@ class NativeWindow {
   // A change made through the layer that is not on screen yet; UpdateWindow paints
   // only then, as an immediate repaint of an unchanged window is wasted work.
   void MarkChanged() { m_changed = true; }
-  bool TakeChanged() { const bool changed = m_changed; m_changed = false; return changed; }
+  bool TakeChanged() {
+    const bool changed = m_changed;
+    m_changed = false;
+    return changed;
+  }
 
  protected:
   virtual std::unique_ptr<CWnd> CreateTemporary();

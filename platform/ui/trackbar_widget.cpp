@@ -90,13 +90,27 @@ void TrackbarWidget::UpdateTicks() {
 
 void TrackbarWidget::OnAction(int action) {
   switch (action) {
-    case SliderSingleStepSub: m_code = TB_LINEUP; break;
-    case SliderSingleStepAdd: m_code = TB_LINEDOWN; break;
-    case SliderPageStepSub: m_code = TB_PAGEUP; break;
-    case SliderPageStepAdd: m_code = TB_PAGEDOWN; break;
-    case SliderToMinimum: m_code = TB_TOP; break;
-    case SliderToMaximum: m_code = TB_BOTTOM; break;
-    default: m_code = TB_THUMBTRACK; break;
+    case SliderSingleStepSub:
+      m_code = TB_LINEUP;
+      break;
+    case SliderSingleStepAdd:
+      m_code = TB_LINEDOWN;
+      break;
+    case SliderPageStepSub:
+      m_code = TB_PAGEUP;
+      break;
+    case SliderPageStepAdd:
+      m_code = TB_PAGEDOWN;
+      break;
+    case SliderToMinimum:
+      m_code = TB_TOP;
+      break;
+    case SliderToMaximum:
+      m_code = TB_BOTTOM;
+      break;
+    default:
+      m_code = TB_THUMBTRACK;
+      break;
   }
 }
 
@@ -108,14 +122,28 @@ void TrackbarWidget::OnValueChanged() {
 void TrackbarWidget::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Up:
-    case Qt::Key_Left: MoveByUser(value() - 1, TB_LINEUP); break;
+    case Qt::Key_Left:
+      MoveByUser(value() - 1, TB_LINEUP);
+      break;
     case Qt::Key_Down:
-    case Qt::Key_Right: MoveByUser(value() + 1, TB_LINEDOWN); break;
-    case Qt::Key_PageUp: MoveByUser(value() - pageStep(), TB_PAGEUP); break;
-    case Qt::Key_PageDown: MoveByUser(value() + pageStep(), TB_PAGEDOWN); break;
-    case Qt::Key_Home: MoveByUser(minimum(), TB_TOP); break;
-    case Qt::Key_End: MoveByUser(maximum(), TB_BOTTOM); break;
-    default: event->ignore(); return;
+    case Qt::Key_Right:
+      MoveByUser(value() + 1, TB_LINEDOWN);
+      break;
+    case Qt::Key_PageUp:
+      MoveByUser(value() - pageStep(), TB_PAGEUP);
+      break;
+    case Qt::Key_PageDown:
+      MoveByUser(value() + pageStep(), TB_PAGEDOWN);
+      break;
+    case Qt::Key_Home:
+      MoveByUser(minimum(), TB_TOP);
+      break;
+    case Qt::Key_End:
+      MoveByUser(maximum(), TB_BOTTOM);
+      break;
+    default:
+      event->ignore();
+      return;
   }
   event->accept();
 }

@@ -4,7 +4,9 @@
 
 #include "platform/ui/native_window.h"
 
-QWidget* WidgetForTest(const CWnd& window) { return window.m_hWnd != nullptr ? window.m_hWnd->Widget() : nullptr; }
+QWidget* WidgetForTest(const CWnd& window) {
+  return window.m_hWnd != nullptr ? window.m_hWnd->Widget() : nullptr;
+}
 
 void SetIconicForTest(CWnd& window, bool iconic, int clientWidth, int clientHeight) {
   if (window.m_hWnd != nullptr) window.m_hWnd->SetIconicForTest(iconic, clientWidth, clientHeight);

@@ -89,9 +89,10 @@ CWinApp* GetWinApp() { return TheFramework().app; }
 
 int WinAppMain(int argc, char** argv) {
   if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
-    std::fputs("This program needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set "
-               "(QT_QPA_PLATFORM=offscreen runs it without a screen).\n",
-               stderr);
+    std::fputs(
+        "This program needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set "
+        "(QT_QPA_PLATFORM=offscreen runs it without a screen).\n",
+        stderr);
     return 1;
   }
   CWinApp* app = GetWinApp();

@@ -39,16 +39,16 @@ constexpr UINT HIWORD(WPARAM value) { return static_cast<UINT>((value >> 16) & 0
 // Window messages.
 constexpr UINT WM_PAINT = 0x01;
 constexpr UINT WM_CLOSE = 0x02;
-constexpr UINT WM_SETTEXT = 0x03;          // lParam: const char*
-constexpr UINT WM_GETTEXT = 0x04;          // wParam: buffer size, lParam: char*; returns length
+constexpr UINT WM_SETTEXT = 0x03;  // lParam: const char*
+constexpr UINT WM_GETTEXT = 0x04;  // wParam: buffer size, lParam: char*; returns length
 constexpr UINT WM_GETTEXTLENGTH = 0x05;
-constexpr UINT WM_SETICON = 0x06;          // wParam: ICON_BIG or ICON_SMALL, lParam: HICON; returns the previous
-constexpr UINT WM_ICONERASEBKGND = 0x07;   // wParam: HDC
-constexpr UINT WM_QUERYDRAGICON = 0x08;    // returns an HICON
+constexpr UINT WM_SETICON = 0x06;  // wParam: ICON_BIG or ICON_SMALL, lParam: HICON; returns the previous
+constexpr UINT WM_ICONERASEBKGND = 0x07;  // wParam: HDC
+constexpr UINT WM_QUERYDRAGICON = 0x08;   // returns an HICON
 constexpr UINT WM_INITDIALOG = 0x09;
-constexpr UINT WM_COMMAND = 0x0A;          // wParam: MakeCommandParam(id, code), lParam: sender HWND
-constexpr UINT WM_TIMER = 0x0B;            // wParam: timer id
-constexpr UINT WM_HSCROLL = 0x0C;          // wParam: MakeScrollParam(code, pos), lParam: sender HWND
+constexpr UINT WM_COMMAND = 0x0A;  // wParam: MakeCommandParam(id, code), lParam: sender HWND
+constexpr UINT WM_TIMER = 0x0B;    // wParam: timer id
+constexpr UINT WM_HSCROLL = 0x0C;  // wParam: MakeScrollParam(code, pos), lParam: sender HWND
 constexpr UINT WM_VSCROLL = 0x0D;
 
 // Scroll notifications pack the code in the low 32 bits and the position in the high 32 bits.

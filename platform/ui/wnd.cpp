@@ -4,7 +4,9 @@
 
 #include "platform/ui/native_window.h"
 
-CWnd* message_map_detail::WindowFromParam(LPARAM lParam) { return CWnd::FromHandle(reinterpret_cast<HWND>(lParam)); }
+CWnd* message_map_detail::WindowFromParam(LPARAM lParam) {
+  return CWnd::FromHandle(reinterpret_cast<HWND>(lParam));
+}
 
 CWnd::~CWnd() {
   if (m_hWnd != nullptr) m_hWnd->Detach(this);
@@ -14,7 +16,9 @@ CWnd* CWnd::FromHandle(HWND hWnd) { return hWnd != nullptr ? hWnd->Standing() : 
 
 int CWnd::GetDlgCtrlID() const { return m_hWnd != nullptr ? m_hWnd->Id() : 0; }
 
-CWnd* CWnd::GetDlgItem(int id) const { return m_hWnd != nullptr ? FromHandle(m_hWnd->FindItem(id)) : nullptr; }
+CWnd* CWnd::GetDlgItem(int id) const {
+  return m_hWnd != nullptr ? FromHandle(m_hWnd->FindItem(id)) : nullptr;
+}
 
 CWnd* CWnd::GetParent() const { return m_hWnd != nullptr ? FromHandle(m_hWnd->Parent()) : nullptr; }
 
@@ -46,9 +50,13 @@ BOOL CWnd::EnableWindow(BOOL enable) {
   return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const { return m_hWnd != nullptr && m_hWnd->Widget()->isEnabled() ? TRUE : FALSE; }
+BOOL CWnd::IsWindowEnabled() const {
+  return m_hWnd != nullptr && m_hWnd->Widget()->isEnabled() ? TRUE : FALSE;
+}
 
-BOOL CWnd::IsWindowVisible() const { return m_hWnd != nullptr && m_hWnd->Widget()->isVisible() ? TRUE : FALSE; }
+BOOL CWnd::IsWindowVisible() const {
+  return m_hWnd != nullptr && m_hWnd->Widget()->isVisible() ? TRUE : FALSE;
+}
 
 void CWnd::UpdateWindow() {
   if (m_hWnd != nullptr && m_hWnd->TakeChanged()) m_hWnd->Widget()->repaint();
@@ -65,7 +73,8 @@ int CWnd::GetWindowText(char* buffer, int bufferSize) const {
     if (buffer != nullptr && bufferSize > 0) buffer[0] = '\0';
     return 0;
   }
-  return static_cast<int>(m_hWnd->DefaultProc(WM_GETTEXT, static_cast<WPARAM>(bufferSize), reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(
+      m_hWnd->DefaultProc(WM_GETTEXT, static_cast<WPARAM>(bufferSize), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int CWnd::GetWindowTextLength() const {

@@ -66,8 +66,8 @@ class CWnd : public CCmdTarget {
 
   // The default handlers: what an unmapped message gets. A mapped handler of a
   // derived class may call them to pass the message on.
-  void OnPaint();   // the window's usual painting
-  void OnClose();   // a dialog turns it into the Cancel command
+  void OnPaint();  // the window's usual painting
+  void OnClose();  // a dialog turns it into the Cancel command
   void OnTimer(UINT_PTR timerId);
   void OnVScroll(UINT code, UINT pos, CWnd* sender);
   void OnHScroll(UINT code, UINT pos, CWnd* sender);

@@ -35,19 +35,18 @@ class MessagesTest : public ::testing::Test {
 };
 
 TEST(StringTable, HoldsTheNineTextsAndNothingElse) {
-  const std::vector<std::pair<unsigned, std::string>> table = {
-      {0, ""},
-      {1, "WAVE File"},
-      {2, "Line Out"},
-      {3, "ERROR: Out of Memory!"},
-      {4, "ERROR: Cannot open audio output device!"},
-      {5, "Line In"},
-      {6, "ERROR: Cannot open audio input device!"},
-      {7, "Noise"},
-      {8, "ERROR: Cannot open audio input file!"},
-      {9, "ERROR: Cannot create audio output file!"},
-      {10, ""},
-      {0xFFFFFFFFu, ""}};
+  const std::vector<std::pair<unsigned, std::string>> table = {{0, ""},
+                                                               {1, "WAVE File"},
+                                                               {2, "Line Out"},
+                                                               {3, "ERROR: Out of Memory!"},
+                                                               {4, "ERROR: Cannot open audio output device!"},
+                                                               {5, "Line In"},
+                                                               {6, "ERROR: Cannot open audio input device!"},
+                                                               {7, "Noise"},
+                                                               {8, "ERROR: Cannot open audio input file!"},
+                                                               {9, "ERROR: Cannot create audio output file!"},
+                                                               {10, ""},
+                                                               {0xFFFFFFFFu, ""}};
   for (const auto& [id, text] : table) EXPECT_EQ(LoadStringById(id), text) << id;
 }
 

@@ -15,65 +15,65 @@ namespace engine_test {
 inline constexpr double kFullCircle = 6.2831854820251465;
 
 inline uint32_t Bits(float x) {
-    uint32_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
+  uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
 }
 
 // Sample rate 8000, centre pan, LFO idle (destination None), phases at 0 and a
 // fixed random seed: the setting of the worked sequences.
 inline void MakeSmall(CSynthEngine& e) {
-    e.sampleRate.store(8000);
-    for (auto& o : e.osc) {
-        o.pan.store(0.0f);
-        o.phase.store(0.0f);
-        o.lastSample.store(0.0f);
-        o.pwmPhase.store(0.0f);
-    }
-    e.lfoDestination.store(0);
-    e.lfoWaveform.store(0);
-    e.lfoRate.store(0.0f);
-    e.lfoDepth.store(0.0f);
-    e.lfoPhase.store(0.0f);
-    e.lfoValue.store(0.0f);
-    e.SeedRandomForTest(12345);
+  e.sampleRate.store(8000);
+  for (auto& o : e.osc) {
+    o.pan.store(0.0f);
+    o.phase.store(0.0f);
+    o.lastSample.store(0.0f);
+    o.pwmPhase.store(0.0f);
+  }
+  e.lfoDestination.store(0);
+  e.lfoWaveform.store(0);
+  e.lfoRate.store(0.0f);
+  e.lfoDepth.store(0.0f);
+  e.lfoPhase.store(0.0f);
+  e.lfoValue.store(0.0f);
+  e.SeedRandomForTest(12345);
 }
 
 // Frequency and amplitude equal before and after the block, so the glide is flat.
 inline void Hold(CSynthEngine& e, int osc, int hz, float amplitude) {
-    e.prevFrequency[osc].store(hz);
-    e.prevAmplitude[osc].store(amplitude);
+  e.prevFrequency[osc].store(hz);
+  e.prevAmplitude[osc].store(amplitude);
 }
 
 // The frame frequencies a voice runs at. A sawtooth of amplitude 1 at sample
 // rate 65536 moves its phase by exactly 2f / 65536 per frame (short runs stay
 // below the wrap), so each buffer step reveals that frame's whole-Hz frequency.
 inline std::vector<int> FrameFrequencies(CSynthEngine& e, int osc, int targetFrequency, int frameCount) {
-    e.sampleRate.store(65536);
-    e.osc[osc].pan.store(0.0f);
-    e.osc[osc].phase.store(0.0f);
-    e.prevAmplitude[osc].store(1.0f);
-    std::vector<float> buffer(frameCount, 0.0f);
-    e.RenderSawtooth(osc, targetFrequency, 1.0f, buffer.data(), nullptr, frameCount);
-    std::vector<int> result;
-    float previous = 0.0f;
-    for (float v : buffer) {
-        result.push_back(static_cast<int>((static_cast<double>(v) - previous) * 32768.0));
-        previous = v;
-    }
-    return result;
+  e.sampleRate.store(65536);
+  e.osc[osc].pan.store(0.0f);
+  e.osc[osc].phase.store(0.0f);
+  e.prevAmplitude[osc].store(1.0f);
+  std::vector<float> buffer(frameCount, 0.0f);
+  e.RenderSawtooth(osc, targetFrequency, 1.0f, buffer.data(), nullptr, frameCount);
+  std::vector<int> result;
+  float previous = 0.0f;
+  for (float v : buffer) {
+    result.push_back(static_cast<int>((static_cast<double>(v) - previous) * 32768.0));
+    previous = v;
+  }
+  return result;
 }
 
 // The frame amplitudes a voice runs at: a pulse of width 0 with a positive
 // phase sounds +a on every frame.
 inline std::vector<float> FrameAmplitudes(CSynthEngine& e, int osc, float targetAmplitude, int frameCount) {
-    e.osc[osc].pan.store(0.0f);
-    e.osc[osc].pulseWidth.store(0.0f);
-    e.osc[osc].phase.store(0.25f);
-    e.prevFrequency[osc].store(1);
-    std::vector<float> buffer(frameCount, 0.0f);
-    e.RenderPulse(osc, 1, targetAmplitude, buffer.data(), nullptr, frameCount);
-    return buffer;
+  e.osc[osc].pan.store(0.0f);
+  e.osc[osc].pulseWidth.store(0.0f);
+  e.osc[osc].phase.store(0.25f);
+  e.prevFrequency[osc].store(1);
+  std::vector<float> buffer(frameCount, 0.0f);
+  e.RenderPulse(osc, 1, targetAmplitude, buffer.data(), nullptr, frameCount);
+  return buffer;
 }
 
 }  // namespace engine_test

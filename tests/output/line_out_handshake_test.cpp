@@ -73,7 +73,7 @@ TEST_F(LineOutTest, ThreeSilentBlocksPrecedeTheFirstAndLateBlocksRepeat) {
 
   const std::vector<PlayedBuffer> played = device.Played();
   const std::vector<std::vector<uint8_t>> expected = {
-      kSilence,      kSilence,      kSilence,      Bytes(11, 199), Bytes(12, 198),
+      kSilence,       kSilence,       kSilence,       Bytes(11, 199), Bytes(12, 198),
       Bytes(12, 198), Bytes(13, 197), Bytes(14, 196), Bytes(15, 195), Bytes(16, 194)};
   ASSERT_EQ(played.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -122,7 +122,7 @@ TEST_F(LineOutTest, OpenOnAnOpenOutputOnlySilencesAndClearsReady) {
   EXPECT_EQ(StagingBytes(output), kSilence);
   EXPECT_EQ(output.SelectDevice(0), 1);  // already selected: stays open
   EXPECT_EQ(output.IsOpen(), 1);
-  ASSERT_TRUE(device.CompleteNext());    // the same device keeps its two buffers going
+  ASSERT_TRUE(device.CompleteNext());  // the same device keeps its two buffers going
   ASSERT_TRUE(device.CompleteNext());
   EXPECT_EQ(output.IsReady(), 1);
   EXPECT_EQ(device.Played().size(), 4u);

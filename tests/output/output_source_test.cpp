@@ -50,8 +50,8 @@ TEST(OutputSource, ResizeAllocatesSilenceAndSetsReady) {
     int channels, bits, frames, bytes;
     uint8_t silence;
   };
-  for (const Case c : {Case{2, 8, 2048, 4096, 127}, Case{2, 16, 2048, 8192, 0},
-                       Case{1, 8, 100, 100, 127}, Case{2, 12, 10, 20, 0}}) {
+  for (const Case c : {Case{2, 8, 2048, 4096, 127}, Case{2, 16, 2048, 8192, 0}, Case{1, 8, 100, 100, 127},
+                       Case{2, 12, 10, 20, 0}}) {
     PlainOutput output;
     output.SetChannels(c.channels);
     output.SetBitsPerSample(c.bits);
@@ -98,7 +98,7 @@ TEST(OutputSource, ResizeThatRunsOutOfMemoryHoldsNothing) {
   EXPECT_EQ(output.GetFrameCount(), 0);
   const float block[2048] = {};
   EXPECT_EQ(output.Write(block, block, 2048), 1);  // writes nothing, touches no memory
-  output.Resize(2048);  // the next attempt is a real one
+  output.Resize(2048);                             // the next attempt is a real one
   EXPECT_EQ(output.GetBufferBytes(), 4096);
 }
 
@@ -108,10 +108,10 @@ struct Worked8 {
 };
 
 TEST(OutputSource, Converts8BitWorkedValuesInterleaved) {
-  const std::vector<Worked8> cases = {
-      {-1.0f, 0},   {-0.5f, 64},  {0.0f, 128},   {0.5f, 192},      {1.0f, 255},
-      {-0.001f, 127}, {-1.0f / 128.0f, 127}, {-2.0f, 0}, {1.5f, 255}, {kNaN, 128},
-      {kInf, 255},  {-kInf, 0},   {FLT_MAX, 255}, {-FLT_MAX, 0},   {0.99f, 254}};
+  const std::vector<Worked8> cases = {{-1.0f, 0},     {-0.5f, 64},    {0.0f, 128},           {0.5f, 192},
+                                      {1.0f, 255},    {-0.001f, 127}, {-1.0f / 128.0f, 127}, {-2.0f, 0},
+                                      {1.5f, 255},    {kNaN, 128},    {kInf, 255},           {-kInf, 0},
+                                      {FLT_MAX, 255}, {-FLT_MAX, 0},  {0.99f, 254}};
   std::vector<float> left, right;
   for (const Worked8& c : cases) {
     left.push_back(c.in);
@@ -134,10 +134,9 @@ TEST(OutputSource, Converts16BitWorkedValuesInterleaved) {
     float in;
     int16_t out;
   };
-  const std::vector<Worked16> cases = {
-      {1.0f, 32767},   {-1.0f, -32768}, {0.5f, 16384},   {-0.5f, -16384}, {0.0f, 0},
-      {-0.00005f, -1}, {0.00005f, 1},   {-3.0f, -32768}, {kNaN, 0},       {kInf, 32767},
-      {-kInf, -32768}, {FLT_MAX, 32767}};
+  const std::vector<Worked16> cases = {{1.0f, 32767}, {-1.0f, -32768}, {0.5f, 16384},   {-0.5f, -16384},
+                                       {0.0f, 0},     {-0.00005f, -1}, {0.00005f, 1},   {-3.0f, -32768},
+                                       {kNaN, 0},     {kInf, 32767},   {-kInf, -32768}, {FLT_MAX, 32767}};
   std::vector<float> left, right;
   for (const Worked16& c : cases) {
     left.push_back(0.25f);

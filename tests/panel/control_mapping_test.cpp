@@ -74,8 +74,8 @@ TEST_F(ControlMappingTest, EveryKindOfKeyAppliesTheNewPosition) {
   const struct {
     Qt::Key key;
     int position;  // of the volume slider (0..100, page 20) after the key, from 37
-  } kKeys[] = {{Qt::Key_Up, 36}, {Qt::Key_Down, 37}, {Qt::Key_PageUp, 17},
-               {Qt::Key_PageDown, 37}, {Qt::Key_Home, 0}, {Qt::Key_End, 100}};
+  } kKeys[] = {{Qt::Key_Up, 36},       {Qt::Key_Down, 37}, {Qt::Key_PageUp, 17},
+               {Qt::Key_PageDown, 37}, {Qt::Key_Home, 0},  {Qt::Key_End, 100}};
   RunPanel([&](CQuilletDlg& panel) {
     for (const auto& k : kKeys) {
       PressKey(panel, kIdVolume, k.key);
@@ -137,11 +137,11 @@ TEST_F(ControlMappingTest, WaveformButtonsSetTheWaveformAndEnableItsSliders) {
     bool pulseWidth;
     bool pwm;
   } kCases[] = {
-      {kIdOsc1Sine, 0, 0, false, false},    {kIdOsc1Pulse, 0, 3, true, false},
+      {kIdOsc1Sine, 0, 0, false, false},     {kIdOsc1Pulse, 0, 3, true, false},
       {kIdOsc1Triangle, 0, 2, false, false}, {kIdOsc1Pwm, 0, 4, false, true},
       {kIdOsc1Sawtooth, 0, 1, false, false}, {kIdOsc1Noise, 0, 5, false, false},
-      {kIdOsc2Pulse, 1, 3, true, false},    {kIdOsc2Pwm, 1, 4, false, true},
-      {kIdOsc2Noise, 1, 5, false, false},   {kIdOsc2Sawtooth, 1, 1, false, false},
+      {kIdOsc2Pulse, 1, 3, true, false},     {kIdOsc2Pwm, 1, 4, false, true},
+      {kIdOsc2Noise, 1, 5, false, false},    {kIdOsc2Sawtooth, 1, 1, false, false},
       {kIdOsc2Triangle, 1, 2, false, false}, {kIdOsc2Sine, 1, 0, false, false},
   };
   const int kPulseWidth[] = {kIdOsc1PulseWidth, kIdOsc2PulseWidth};
@@ -171,10 +171,14 @@ TEST_F(ControlMappingTest, LfoButtonsSetShapeAndDestinationInTheirGroups) {
     int destination;  // -1: not a destination button
     int uncheckedAfter;
   } kCases[] = {
-      {kIdLfoSquare, 1, -1, kIdLfoSine},         {kIdLfoRampUp, 2, -1, kIdLfoSquare},
-      {kIdLfoRampDown, 3, -1, kIdLfoRampUp},     {kIdLfoSampleAndHold, 4, -1, kIdLfoRampDown},
-      {kIdLfoSine, 0, -1, kIdLfoSampleAndHold},  {kIdLfoToFrequency, -1, 2, kIdLfoToNone},
-      {kIdLfoToAmplitude, -1, 1, kIdLfoToFrequency}, {kIdLfoToNone, -1, 0, kIdLfoToAmplitude},
+      {kIdLfoSquare, 1, -1, kIdLfoSine},
+      {kIdLfoRampUp, 2, -1, kIdLfoSquare},
+      {kIdLfoRampDown, 3, -1, kIdLfoRampUp},
+      {kIdLfoSampleAndHold, 4, -1, kIdLfoRampDown},
+      {kIdLfoSine, 0, -1, kIdLfoSampleAndHold},
+      {kIdLfoToFrequency, -1, 2, kIdLfoToNone},
+      {kIdLfoToAmplitude, -1, 1, kIdLfoToFrequency},
+      {kIdLfoToNone, -1, 0, kIdLfoToAmplitude},
   };
   RunPanel([&](CQuilletDlg& panel) {
     for (const auto& c : kCases) {

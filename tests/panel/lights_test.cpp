@@ -82,7 +82,8 @@ TEST_F(LightsTest, AfterStopTheLightsHoldAndAnotherStartResumesThem) {
     Pump(300);
     EXPECT_TRUE(AllLit(panel)) << "a tick ran after Stop";
     Click(panel, kIdStart);
-    EXPECT_TRUE(WaitUntil([&] { return !IsChecked(panel, kIdOsc2Light) && !IsChecked(panel, kIdLfoLight); }, 1000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !IsChecked(panel, kIdOsc2Light) && !IsChecked(panel, kIdLfoLight); }, 1000));
     EXPECT_TRUE(IsChecked(panel, kIdOsc1Light));
     Click(panel, kIdStop);
     panel.EndDialog(IDCANCEL);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 constexpr double kRate = 22050.0;

@@ -8,7 +8,6 @@
 #include "platform/wave_virtual.h"
 #include "tests/support/twin_engine.h"
 
-
 // For each tone-carrying buffer from `from` on, the index of the twin block it
 // equals, -1 for none. Silent buffers are skipped.
 std::vector<int> MatchBlocks(const std::vector<PlayedBuffer>& played, size_t from,

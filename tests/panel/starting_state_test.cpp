@@ -20,22 +20,20 @@ TEST_F(StartingStateTest, ControlsShowTheEnginesStartValues) {
       int id;
       int position;
     } kSliders[] = {
-        {kIdOsc1PulseWidth, 50}, {kIdOsc1PwmRate, 397}, {kIdOsc1PwmDepth, 5},
-        {kIdOsc2PulseWidth, 50}, {kIdOsc2PwmRate, 359}, {kIdOsc2PwmDepth, 5},
-        {kIdLfoRate, 2000},      {kIdLfoDepth, 100},    {kIdOsc1Pan, 100},
-        {kIdOsc2Pan, -100},      {kIdVolume, 37},       {kIdPitch, 440},
-        {kIdOsc1Level, 150},     {kIdOsc2Level, 150},   {kIdCoarseTuning, 500},
-        {kIdFineTuning, 25},
+        {kIdOsc1PulseWidth, 50}, {kIdOsc1PwmRate, 397}, {kIdOsc1PwmDepth, 5},   {kIdOsc2PulseWidth, 50},
+        {kIdOsc2PwmRate, 359},   {kIdOsc2PwmDepth, 5},  {kIdLfoRate, 2000},     {kIdLfoDepth, 100},
+        {kIdOsc1Pan, 100},       {kIdOsc2Pan, -100},    {kIdVolume, 37},        {kIdPitch, 440},
+        {kIdOsc1Level, 150},     {kIdOsc2Level, 150},   {kIdCoarseTuning, 500}, {kIdFineTuning, 25},
     };
     for (const auto& slider : kSliders) EXPECT_EQ(SliderPos(panel, slider.id), slider.position) << slider.id;
     EXPECT_EQ(ItemText(panel, kIdFrequencyReadout), "440 Hz");
 
     for (int id : {kIdOsc1Pwm, kIdOsc2Pwm, kIdLfoSine, kIdLfoToNone, kIdGate})
       EXPECT_TRUE(IsChecked(panel, id)) << id;
-    for (int id : {kIdOsc1Sine, kIdOsc1Triangle, kIdOsc1Sawtooth, kIdOsc1Pulse, kIdOsc1Noise,
-                   kIdOsc2Sine, kIdOsc2Triangle, kIdOsc2Sawtooth, kIdOsc2Pulse, kIdOsc2Noise,
-                   kIdLfoSquare, kIdLfoSampleAndHold, kIdLfoRampUp, kIdLfoRampDown,
-                   kIdLfoToFrequency, kIdLfoToAmplitude, kIdOsc1Light, kIdOsc2Light, kIdLfoLight})
+    for (int id : {kIdOsc1Sine, kIdOsc1Triangle, kIdOsc1Sawtooth, kIdOsc1Pulse, kIdOsc1Noise, kIdOsc2Sine,
+                   kIdOsc2Triangle, kIdOsc2Sawtooth, kIdOsc2Pulse, kIdOsc2Noise, kIdLfoSquare,
+                   kIdLfoSampleAndHold, kIdLfoRampUp, kIdLfoRampDown, kIdLfoToFrequency, kIdLfoToAmplitude,
+                   kIdOsc1Light, kIdOsc2Light, kIdLfoLight})
       EXPECT_FALSE(IsChecked(panel, id)) << id;
 
     for (int id : {kIdStop, kIdOsc1PulseWidth, kIdOsc2PulseWidth}) EXPECT_FALSE(IsEnabled(panel, id)) << id;

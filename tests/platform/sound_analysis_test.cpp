@@ -13,7 +13,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> Sine(double frequency, double rate, size_t count, double amplitude = 0.5) {
   std::vector<float> s(count);
-  for (size_t i = 0; i < count; ++i) s[i] = static_cast<float>(amplitude * std::sin(2 * kPi * frequency * i / rate + 0.3));
+  for (size_t i = 0; i < count; ++i)
+    s[i] = static_cast<float>(amplitude * std::sin(2 * kPi * frequency * i / rate + 0.3));
   return s;
 }
 
@@ -30,7 +31,7 @@ TEST(SoundAnalysis, SilenceAndGaps) {
   std::vector<float> tone = Sine(1000, 44100, 4000);
   s.insert(s.end(), tone.begin(), tone.end());
   std::fill(s.begin() + 3000, s.begin() + 3300, 0.0f);  // a 300-sample gap
-  EXPECT_EQ(FirstNonSilent(s, 0.05f), 1000);  // the tone starts at 0.5 sin(0.3), about 0.15
+  EXPECT_EQ(FirstNonSilent(s, 0.05f), 1000);            // the tone starts at 0.5 sin(0.3), about 0.15
   EXPECT_EQ(LongestSilentRun(s, 0.01f, 1000, s.size()), 300u);
   EXPECT_EQ(LongestSilentRun(s, 0.01f, 0, 900), 900u);
   EXPECT_EQ(FirstNonSilent(std::vector<float>(10, 0.0f), 0.05f), -1);
@@ -51,10 +52,10 @@ TEST(SoundAnalysis, ReadsAnEightBitStereoWavFile) {
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  const unsigned char file[] = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
-                                0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 8, 0,
-                                'd', 'a', 't', 'a', 4, 0, 0, 0, 0x80, 0xC0, 0x00, 0xFF};
+  const unsigned char file[] = {'R',  'I',  'F', 'F', 40,   0,    0, 0, 'W',  'A',  'V',  'E',
+                                'f',  'm',  't', ' ', 16,   0,    0, 0, 1,    0,    2,    0,
+                                0x22, 0x56, 0,   0,   0x44, 0xAC, 0, 0, 2,    0,    8,    0,
+                                'd',  'a',  't', 'a', 4,    0,    0, 0, 0x80, 0xC0, 0x00, 0xFF};
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file), sizeof file);
   WavData wav;
   std::string why;

@@ -80,7 +80,6 @@ struct BlockingCase {
 };
 void PrintTo(const BlockingCase& c, std::ostream* os) { *os << c.name; }
 
-
 struct BlockingArgs {
   std::shared_ptr<Report> report;
   CEvent* event;

@@ -23,9 +23,9 @@ TEST_F(WaveCalls, OpenRejectsFormatsItCannotPlay) {
   WAVEFORMATEX badAlign = good, badRate = good, zeroRate = PcmFormat(2, 8, 0);
   badAlign.nBlockAlign = 4;
   badRate.nAvgBytesPerSec = 22050;
-  for (const Case& c : {Case{"not PCM", notPcm}, Case{"3 channels", threeChannels},
-                        Case{"24 bits", bits24}, Case{"block align", badAlign},
-                        Case{"byte rate", badRate}, Case{"zero rate", zeroRate}}) {
+  for (const Case& c :
+       {Case{"not PCM", notPcm}, Case{"3 channels", threeChannels}, Case{"24 bits", bits24},
+        Case{"block align", badAlign}, Case{"byte rate", badRate}, Case{"zero rate", zeroRate}}) {
     SCOPED_TRACE(c.name);
     TestWaveDevice out;
     EXPECT_EQ(out.Open(c.format), WAVERR_BADFORMAT);

@@ -28,7 +28,8 @@ class TonePlayer {
 
   MMRESULT Open() {
     WAVEFORMATEX format = PcmFormat(2, 8, kRate);
-    return waveOutOpen(&m_handle, 0, &format, &Callback, reinterpret_cast<uintptr_t>(this), CALLBACK_FUNCTION);
+    return waveOutOpen(&m_handle, 0, &format, &Callback, reinterpret_cast<uintptr_t>(this),
+                       CALLBACK_FUNCTION);
   }
 
   void Start() {
@@ -52,7 +53,8 @@ class TonePlayer {
       m_refill = false;
     }
     EXPECT_EQ(waveOutReset(m_handle), MMSYSERR_NOERROR);
-    for (WAVEHDR& header : m_headers) EXPECT_EQ(waveOutUnprepareHeader(m_handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    for (WAVEHDR& header : m_headers)
+      EXPECT_EQ(waveOutUnprepareHeader(m_handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(m_handle), MMSYSERR_NOERROR);
     std::unique_lock<std::mutex> lock(m_mutex);
     EXPECT_TRUE(m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_closed; }));
@@ -106,9 +108,7 @@ class PortAudioSystem : public testing::TestWithParam<bool> {
   void TearDown() override { SetPortAudioWaveForceConversion(false); }
 };
 
-TEST_F(PortAudioSystem, FindsTheServersDefaultOutput) {
-  EXPECT_GE(waveOutGetNumDevs(), 1u);
-}
+TEST_F(PortAudioSystem, FindsTheServersDefaultOutput) { EXPECT_GE(waveOutGetNumDevs(), 1u); }
 
 TEST_P(PortAudioSystem, StreamsAnUnbrokenToneAtItsPitch) {
   bool forceConversion = GetParam();

@@ -26,8 +26,8 @@ struct Fit {
 };
 
 // Least-squares fit of a sine of the given frequency to channel 0 of out[begin, end).
-Fit FitSine(const std::vector<float>& out, unsigned channels, double frequency, double rate,
-            size_t begin, size_t end) {
+Fit FitSine(const std::vector<float>& out, unsigned channels, double frequency, double rate, size_t begin,
+            size_t end) {
   double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
   for (size_t n = begin; n < end; ++n) {
     double s = std::sin(2 * kPi * frequency * n / rate), c = std::cos(2 * kPi * frequency * n / rate);
@@ -38,7 +38,8 @@ Fit FitSine(const std::vector<float>& out, unsigned channels, double frequency, 
   double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
   double residual = 0;
   for (size_t n = begin; n < end; ++n) {
-    double model = a * std::sin(2 * kPi * frequency * n / rate) + b * std::cos(2 * kPi * frequency * n / rate);
+    double model =
+        a * std::sin(2 * kPi * frequency * n / rate) + b * std::cos(2 * kPi * frequency * n / rate);
     residual += (out[n * channels] - model) * (out[n * channels] - model);
   }
   return {std::hypot(a, b), std::sqrt(residual / (end - begin))};

@@ -88,8 +88,7 @@ class TestWaveDevice {
   WAVEHDR& header(unsigned i) { return m_headers[i]; }
 
  private:
-  static void Callback(HWAVEOUT device, unsigned message, uintptr_t instance, uintptr_t param1,
-                       uintptr_t) {
+  static void Callback(HWAVEOUT device, unsigned message, uintptr_t instance, uintptr_t param1, uintptr_t) {
     auto* self = reinterpret_cast<TestWaveDevice*>(instance);
     auto* header = reinterpret_cast<WAVEHDR*>(param1);
     std::lock_guard<std::mutex> lock(self->m_mutex);

@@ -162,7 +162,6 @@ struct RefusalCase {
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
-
 class VirtualWaveRefusal : public VirtualWave, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(VirtualWaveRefusal, OpenFailsAndNothingIsOpen) {
@@ -180,7 +179,8 @@ TEST_P(VirtualWaveRefusal, OpenFailsAndNothingIsOpen) {
 INSTANTIATE_TEST_SUITE_P(
     VirtualWave, VirtualWaveRefusal,
     testing::Values(RefusalCase{"NoDevice", {0, false, 1.0, false}, 0, 0, MMSYSERR_BADDEVICEID},
-                    RefusalCase{"NoDeviceMapper", {0, false, 1.0, false}, WAVE_MAPPER, 0, MMSYSERR_BADDEVICEID},
+                    RefusalCase{
+                        "NoDeviceMapper", {0, false, 1.0, false}, WAVE_MAPPER, 0, MMSYSERR_BADDEVICEID},
                     RefusalCase{"IdOutOfRange", {2, false, 1.0, false}, 2, 2, MMSYSERR_BADDEVICEID},
                     RefusalCase{"Refused", {1, true, 1.0, false}, 0, 1, MMSYSERR_ALLOCATED}),
     [](const auto& info) { return std::string(info.param.name); });

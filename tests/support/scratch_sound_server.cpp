@@ -44,9 +44,16 @@ bool ScratchSoundServer::Start(std::string* why) {
 
   std::string socket = "--load=module-native-protocol-unix auth-anonymous=1 socket=" + m_dir + "/native";
   std::string log = "--log-target=file:" + m_dir + "/pulse.log";
-  const char* argv[] = {"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1",
-                        "--disallow-exit", "--no-cpu-limit=yes", log.c_str(), socket.c_str(),
-                        "--load=module-null-sink sink_name=scratchsink", nullptr};
+  const char* argv[] = {"pulseaudio",
+                        "--daemonize=no",
+                        "-n",
+                        "--exit-idle-time=-1",
+                        "--disallow-exit",
+                        "--no-cpu-limit=yes",
+                        log.c_str(),
+                        socket.c_str(),
+                        "--load=module-null-sink sink_name=scratchsink",
+                        nullptr};
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);

@@ -1,7 +1,7 @@
 // Recording the private server's test sink with parecord.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "tests/support/sound_capture.h"
-
 
 namespace {
 
@@ -65,8 +64,8 @@ bool SinkRecording::Start(std::string* why) {
   m_path = path;
   std::string device = std::string(std::getenv("TINKERTONE_TEST_SINK")) + ".monitor";
   long before = RecorderCount();
-  const char* argv[] = {"parecord", "--latency-msec=20", "-d", device.c_str(),
-                        "--file-format=wav", m_path.c_str(), nullptr};
+  const char* argv[] = {"parecord",          "--latency-msec=20", "-d",   device.c_str(),
+                        "--file-format=wav", m_path.c_str(),      nullptr};
   m_pid = fork();
   if (m_pid == 0) {
     // The recorder must neither outlive a test that aborts nor hold the test's

@@ -30,7 +30,8 @@ std::string ConvertBlock(int bitsPerSample, const float* ch1, const float* ch2, 
   out.SetBitsPerSample(bitsPerSample);
   out.Resize(frames);
   out.Write(ch1, ch2, frames);
-  return std::string(reinterpret_cast<const char*>(out.GetStaging()), static_cast<size_t>(out.GetBufferBytes()));
+  return std::string(reinterpret_cast<const char*>(out.GetStaging()),
+                     static_cast<size_t>(out.GetBufferBytes()));
 }
 
 std::vector<std::vector<uint8_t>> TwinBlocks(void (*setup)(CSynthEngine&), int blockCount, int frames) {

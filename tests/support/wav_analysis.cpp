@@ -46,8 +46,7 @@ size_t LongestSilentRun(const std::vector<float>& mono, float threshold, size_t 
   return longest;
 }
 
-long FindRepeatedBlock(const std::vector<float>& samples, size_t blockLength, float tolerance,
-                       size_t begin) {
+long FindRepeatedBlock(const std::vector<float>& samples, size_t blockLength, float tolerance, size_t begin) {
   if (blockLength == 0) return -1;
   for (size_t i = begin; i + 2 * blockLength <= samples.size(); ++i) {
     bool same = true, audible = false;

@@ -65,12 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"volume=1e39", "volume=1e39", "out of range"},
         BadInputCase{"frequency=1000001", "frequency=1000001", "from -1000000 to 1000000"},
         BadInputCase{"detune=-1000001", "detune=-1000001", "from -1000000 to 1000000"},
-        BadInputCase{"frequency=99999999999999999999999", "frequency=99999999999999999999999", "out of range"},
+        BadInputCase{"frequency=99999999999999999999999", "frequency=99999999999999999999999",
+                     "out of range"},
         BadInputCase{"frequency=440.5", "frequency=440.5", "an integer"},
         BadInputCase{"gate=1.0", "gate=1.0", "an integer"},
         BadInputCase{"note=60", "note=60", "NOTE,VELOCITY"},
         BadInputCase{"note=60,2000000", "note=60,2000000", "NOTE,VELOCITY"},
-        BadInputCase{"osc1.waveform=square", "osc1.waveform=square", "sine, sawtooth, triangle, pulse, pwm, noise"},
+        BadInputCase{"osc1.waveform=square", "osc1.waveform=square",
+                     "sine, sawtooth, triangle, pulse, pwm, noise"},
         BadInputCase{"lfo.waveform=triangle", "lfo.waveform=triangle", "ramp-up, ramp-down, sample-hold"},
         BadInputCase{"lfo.destination=pitch", "lfo.destination=pitch", "none, amplitude, frequency"},
         BadInputCase{"sample-rate=999", "sample-rate=999", "from 1000 to 192000"},
@@ -123,8 +125,8 @@ TEST(RenderInterrupted, RemovesTheUnfinishedFile) {
   TempDir capture;
   WriteFileBytes(dir.File("out.wav"), "an earlier render");
   // About three hours of audio: far longer than the wait for the temporary file.
-  const int pid = SpawnTool({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(), capture.File("out"),
-                            capture.File("err"));
+  const int pid = SpawnTool({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
+                            capture.File("out"), capture.File("err"));
   ASSERT_GT(pid, 0);
   bool sawTemporary = false;
   for (int i = 0; i < 2000 && !sawTemporary; ++i) {

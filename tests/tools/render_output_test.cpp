@@ -58,8 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
     Items, RenderOutput,
     testing::Values(
         OutputCase{"PanelStart", "--blocks 3", 2048, true, 22050, [](ReferenceRender& r) { r.Blocks(3); }},
-        OutputCase{"SettingsApplyFromTheNextBlock", "--blocks 1 volume=0 osc1.waveform=sine --blocks 2 detune=-7 --blocks 1",
-                   2048, true, 22050,
+        OutputCase{"SettingsApplyFromTheNextBlock",
+                   "--blocks 1 volume=0 osc1.waveform=sine --blocks 2 detune=-7 --blocks 1", 2048, true,
+                   22050,
                    [](ReferenceRender& r) {
                      r.Blocks(1);
                      r.Engine().SetVolume(0.0f);
@@ -68,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                      r.Engine().SetDetune(-7);
                      r.Blocks(1);
                    }},
-        OutputCase{"FreshEngineWithANote", "--start engine note=60,100 osc1.level=1 osc2.level=0.25 --blocks 2", 2048,
-                   false, 22050,
+        OutputCase{"FreshEngineWithANote",
+                   "--start engine note=60,100 osc1.level=1 osc2.level=0.25 --blocks 2", 2048, false, 22050,
                    [](ReferenceRender& r) {
                      r.Engine().NoteOn(60, 100);
                      r.Engine().SetOscLevel(0, 1.0f);
@@ -91,24 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
                      r.Blocks(3);
                    }},
         // Decimals are the nearest double rounded to float, as the panel converts.
-        OutputCase{"DecimalsAndCodes",
-                   "osc2.pwm-rate=0.41 osc1.pwm-depth=0.33 osc1.pan=-0.2 lfo.destination=frequency lfo.rate=3.3 "
-                   "lfo.depth=1e-1 lfo.waveform=ramp-down osc2.waveform=2 --blocks 2",
-                   2048, true, 22050,
-                   [](ReferenceRender& r) {
-                     r.Engine().SetOscPwmRate(1, static_cast<float>(0.41));
-                     r.Engine().SetOscPwmDepth(0, static_cast<float>(0.33));
-                     r.Engine().SetOscPan(0, static_cast<float>(-0.2));
-                     r.Engine().SetLfoDestination(2);
-                     r.Engine().SetLfoRate(static_cast<float>(3.3));
-                     r.Engine().SetLfoDepth(static_cast<float>(0.1));
-                     r.Engine().SetLfoWaveform(3);
-                     r.Engine().SetOscWaveform(1, 2);
-                     r.Blocks(2);
-                   }},
+        OutputCase{
+            "DecimalsAndCodes",
+            "osc2.pwm-rate=0.41 osc1.pwm-depth=0.33 osc1.pan=-0.2 lfo.destination=frequency lfo.rate=3.3 "
+            "lfo.depth=1e-1 lfo.waveform=ramp-down osc2.waveform=2 --blocks 2",
+            2048, true, 22050,
+            [](ReferenceRender& r) {
+              r.Engine().SetOscPwmRate(1, static_cast<float>(0.41));
+              r.Engine().SetOscPwmDepth(0, static_cast<float>(0.33));
+              r.Engine().SetOscPan(0, static_cast<float>(-0.2));
+              r.Engine().SetLfoDestination(2);
+              r.Engine().SetLfoRate(static_cast<float>(3.3));
+              r.Engine().SetLfoDepth(static_cast<float>(0.1));
+              r.Engine().SetLfoWaveform(3);
+              r.Engine().SetOscWaveform(1, 2);
+              r.Blocks(2);
+            }},
         // Values the engine clamps reach it unchanged, and its clamps apply.
         OutputCase{"OutOfRangeValuesReachTheEngine",
-                   "osc1.level=1.5 frequency=3 volume=1.7 osc2.waveform=9 gate=0 --blocks 2", 2048, true, 22050,
+                   "osc1.level=1.5 frequency=3 volume=1.7 osc2.waveform=9 gate=0 --blocks 2", 2048, true,
+                   22050,
                    [](ReferenceRender& r) {
                      r.Engine().SetOscLevel(0, 1.5f);
                      r.Engine().SetFrequency(3);
@@ -117,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                      r.Engine().SetGate(0);
                      r.Blocks(2);
                    }},
-        OutputCase{"OtherBlockLengthAndRate", "--frames 1000 sample-rate=48000 --seconds 0.05 frequency=880 --blocks 1",
-                   1000, true, 48000,
+        OutputCase{"OtherBlockLengthAndRate",
+                   "--frames 1000 sample-rate=48000 --seconds 0.05 frequency=880 --blocks 1", 1000, true,
+                   48000,
                    [](ReferenceRender& r) {
                      r.Engine().SetSampleRate(48000);
                      r.Blocks(3);  // ceil(0.05 * 48000 / 1000)
@@ -134,10 +138,10 @@ TEST(RenderLength, SecondsBecomeWholeBlocks) {
     int frames;
     size_t blocks;
   } cases[] = {
-      {"--seconds 1", 2048, 11},                   // 10.77
-      {"--frames 2205 --seconds 1", 2205, 10},     // exactly 10
-      {"--frames 1000 --seconds 0.1", 1000, 3},    // 2.205
-      {"osc1.level=0.7", 2048, 54},                // the default 5 s: 53.83
+      {"--seconds 1", 2048, 11},                 // 10.77
+      {"--frames 2205 --seconds 1", 2205, 10},   // exactly 10
+      {"--frames 1000 --seconds 0.1", 1000, 3},  // 2.205
+      {"osc1.level=0.7", 2048, 54},              // the default 5 s: 53.83
       {"--seconds 0", 2048, 0},
       {"sample-rate=8000 --frames 800 --seconds 0.25", 800, 3},  // 2.5
       {"--blocks 2 --seconds 0.1 --blocks 1", 2048, 5},          // 2 + 2 + 1
@@ -159,7 +163,8 @@ TEST(RenderOutputStream, StandardOutputHoldsTheSameCompleteFile) {
   for (const char* format : {"u8", "f32"}) {
     SCOPED_TRACE(format);
     TempDir dir;
-    const std::vector<std::string> items{"--seed", "3", "--format", format, "osc1.waveform=noise", "--blocks", "3"};
+    const std::vector<std::string> items{"--seed",   "3", "--format", format, "osc1.waveform=noise",
+                                         "--blocks", "3"};
     std::vector<std::string> toFile{"-o", "file.wav"}, toStream{"-o", "-"};
     toFile.insert(toFile.end(), items.begin(), items.end());
     toStream.insert(toStream.end(), items.begin(), items.end());
@@ -197,9 +202,9 @@ TEST(RenderOutputHeader, SoxAgreesOnRateChannelsWidthAndLength) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
     TempDir dir;
-    const ToolRun run =
-        RunTool({"-o", "out.wav", "--format", c.format, "--frames", "1000", "sample-rate=32000", "--blocks", "7"},
-                dir.Path());
+    const ToolRun run = RunTool(
+        {"-o", "out.wav", "--format", c.format, "--frames", "1000", "sample-rate=32000", "--blocks", "7"},
+        dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string file = dir.File("out.wav");
     EXPECT_EQ(Shell("sox --i -r " + file), "32000");
@@ -208,7 +213,8 @@ TEST(RenderOutputHeader, SoxAgreesOnRateChannelsWidthAndLength) {
     EXPECT_EQ(Shell("sox --i -s " + file), "7000");
     EXPECT_EQ(Shell("sox --i -e " + file), c.encoding);
     // sox reads the whole data chunk without complaint.
-    EXPECT_EQ(Shell("sox " + file + " -n stat 2>&1 | grep 'Samples read' | tr -s ' '"), "Samples read: 14000");
+    EXPECT_EQ(Shell("sox " + file + " -n stat 2>&1 | grep 'Samples read' | tr -s ' '"),
+              "Samples read: 14000");
   }
 }
 

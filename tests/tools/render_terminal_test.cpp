@@ -34,15 +34,31 @@ TEST(RenderHelp, ListsAndAcceptsEverySettingAndOption) {
   const ToolRun help = RunTool({"--help"}, dir.Path());
   ASSERT_EQ(help.exitCode, 0);
   EXPECT_TRUE(ListDirectory(dir.Path()).empty());
-  for (const char* option : {"-o FILE", "--format", "u8", "s16", "f32", "--start", "panel", "engine", "--frames",
-                             "1..65536", "--seed", "--quiet", "--blocks", "--seconds"}) {
+  for (const char* option : {"-o FILE", "--format", "u8", "s16", "f32", "--start", "panel", "engine",
+                             "--frames", "1..65536", "--seed", "--quiet", "--blocks", "--seconds"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const char* settings[] = {"osc1.waveform=pwm", "osc2.waveform=-3", "osc1.level=0.2", "osc2.level=2",
-                            "osc1.pan=-1", "osc2.pan=0.5", "osc1.pulse-width=0.1", "osc2.pulse-width=0.9",
-                            "osc1.pwm-rate=1", "osc2.pwm-rate=0.41", "osc1.pwm-depth=0.5", "osc2.pwm-depth=0",
-                            "frequency=220", "volume=0.5", "detune=-5", "gate=1", "note=64,127",
-                            "sample-rate=1000", "lfo.rate=2", "lfo.depth=0.5", "lfo.destination=amplitude",
+  const char* settings[] = {"osc1.waveform=pwm",
+                            "osc2.waveform=-3",
+                            "osc1.level=0.2",
+                            "osc2.level=2",
+                            "osc1.pan=-1",
+                            "osc2.pan=0.5",
+                            "osc1.pulse-width=0.1",
+                            "osc2.pulse-width=0.9",
+                            "osc1.pwm-rate=1",
+                            "osc2.pwm-rate=0.41",
+                            "osc1.pwm-depth=0.5",
+                            "osc2.pwm-depth=0",
+                            "frequency=220",
+                            "volume=0.5",
+                            "detune=-5",
+                            "gate=1",
+                            "note=64,127",
+                            "sample-rate=1000",
+                            "lfo.rate=2",
+                            "lfo.depth=0.5",
+                            "lfo.destination=amplitude",
                             "lfo.waveform=ramp-up"};
   for (const std::string setting : settings) {
     SCOPED_TRACE(setting);

@@ -53,7 +53,8 @@ int SpawnTool(const std::vector<std::string>& args, const std::string& workDir, 
 
 int WaitTool(int pid) { return pid > 0 ? WaitExit(pid) : -1; }
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& workDir, const std::string& stdoutPath) {
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& workDir,
+                const std::string& stdoutPath) {
   TempDir capture;
   const std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
   ToolRun run;
@@ -84,7 +85,8 @@ ToolRun RunToolWithTerminal(const std::vector<std::string>& args, const std::str
   close(slave);
   // Read until the last writer is gone: the terminal then reports EIO.
   char buffer[4096];
-  for (ssize_t n; spawned && (n = read(master, buffer, sizeof buffer)) > 0;) run.err.append(buffer, size_t(n));
+  for (ssize_t n; spawned && (n = read(master, buffer, sizeof buffer)) > 0;)
+    run.err.append(buffer, size_t(n));
   close(master);
   if (spawned) run.exitCode = WaitExit(pid);
   return run;

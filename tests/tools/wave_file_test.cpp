@@ -74,8 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FormatCase{2, 8, {0, 160, 64, 255, 128, 0, 192, 96, 255, 224, 127, 128}},
         FormatCase{1, 8, {0, 64, 128, 192, 255, 127}},
-        FormatCase{2, 16, Int16Bytes({-32768, 8192, -16384, 32767, 0, -32768, 16384, -8192, 32767, 24576, -32, 32})},
-        FormatCase{2, 32, FloatBytes({-1.0f, 0.25f, -0.5f, 2.0f, 0.0f, -2.0f, 0.5f, -0.25f, 1.0f, 0.75f, -0.001f, 0.001f})},
+        FormatCase{2, 16,
+                   Int16Bytes({-32768, 8192, -16384, 32767, 0, -32768, 16384, -8192, 32767, 24576, -32, 32})},
+        FormatCase{
+            2, 32,
+            FloatBytes({-1.0f, 0.25f, -0.5f, 2.0f, 0.0f, -2.0f, 0.5f, -0.25f, 1.0f, 0.75f, -0.001f, 0.001f})},
         FormatCase{1, 32, FloatBytes(kChannel1)}));
 
 TEST(WaveFile, IsAnAlwaysReadyOutputNamedWaveFile) {

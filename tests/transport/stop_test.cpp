@@ -51,10 +51,9 @@ TEST_P(NoDeviceTest, TwoMessageBoxesAndTheThreadEndsByItself) {
   EXPECT_TRUE(run.Stop());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, NoDeviceTest,
-    ::testing::Values(NoDeviceCase{"NoDevice", {0, false, 1.0}},
-                      NoDeviceCase{"RefusesOpen", {1, true, 1.0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, NoDeviceTest,
+                         ::testing::Values(NoDeviceCase{"NoDevice", {0, false, 1.0}},
+                                           NoDeviceCase{"RefusesOpen", {1, true, 1.0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

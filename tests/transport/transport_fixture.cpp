@@ -62,8 +62,7 @@ void TransportRun::ForceEnd() {
 }
 
 bool TransportRun::WaitReturned(unsigned timeoutMs) {
-  return WaitFor([this] { return m_shared->returned.load(std::memory_order_relaxed) != 0; },
-                 timeoutMs);
+  return WaitFor([this] { return m_shared->returned.load(std::memory_order_relaxed) != 0; }, timeoutMs);
 }
 
 namespace {

@@ -112,12 +112,14 @@ TEST(Buttons, HiddenCheckBoxKeepsItsStateButCannotBeReached) {
     for (int i = 0; i < 8; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       CWnd* focused = nullptr;
-      for (int id : {kVertical, kHorizontal, kStart, kGate, kStop, kAlpha, kBeta, kGamma, kDelta, kLight, kPlain}) {
+      for (int id :
+           {kVertical, kHorizontal, kStart, kGate, kStop, kAlpha, kBeta, kGamma, kDelta, kLight, kPlain}) {
         if (d.Item(id) == QApplication::focusWidget()) focused = d.GetDlgItem(id);
       }
       visited.push_back(focused != nullptr ? focused->GetDlgCtrlID() : 0);
     }
-    EXPECT_EQ(visited, (std::vector<int>{kHorizontal, kStart, kStop, kVertical, kHorizontal, kStart, kStop, kVertical}));
+    EXPECT_EQ(visited, (std::vector<int>{kHorizontal, kStart, kStop, kVertical, kHorizontal, kStart, kStop,
+                                         kVertical}));
     d.EndDialog(IDOK);
   });
 }

@@ -47,8 +47,8 @@ TEST(DialogEndings, EnterEscapeAndTheCloseButton) {
          QTest::keyClick(d.Item(kHorizontal), Qt::Key_Escape);
        },
        IDCANCEL, 0, 1, false},
-      {"the close button is WM_CLOSE, then Cancel", [](TestDialog& d) { WidgetForTest(d)->close(); }, IDCANCEL, 0, 1,
-       true},
+      {"the close button is WM_CLOSE, then Cancel", [](TestDialog& d) { WidgetForTest(d)->close(); },
+       IDCANCEL, 0, 1, true},
   };
   for (const Ending& e : endings) {
     SCOPED_TRACE(e.name);

@@ -36,15 +36,18 @@ Layout MeasureLayout(int pointSize) {
     layout.font = window->font();
     // Independently of the layer: the average width of the alphabet and the height.
     const QFontMetrics metrics(window->font());
-    layout.baseX = static_cast<int>(
-        std::lround(metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0));
+    layout.baseX = static_cast<int>(std::lround(
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+        52.0));
     layout.baseY = metrics.height();
     d.EndDialog(IDOK);
   });
   return layout;
 }
 
-int Px(int units, int base, int divisor) { return static_cast<int>(std::lround(double(units) * base / divisor)); }
+int Px(int units, int base, int divisor) {
+  return static_cast<int>(std::lround(double(units) * base / divisor));
+}
 
 TEST(DialogLayout, DialogUnitsFollowTheFontActuallyUsed) {
   for (int pointSize : {8, 16}) {

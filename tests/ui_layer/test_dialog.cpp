@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <iterator>
@@ -36,13 +36,16 @@ const DialogItemTemplate kItems[] = {
     {DialogItemClass::Static, kSandH, "S&&H", 5, 30, 40, 8, kChild | SS_LEFT | WS_GROUP, 0},
     {DialogItemClass::Button, kGamma, "Gamma", 5, 40, 50, 10, kChild | BS_AUTORADIOBUTTON, 0},
     {DialogItemClass::Button, kDelta, "S&&H", 5, 52, 50, 10, kChild | BS_AUTORADIOBUTTON, 0},
-    {DialogItemClass::Trackbar, kVertical, nullptr, 70, 5, 20, 85, kChild | TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, 0},
-    {DialogItemClass::Trackbar, kHorizontal, nullptr, 100, 5, 100, 25, kChild | TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 0},
+    {DialogItemClass::Trackbar, kVertical, nullptr, 70, 5, 20, 85,
+     kChild | TBS_VERT | TBS_BOTH | TBS_NOTICKS | WS_TABSTOP, 0},
+    {DialogItemClass::Trackbar, kHorizontal, nullptr, 100, 5, 100, 25,
+     kChild | TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, 0},
     {DialogItemClass::Button, kStart, "&Go", 100, 40, 40, 14, kChild | BS_PUSHBUTTON | WS_TABSTOP, 0},
     {DialogItemClass::Button, kGate, "Gate", 150, 40, 31, 10, WS_CHILD | BS_AUTOCHECKBOX | WS_TABSTOP, 0},
     {DialogItemClass::Button, kStop, "Two\r\nLines", 100, 60, 50, 24, kChild | BS_PUSHBUTTON | WS_TABSTOP, 0},
     {DialogItemClass::Static, kTwoLines, "Two\r\nLines", 160, 60, 40, 20, kChild | SS_CENTER | WS_GROUP, 0},
-    {DialogItemClass::Static, kOneLine, "TwoLines", 160, 85, 40, 20, kChild | SS_CENTER | WS_GROUP, WS_EX_TRANSPARENT},
+    {DialogItemClass::Static, kOneLine, "TwoLines", 160, 85, 40, 20, kChild | SS_CENTER | WS_GROUP,
+     WS_EX_TRANSPARENT},
     {DialogItemClass::Button, kLight, nullptr, 5, 70, 10, 8, kChild | BS_AUTORADIOBUTTON | WS_GROUP, 0},
     {DialogItemClass::Button, kPlain, "TwoLines", 100, 90, 50, 24, kChild | BS_PUSHBUTTON, 0},
     {DialogItemClass::Button, -1, "Frame", 2, 0, 60, 85, kChild | BS_GROUPBOX | BS_CENTER, 0},
@@ -51,9 +54,17 @@ const DialogItemTemplate kItems[] = {
 };
 
 DialogTemplate MakeTemplate(int pointSize) {
-  return DialogTemplate{0,    0, 210, 120, "Layer test", "MS Sans Serif", pointSize,
+  return DialogTemplate{0,
+                        0,
+                        210,
+                        120,
+                        "Layer test",
+                        "MS Sans Serif",
+                        pointSize,
                         WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                        WS_EX_APPWINDOW, kItems, static_cast<int>(std::size(kItems))};
+                        WS_EX_APPWINDOW,
+                        kItems,
+                        static_cast<int>(std::size(kItems))};
 }
 
 const DialogTemplate kTemplate8 = MakeTemplate(8);
@@ -121,7 +132,9 @@ void TestDialog::OnCancel() {
 }
 
 LRESULT TestDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_COMMAND) log.push_back({message, HIWORD(wParam), static_cast<int>(LOWORD(wParam)), CWnd::FromHandle(reinterpret_cast<HWND>(lParam))});
+  if (message == WM_COMMAND)
+    log.push_back({message, HIWORD(wParam), static_cast<int>(LOWORD(wParam)),
+                   CWnd::FromHandle(reinterpret_cast<HWND>(lParam))});
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

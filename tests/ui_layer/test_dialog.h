@@ -15,20 +15,20 @@ void EndTestQtApp();
 
 // Item ids of the test template.
 enum TestItem : int {
-  kAlpha = 101,    // radio, starts group 1, caption "&Alpha"
-  kBeta = 102,     // radio
-  kSandH = 201,    // left text "S&&H", starts group 2
-  kGamma = 103,    // radio in group 2
-  kDelta = 104,    // radio in group 2, caption "S&&H"
+  kAlpha = 101,  // radio, starts group 1, caption "&Alpha"
+  kBeta = 102,   // radio
+  kSandH = 201,  // left text "S&&H", starts group 2
+  kGamma = 103,  // radio in group 2
+  kDelta = 104,  // radio in group 2, caption "S&&H"
   kVertical = 301,
   kHorizontal = 302,
-  kStart = 401,    // push "&Go"
-  kGate = 501,     // hidden check box with WS_TABSTOP
-  kStop = 402,     // push "Two\r\nLines"
-  kTwoLines = 202, // centred text "Two\r\nLines", starts group 3
-  kOneLine = 203,  // centred text "TwoLines"
-  kLight = 105,    // radio without caption, starts group 4
-  kPlain = 404,    // push "TwoLines"
+  kStart = 401,     // push "&Go"
+  kGate = 501,      // hidden check box with WS_TABSTOP
+  kStop = 402,      // push "Two\r\nLines"
+  kTwoLines = 202,  // centred text "Two\r\nLines", starts group 3
+  kOneLine = 203,   // centred text "TwoLines"
+  kLight = 105,     // radio without caption, starts group 4
+  kPlain = 404,     // push "TwoLines"
 };
 
 struct Notification {

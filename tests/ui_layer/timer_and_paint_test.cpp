@@ -99,9 +99,7 @@ TEST(MinimisedPainting, IconIsCentredAsTheHandlerComputesIt) {
   dialog.paintIcon = icon;
   dialog.RunWith([](TestDialog& d) {
     EXPECT_FALSE(d.IsIconic());
-    const struct {
-      int client, x;
-    } cases[] = {{36, 2}, {33, 1}, {32, 0}, {20, -5}};
+    const struct { int client, x; } cases[] = {{36, 2}, {33, 1}, {32, 0}, {20, -5}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.client);
       SetIconicForTest(d, true, c.client, c.client);
@@ -139,8 +137,9 @@ TEST(MinimisedPainting, DragIconAndWindowIcon) {
   dialog.RunWith([](TestDialog& d) {
     EXPECT_EQ(reinterpret_cast<HICON>(d.SendMessage(WM_QUERYDRAGICON)), d.paintIcon);
     EXPECT_TRUE(WidgetForTest(d)->windowIcon().isNull());
-    EXPECT_EQ(reinterpret_cast<HICON>(d.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(d.paintIcon))),
-              nullptr);
+    EXPECT_EQ(
+        reinterpret_cast<HICON>(d.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(d.paintIcon))),
+        nullptr);
     d.SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(d.paintIcon));
     const QIcon windowIcon = WidgetForTest(d)->windowIcon();
     ASSERT_FALSE(windowIcon.isNull());

@@ -16,10 +16,9 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {Qt::Key_Up, 49, TB_LINEUP},       {Qt::Key_Left, 49, TB_LINEUP},
-    {Qt::Key_Down, 51, TB_LINEDOWN},   {Qt::Key_Right, 51, TB_LINEDOWN},
-    {Qt::Key_PageUp, 30, TB_PAGEUP},   {Qt::Key_PageDown, 70, TB_PAGEDOWN},
-    {Qt::Key_Home, 0, TB_TOP},         {Qt::Key_End, 100, TB_BOTTOM},
+    {Qt::Key_Up, 49, TB_LINEUP},      {Qt::Key_Left, 49, TB_LINEUP},   {Qt::Key_Down, 51, TB_LINEDOWN},
+    {Qt::Key_Right, 51, TB_LINEDOWN}, {Qt::Key_PageUp, 30, TB_PAGEUP}, {Qt::Key_PageDown, 70, TB_PAGEDOWN},
+    {Qt::Key_Home, 0, TB_TOP},        {Qt::Key_End, 100, TB_BOTTOM},
 };
 
 TEST(Trackbar, KeysMoveAndNotifyWithTheSenderInBothOrientations) {
@@ -29,7 +28,8 @@ TEST(Trackbar, KeysMoveAndNotifyWithTheSenderInBothOrientations) {
       CSliderCtrl* slider;
       UINT message;
     };
-    for (const Orientation& o : {Orientation{&d.m_vertical, WM_VSCROLL}, Orientation{&d.m_horizontal, WM_HSCROLL}}) {
+    for (const Orientation& o :
+         {Orientation{&d.m_vertical, WM_VSCROLL}, Orientation{&d.m_horizontal, WM_HSCROLL}}) {
       QWidget* widget = WidgetForTest(*o.slider);
       EXPECT_EQ(o.slider->GetRangeMin(), 0);  // the default range
       EXPECT_EQ(o.slider->GetRangeMax(), 100);
@@ -110,15 +110,16 @@ TEST(Trackbar, VerticalMinimumIsAtTheTopForMouseAndWheel) {
 
     // Near the bottom: toward the maximum.
     d.m_vertical.SetPos(50);
-    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, slider->height() - 3));
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(slider->width() / 2, slider->height() - 3));
     EXPECT_GT(d.m_vertical.GetPos(), 50);
 
     // One wheel notch forward: one step toward the minimum, notified.
     d.m_vertical.SetPos(50);
     d.log.clear();
     const QPoint centre(slider->width() / 2, slider->height() / 2);
-    QWheelEvent wheel(centre, slider->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(centre, slider->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(slider, &wheel);
     EXPECT_EQ(d.m_vertical.GetPos(), 49);
     EXPECT_EQ(d.log.size(), 1u);
@@ -136,7 +137,8 @@ TEST(Trackbar, DragNotifiesEveryMove) {
     const QPoint start(4, slider->height() / 2);
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
     QTest::mouseMove(slider, QPoint(slider->width() / 2, slider->height() / 2));
-    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, slider->height() / 2));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(slider->width() / 2, slider->height() / 2));
     EXPECT_GT(d.m_horizontal.GetPos(), 20);
     ASSERT_FALSE(d.log.empty());
     for (const Notification& n : d.log) {
