@@ -1,10 +1,6 @@
-// The program's globals, in one translation unit so that they are constructed in
-// this order (after the window layer's own state, which is built on first use)
-// and destroyed in the reverse order.
+// The application object. It is built before every other global of the program
+// (the engine and the block configuration in output/globals.cpp): a priority
+// orders construction across translation units, where the language does not.
 #include "app/quillet_app.h"
-#include "engine/synth_engine.h"
-#include "output/render_thread.h"
 
-CQuilletApp g_app;
-CSynthEngine g_synth;
-CBlockConfig g_blockConfig;
+CQuilletApp g_app __attribute__((init_priority(1000)));

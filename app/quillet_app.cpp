@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/debug_log.h"
-#include "app/exe_directory.h"
+#include "diagnostics/debug_log.h"
+#include "diagnostics/exe_directory.h"
 #include "panel/quillet_dlg.h"
-#include "platform/module.h"
+#include "platform/module/module.h"
 
 BEGIN_MESSAGE_MAP(CQuilletApp, CWinApp)
   ON_COMMAND(ID_HELP, &CWinApp::OnHelp)

@@ -23,10 +23,8 @@
 #include "output/render_thread.h"
 #include "panel/quillet_dlg.h"
 #include "platform/ui/win_app.h"
-#include "platform/wave_backend.h"
+#include "platform/wave/wave_backend.h"
 
-CSynthEngine g_synth;
-CBlockConfig g_blockConfig;
 
 namespace {
 

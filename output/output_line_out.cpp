@@ -11,8 +11,8 @@
 #include <mutex>
 #include <new>
 
-#include "app/show_message.h"
-#include "app/string_table.h"
+#include "diagnostics/show_message.h"
+#include "diagnostics/string_table.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "output/output_source.h"
-#include "platform/sync.h"
-#include "platform/wave_out.h"
+#include "platform/sync/sync.h"
+#include "platform/wave/wave_out.h"
 
 class COutputLineOut : public COutputSource {
  public:

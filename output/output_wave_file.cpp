@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/string_table.h"
+#include "diagnostics/string_table.h"
 
 static_assert(std::endian::native == std::endian::little,
               "WAVE data is little-endian and is written in the machine's order");

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "app/show_message.h"
+#include "diagnostics/show_message.h"
 #include "engine/synth_engine.h"
 #include "output/output_line_out.h"
 

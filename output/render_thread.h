@@ -2,7 +2,7 @@
 // The transport's worker: the block length handed from Start to the render thread,
 // and the thread's procedure, which owns its output for its whole life and loops
 // render, write, check the stop flag.
-#include "platform/sync.h"
+#include "platform/sync/sync.h"
 
 class CBlockConfig {
  public:

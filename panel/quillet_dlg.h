@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "output/render_thread.h"
-#include "platform/sync.h"
+#include "platform/sync/sync.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/slider_ctrl.h"

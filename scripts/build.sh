@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds one variant into build/<variant>:
+# Configures and builds one variant into build/<variant>, all of it or only the named targets:
+#   build.sh release|plain|address|thread [TARGET...]
 #   release (the program), plain (tests, warnings as errors), address (ASan+UBSan), thread (TSan).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-variant=${1:?usage: build.sh release|plain|address|thread}
+variant=${1:?usage: build.sh release|plain|address|thread [TARGET...]}
+shift
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 dir="$root/build/$variant"
 args=(-G Ninja -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 case "$variant" in
@@ -14,4 +18,4 @@ case "$variant" in
   *) echo "unknown variant $variant" >&2; exit 2 ;;
 esac
 cmake "${args[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -3,12 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" run
-"$root/scripts/build.sh" release
+"$root/scripts/build.sh" release tinkertone
 program="$root/build/release/app/tinkertone"
-if [[ ! -x "$program" ]]; then
-  echo "Tinkertone's front panel is not there yet: the engine and tools are built, but there is no program to start." >&2
-  exit 1
-fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   echo "Tinkertone needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
   exit 1

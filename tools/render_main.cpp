@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/string_table.h"
+#include "diagnostics/string_table.h"
 #include "engine/synth_engine.h"
 #include "output/output_wave_file.h"
 #include "tools/progress_bar.h"

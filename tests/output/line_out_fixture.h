@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "output/output_line_out.h"
-#include "platform/message_box.h"
-#include "platform/wave_virtual.h"
+#include "platform/message_box/message_box.h"
+#include "platform/wave/virtual/wave_virtual.h"
 
 constexpr int kBlockFrames = 2048;
 constexpr int kBlockBytes = 2 * kBlockFrames;

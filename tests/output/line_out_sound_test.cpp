@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "output/output_line_out.h"
-#include "platform/sync.h"
+#include "platform/sync/sync.h"
 #include "tests/support/sound_capture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "panel/panel_ids.h"
 #include "panel_fixture.h"
-#include "platform/ui/ui_test_access.h"
-#include "platform/wave_virtual.h"
+#include "platform/ui/qt/ui_test_access.h"
+#include "platform/wave/virtual/wave_virtual.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "panel/panel_ids.h"
 #include "panel_fixture.h"
-#include "platform/wave_virtual.h"
+#include "platform/wave/virtual/wave_virtual.h"
 
 namespace {
 

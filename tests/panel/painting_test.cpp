@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "panel_fixture.h"
-#include "platform/ui/ui_test_access.h"
+#include "platform/ui/qt/ui_test_access.h"
 
 #include "panel/tinkertone_icon_32.xpm"
 

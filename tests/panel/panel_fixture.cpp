@@ -8,8 +8,8 @@
 #include <mutex>
 #include <new>
 
-#include "platform/message_box.h"
-#include "platform/ui/ui_test_access.h"
+#include "platform/message_box/message_box.h"
+#include "platform/ui/qt/ui_test_access.h"
 
 void ResetEngine() {
   g_synth.~CSynthEngine();

@@ -9,10 +9,8 @@
 #include "engine/synth_engine.h"
 #include "output/render_thread.h"
 #include "panel/quillet_dlg.h"
-#include "platform/ui/ui_test_access.h"
+#include "platform/ui/qt/ui_test_access.h"
 
-CSynthEngine g_synth;
-CBlockConfig g_blockConfig;
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/synth_engine.h"
-#include "platform/wave_virtual.h"
+#include "platform/wave/virtual/wave_virtual.h"
 #include "tests/support/twin_engine.h"
 
 // For each tone-carrying buffer from `from` on, the index of the twin block it

@@ -5,7 +5,7 @@
 #include "panel/panel_ids.h"
 #include "panel_fixture.h"
 #include "platform/ui/icon.h"
-#include "platform/ui/ui_test_access.h"
+#include "platform/ui/qt/ui_test_access.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/sync.h"
+#include "platform/sync/sync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Argument checks and header flags of the wave-output calls, which every backend shares.
 #include <gtest/gtest.h>
 
-#include "platform/wave_virtual.h"
+#include "platform/wave/virtual/wave_virtual.h"
 #include "tests/platform/wave_test_device.h"
 
 namespace {

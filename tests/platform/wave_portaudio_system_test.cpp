@@ -8,7 +8,7 @@
 #include <future>
 #include <mutex>
 
-#include "platform/wave_portaudio.h"
+#include "platform/wave/portaudio/wave_portaudio.h"
 #include "tests/platform/wave_test_device.h"
 #include "tests/support/scratch_sound_server.h"
 #include "tests/support/sound_capture.h"

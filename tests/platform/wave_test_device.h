@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/wave_out.h"
+#include "platform/wave/wave_out.h"
 
 struct WaveNotification {
   unsigned message;

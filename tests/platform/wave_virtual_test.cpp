@@ -1,5 +1,5 @@
 // The virtual wave device: its clock, what it records, and the failures it can play.
-#include "platform/wave_virtual.h"
+#include "platform/wave/virtual/wave_virtual.h"
 
 #include <gtest/gtest.h>
 

@@ -18,12 +18,10 @@
 #include "output/render_thread.h"
 #include "panel/panel_ids.h"
 #include "panel/quillet_dlg.h"
-#include "platform/message_box.h"
-#include "platform/ui/ui_test_access.h"
+#include "platform/message_box/message_box.h"
+#include "platform/ui/qt/ui_test_access.h"
 #include "tests/support/sound_capture.h"
 
-CSynthEngine g_synth;
-CBlockConfig g_blockConfig;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "platform/ui/ui_test_access.h"
+#include "platform/ui/qt/ui_test_access.h"
 #include "tests/ui_layer/test_dialog.h"
 
 namespace {

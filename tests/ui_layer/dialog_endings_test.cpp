@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/ui/ui_test_access.h"
+#include "platform/ui/qt/ui_test_access.h"
 #include "tests/ui_layer/test_dialog.h"
 
 namespace {

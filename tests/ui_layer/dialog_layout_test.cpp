@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "platform/ui/ui_test_access.h"
+#include "platform/ui/qt/ui_test_access.h"
 #include "tests/ui_layer/test_dialog.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <thread>
 
-#include "platform/message_box.h"
-#include "platform/message_box_qt.h"
-#include "platform/sync.h"
+#include "platform/message_box/message_box.h"
+#include "platform/ui/qt/message_box_qt.h"
+#include "platform/sync/sync.h"
 #include "tests/ui_layer/test_dialog.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/module.h"
-#include "platform/settings.h"
+#include "platform/module/module.h"
+#include "platform/settings/settings.h"
 #include "platform/ui/win_app.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/ui/ui_test_access.h"
+#include "platform/ui/qt/ui_test_access.h"
 
 namespace {
 int g_argc = 1;

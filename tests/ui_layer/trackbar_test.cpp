@@ -4,7 +4,7 @@
 #include <QSlider>
 #include <QTest>
 
-#include "platform/ui/ui_test_access.h"
+#include "platform/ui/qt/ui_test_access.h"
 #include "tests/ui_layer/test_dialog.h"
 
 namespace {

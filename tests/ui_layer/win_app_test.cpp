@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/message_box.h"
-#include "platform/message_box_qt.h"
+#include "platform/message_box/message_box.h"
+#include "platform/ui/qt/message_box_qt.h"
 #include "platform/ui/win_app.h"
 
 namespace {

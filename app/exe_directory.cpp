@@ -1,3 +1,0 @@
-#include "app/exe_directory.h"
-
-char g_exeDirectory[kExeDirectorySize] = "";

@@ -1,0 +1,3 @@
+#include "diagnostics/exe_directory.h"
+
+char g_exeDirectory[kExeDirectorySize] = "";

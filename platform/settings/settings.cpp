@@ -1,0 +1,34 @@
+// The file's path is worked out at each write rather than left to QSettings, which
+// reads XDG_CONFIG_HOME once per process.
+#include "platform/settings/settings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QString>
+#include <cstdlib>
+
+namespace {
+
+bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+
+QString ConfigDirectory() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
+  if (!IsEmpty(xdg) && xdg[0] == '/') return QString::fromLocal8Bit(xdg);
+  return QDir::homePath() + QStringLiteral("/.config");
+}
+
+}  // namespace
+
+int WriteProfileSetting(const char* organisation, const char* application, const char* section,
+                        const char* entry, const char* value) {
+  if (IsEmpty(organisation) || IsEmpty(application) || IsEmpty(section) || IsEmpty(entry)) return 0;
+  const QString directory = ConfigDirectory() + QLatin1Char('/') + QString::fromUtf8(organisation);
+  if (!QDir().mkpath(directory)) return 0;
+  QSettings settings(directory + QLatin1Char('/') + QString::fromUtf8(application) + QStringLiteral(".conf"),
+                     QSettings::IniFormat);
+  settings.setValue(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry),
+                    QString::fromUtf8(value != nullptr ? value : ""));
+  settings.sync();
+  return settings.status() == QSettings::NoError ? 1 : 0;
+}

@@ -1,0 +1,105 @@
+#include "platform/ui/qt/button_widgets.h"
+
+#include "platform/ui/button.h"
+#include "platform/ui/qt/dialog_widget.h"
+
+namespace {
+
+// BM_GETCHECK, BM_SETCHECK and BM_CLICK, shared by the checkable buttons.
+bool CheckMessage(QAbstractButton& button, NativeWindow& window, UINT message, WPARAM wParam,
+                  LRESULT* result) {
+  switch (message) {
+    case BM_GETCHECK:
+      *result = button.isChecked() ? BST_CHECKED : BST_UNCHECKED;
+      return true;
+    case BM_SETCHECK:
+      if (button.isChecked() != (wParam == BST_CHECKED)) {
+        button.setChecked(wParam == BST_CHECKED);
+        window.MarkChanged();
+      }
+      *result = 0;
+      return true;
+    case BM_CLICK:
+      button.click();
+      *result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+PushButtonWidget::PushButtonWidget(NativeWindow* dialog, QWidget* parent, int id, DWORD style, DWORD exStyle)
+    : QPushButton(parent), NativeWindow(dialog, id, style, exStyle) {
+  // Enter is the dialog's to interpret (see DialogWidget::keyPressEvent).
+  setAutoDefault(false);
+  setDefault(false);
+  connect(this, &QAbstractButton::clicked,
+          [this] { NotifyParent(WM_COMMAND, MakeCommandParam(static_cast<UINT>(Id()), BN_CLICKED)); });
+}
+
+std::unique_ptr<CWnd> PushButtonWidget::CreateTemporary() { return std::make_unique<CButton>(); }
+
+void PushButtonWidget::ShowText() { setText(LineBreaksForQt(Text())); }
+
+LRESULT PushButtonWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == BM_CLICK) {
+    click();
+    return 0;
+  }
+  if (message == BM_GETCHECK) return BST_UNCHECKED;
+  return NativeWindow::DefaultProc(message, wParam, lParam);
+}
+
+RadioButtonWidget::RadioButtonWidget(DialogWidget* dialog, QWidget* parent, int id, DWORD style,
+                                     DWORD exStyle, int group)
+    : QRadioButton(parent), NativeWindow(dialog, id, style, exStyle), m_dialog(dialog), m_group(group) {
+  setAutoExclusive(false);
+  connect(this, &QAbstractButton::clicked, [this] { OnClicked(); });
+}
+
+std::unique_ptr<CWnd> RadioButtonWidget::CreateTemporary() { return std::make_unique<CButton>(); }
+
+void RadioButtonWidget::ShowText() { setText(LineBreaksForQt(Text())); }
+
+void RadioButtonWidget::nextCheckState() { setChecked(true); }
+
+void RadioButtonWidget::OnClicked() {
+  m_dialog->UncheckOtherRadios(*this);
+  NotifyParent(WM_COMMAND, MakeCommandParam(static_cast<UINT>(Id()), BN_CLICKED));
+}
+
+LRESULT RadioButtonWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (CheckMessage(*this, *this, message, wParam, &result)) return result;
+  return NativeWindow::DefaultProc(message, wParam, lParam);
+}
+
+CheckBoxWidget::CheckBoxWidget(NativeWindow* dialog, QWidget* parent, int id, DWORD style, DWORD exStyle)
+    : QCheckBox(parent), NativeWindow(dialog, id, style, exStyle) {
+  connect(this, &QAbstractButton::clicked,
+          [this] { NotifyParent(WM_COMMAND, MakeCommandParam(static_cast<UINT>(Id()), BN_CLICKED)); });
+}
+
+std::unique_ptr<CWnd> CheckBoxWidget::CreateTemporary() { return std::make_unique<CButton>(); }
+
+void CheckBoxWidget::ShowText() { setText(LineBreaksForQt(Text())); }
+
+LRESULT CheckBoxWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (CheckMessage(*this, *this, message, wParam, &result)) return result;
+  return NativeWindow::DefaultProc(message, wParam, lParam);
+}
+
+GroupBoxWidget::GroupBoxWidget(NativeWindow* dialog, QWidget* parent, int id, DWORD style, DWORD exStyle)
+    : QGroupBox(parent), NativeWindow(dialog, id, style, exStyle) {
+  setAlignment((style & BS_CENTER) != 0 ? Qt::AlignHCenter : Qt::AlignLeft);
+  // A frame drawn around other items: the clicks are theirs.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+std::unique_ptr<CWnd> GroupBoxWidget::CreateTemporary() { return std::make_unique<CButton>(); }
+
+void GroupBoxWidget::ShowText() { setTitle(LineBreaksForQt(Text())); }

@@ -1,0 +1,180 @@
+#include "platform/ui/qt/dialog_widget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "platform/ui/qt/button_widgets.h"
+#include "platform/ui/qt/icon_resource.h"
+#include "platform/ui/qt/paint_device.h"
+#include "platform/ui/qt/static_widgets.h"
+#include "platform/ui/qt/trackbar_widget.h"
+
+DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), NativeWindow(nullptr, 0, dialogTemplate.style, dialogTemplate.exStyle) {
+  setFont(ChooseDialogFont(dialogTemplate.fontName, dialogTemplate.pointSize));
+  m_units = BaseUnitsOf(font());
+  // Fixed size, a close button, no minimise or maximise buttons.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  const QRect frame =
+      DialogUnitsToPixels(m_units, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
+  setFixedSize(frame.size());
+  move(frame.topLeft());
+  DefaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dialogTemplate.caption));
+
+  int group = 0;
+  for (int i = 0; i < dialogTemplate.itemCount; ++i) {
+    const DialogItemTemplate& item = dialogTemplate.items[i];
+    if ((item.style & WS_GROUP) != 0) ++group;
+    AddItem(item, group);
+  }
+}
+
+DialogWidget::~DialogWidget() {
+  // Items first, while this dialog is still whole.
+  for (NativeWindow* item : m_items) delete item->Widget();
+  m_items.clear();
+  m_radios.clear();
+}
+
+void DialogWidget::AddItem(const DialogItemTemplate& item, int group) {
+  NativeWindow* window = nullptr;
+  bool tabStopKind = true;  // can take the focus at all
+  switch (item.windowClass) {
+    case DialogItemClass::Trackbar:
+      window = new TrackbarWidget(this, this, item.id, item.style, item.exStyle);
+      break;
+    case DialogItemClass::Button:
+      switch (item.style & BS_TYPEMASK) {
+        case BS_AUTORADIOBUTTON: {
+          auto* radio = new RadioButtonWidget(this, this, item.id, item.style, item.exStyle, group);
+          m_radios.push_back(radio);
+          window = radio;
+          break;
+        }
+        case BS_AUTOCHECKBOX:
+          window = new CheckBoxWidget(this, this, item.id, item.style, item.exStyle);
+          break;
+        case BS_GROUPBOX:
+          window = new GroupBoxWidget(this, this, item.id, item.style, item.exStyle);
+          tabStopKind = false;
+          break;
+        default:
+          window = new PushButtonWidget(this, this, item.id, item.style, item.exStyle);
+          break;
+      }
+      break;
+    case DialogItemClass::Static:
+      if ((item.style & SS_TYPEMASK) == SS_ETCHEDVERT) {
+        window = new EtchedLineWidget(this, this, item.id, item.style, item.exStyle);
+      } else {
+        window = new StaticTextWidget(this, this, item.id, item.style, item.exStyle);
+      }
+      tabStopKind = false;
+      break;
+  }
+  QWidget* widget = window->Widget();
+  widget->setGeometry(DialogUnitsToPixels(m_units, item.x, item.y, item.cx, item.cy));
+  if (tabStopKind) widget->setFocusPolicy((item.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+  widget->setEnabled((item.style & WS_DISABLED) == 0);
+  widget->setVisible((item.style & WS_VISIBLE) != 0);
+  // The first item lies on top, as the template's order says.
+  widget->lower();
+  window->DefaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(item.caption));
+  m_items.push_back(window);
+}
+
+NativeWindow* DialogWidget::FindItem(int id) {
+  for (NativeWindow* item : m_items) {
+    if (item->Id() == id) return item;
+  }
+  return nullptr;
+}
+
+void DialogWidget::UncheckOtherRadios(const RadioButtonWidget& clicked) {
+  for (RadioButtonWidget* radio : m_radios) {
+    if (radio != &clicked && radio->Group() == clicked.Group()) radio->setChecked(false);
+  }
+}
+
+LRESULT DialogWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      SendCommand(IDCANCEL);
+      return 0;
+    case WM_SETICON: {
+      HICON& slot = m_icons[wParam == ICON_BIG ? 1 : 0];
+      HICON previous = slot;
+      slot = reinterpret_cast<HICON>(lParam);
+      QIcon icon;
+      for (HICON each : m_icons) {
+        if (each != nullptr) AddIconImages(each, &icon);
+      }
+      setWindowIcon(icon);
+      return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_ICONERASEBKGND: {
+      auto* dc = reinterpret_cast<HDC>(wParam);
+      if (dc == nullptr) return 0;
+      const RECT client = ClientRect();
+      dc->painter.fillRect(QRect(0, 0, client.right, client.bottom), palette().window());
+      return 1;
+    }
+    case WM_QUERYDRAGICON:
+      return 0;
+    default:
+      return NativeWindow::DefaultProc(message, wParam, lParam);
+  }
+}
+
+void DialogWidget::ShowText() { setWindowTitle(QString::fromUtf8(Text().c_str())); }
+
+void DialogWidget::SendCommand(int id) {
+  Send(WM_COMMAND, MakeCommandParam(static_cast<UINT>(id), BN_CLICKED), 0);
+}
+
+void DialogWidget::End(int result) {
+  m_result = result;
+  if (m_ended) return;
+  m_ended = true;
+  if (isVisible()) QDialog::done(result);
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // A push button with the focus is clicked; elsewhere Enter means OK.
+    if (auto* button = dynamic_cast<PushButtonWidget*>(QApplication::focusWidget());
+        button != nullptr && button->window() == this) {
+      button->click();
+    } else {
+      SendCommand(IDOK);
+    }
+    event->accept();
+    return;
+  }
+  if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+    SendCommand(IDCANCEL);
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void DialogWidget::closeEvent(QCloseEvent* event) {
+  if (m_ended) {
+    event->accept();
+    return;
+  }
+  // The dialog decides: WM_CLOSE's default handling is the Cancel command.
+  event->ignore();
+  Send(WM_CLOSE, 0, 0);
+}
+
+void DialogWidget::reject() { SendCommand(IDCANCEL); }
+
+void DialogWidget::paintEvent(QPaintEvent* event) {
+  if (DispatchPaint()) QDialog::paintEvent(event);
+}

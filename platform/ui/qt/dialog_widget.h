@@ -1,0 +1,48 @@
+#pragma once
+// The window behind a CDialog: a fixed-size QDialog with the template's items laid
+// out in dialog units. It turns Enter, Escape and the title bar's close button into
+// the dialog's commands and WM_CLOSE, and its painting into WM_PAINT.
+#include <QDialog>
+#include <vector>
+
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/qt/dialog_units.h"
+#include "platform/ui/qt/native_window.h"
+
+class RadioButtonWidget;
+
+class DialogWidget : public QDialog, public NativeWindow {
+ public:
+  DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent);
+  ~DialogWidget() override;
+
+  QWidget* Widget() override { return this; }
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  NativeWindow* FindItem(int id) override;
+
+  // Ends the modal run (or the run about to start) with result.
+  void End(int result);
+  bool Ended() const { return m_ended; }
+  int Result() const { return m_result; }
+
+  void UncheckOtherRadios(const RadioButtonWidget& clicked);
+  const DialogBaseUnits& BaseUnits() const { return m_units; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void reject() override;
+  void ShowText() override;
+
+ private:
+  void AddItem(const DialogItemTemplate& item, int group);
+  void SendCommand(int id);
+
+  DialogBaseUnits m_units{};
+  std::vector<NativeWindow*> m_items;  // template order; the widgets are Qt children
+  std::vector<RadioButtonWidget*> m_radios;
+  HICON m_icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
+  bool m_ended = false;
+  int m_result = -1;
+};

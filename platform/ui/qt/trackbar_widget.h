@@ -1,0 +1,35 @@
+#pragma once
+// The trackbar behind a CSliderCtrl, over QSlider. A vertical one shows its minimum
+// at the top. The keyboard and the wheel are handled here so that both orientations
+// move the same way (Up/Left and Page Up decrease); the mouse is QSlider's. Every
+// change the user makes notifies the dialog; the program's changes do not.
+#include <QSlider>
+
+#include "platform/ui/qt/native_window.h"
+
+class TrackbarWidget : public QSlider, public NativeWindow {
+ public:
+  TrackbarWidget(NativeWindow* dialog, QWidget* parent, int id, DWORD style, DWORD exStyle);
+
+  QWidget* Widget() override { return this; }
+  LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  std::unique_ptr<CWnd> CreateTemporary() override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void SetRangeQuietly(int minimum, int maximum);
+  void SetValueQuietly(int value);
+  void MoveByUser(int value, UINT code);
+  void UpdateTicks();
+  void OnAction(int action);
+  void OnValueChanged();
+
+  int m_quiet = 0;  // nonzero while the program changes the control
+  UINT m_code = TB_THUMBTRACK;
+  int m_ticFrequency = 1;
+  bool m_pageSizeSet = false;
+  int m_wheelRemainder = 0;
+};

@@ -1,0 +1,28 @@
+#include "platform/ui/qt/ui_test_access.h"
+
+#include <QWidget>
+
+#include "platform/ui/qt/native_window.h"
+
+QWidget* WidgetForTest(const CWnd& window) {
+  return window.m_hWnd != nullptr ? window.m_hWnd->Widget() : nullptr;
+}
+
+void SetIconicForTest(CWnd& window, bool iconic, int clientWidth, int clientHeight) {
+  if (window.m_hWnd != nullptr) window.m_hWnd->SetIconicForTest(iconic, clientWidth, clientHeight);
+}
+
+QImage PaintForTest(CWnd& window) {
+  if (window.m_hWnd == nullptr) return QImage();
+  const RECT client = window.m_hWnd->ClientRect();
+  QImage image(client.right, client.bottom, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  // Only the window itself: its items would cover what WM_PAINT drew.
+  window.m_hWnd->Widget()->render(&image, QPoint(), QRegion(0, 0, client.right, client.bottom),
+                                  QWidget::RenderFlags());
+  return image;
+}
+
+int TimerPeriodForTest(const CWnd& window, UINT_PTR id) {
+  return window.m_hWnd != nullptr ? window.m_hWnd->TimerPeriod(id) : -1;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One open PortAudio wave device: the stream, the queue the real-time callback plays
+// from, and the callback thread that hands finished buffers back. Private to the
+// PortAudio backend.
+#include <portaudio.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/wave/wave_backend.h"
+#include "platform/wave/wave_notifier.h"
+#include "platform/wave/portaudio/wave_resampler.h"
+#include "platform/wave/wave_spsc_ring.h"
+
+struct PortAudioDevice : WaveOutDevice {
+  PortAudioDevice(WaveBackend* owner, const WAVEFORMATEX& opened, WaveOutProc callback, uintptr_t instance);
+
+  // Real-time side: never locks, allocates or blocks.
+  static int StreamCallback(const void* input, void* output, unsigned long frames,
+                            const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
+  // Copies up to count queued bytes to destination and returns how many; a header whose
+  // bytes are all copied is posted as done.
+  uint32_t ReadQueued(uint8_t* destination, uint32_t count);
+  void PlayDirect(uint8_t* out, unsigned long frames);
+  void PlayConverted(float* out, unsigned long frames);
+
+  WAVEFORMATEX format;
+  PaStream* stream = nullptr;
+  bool converting = false;
+  unsigned outputChannels = 0;
+  SincResampler resampler;
+  WaveNotifier notifier;
+
+  // Producers (waveOutWrite, and waveOutReset once the stream is stopped) hold this.
+  std::mutex writers;
+  bool started = false;    // the stream runs; under writers
+  bool closed = false;     // under writers
+  bool resetting = false;  // writes queue without starting the stream; under writers
+  uint32_t written = 0;    // headers accepted, wrapping; under writers
+
+  SpscRing<WAVEHDR*, WaveNotifier::kMaxQueued> queue;  // front is playing
+  std::atomic<uint32_t> frontOffset{0};                // bytes of the front already played
+  std::atomic<uint32_t> resetResampler{0};
+  std::atomic<uint32_t> underruns{0};
+};

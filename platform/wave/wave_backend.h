@@ -1,0 +1,33 @@
+#pragma once
+// Behind the wave-output calls: one backend per open device. The calls check their
+// arguments and keep the header flags; the backend plays. New opens and the device
+// count go to the PortAudio backend unless a test has installed the virtual device.
+#include "platform/wave/wave_out.h"
+
+class WaveBackend {
+ public:
+  virtual unsigned DeviceCount() = 0;
+  // format has been checked; on success *device is a WaveOutDevice of this backend.
+  virtual MMRESULT Open(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX& format, WaveOutProc callback,
+                        uintptr_t instance) = 0;
+  // header is prepared, non-empty and already marked WHDR_INQUEUE.
+  virtual MMRESULT Write(HWAVEOUT device, WAVEHDR* header) = 0;
+  virtual MMRESULT Reset(HWAVEOUT device) = 0;
+  virtual MMRESULT Close(HWAVEOUT device) = 0;
+  virtual unsigned UnderrunCount(HWAVEOUT device) = 0;
+
+ protected:
+  ~WaveBackend() = default;
+};
+
+struct WaveOutDevice {
+  WaveBackend* backend;
+};
+
+// nullptr routes new opens back to PortAudio. Only the virtual device calls this.
+void SetWaveBackendOverride(WaveBackend* backend);
+
+WaveBackend& PortAudioWaveBackend();
+
+// The silence byte of a sample of this width (8-bit unsigned centres on 0x80).
+inline uint8_t WaveSilenceByte(uint16_t bitsPerSample) { return bitsPerSample == 8 ? 0x80 : 0x00; }

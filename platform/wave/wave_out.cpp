@@ -1,0 +1,89 @@
+// The wave-output calls: argument checks and header flags here, playing in the
+// backend that opened the device.
+#include <mutex>
+
+#include "platform/wave/wave_backend.h"
+
+namespace {
+
+std::mutex g_overrideMutex;
+WaveBackend* g_override = nullptr;
+
+WaveBackend& CurrentBackend() {
+  std::lock_guard<std::mutex> lock(g_overrideMutex);
+  return g_override != nullptr ? *g_override : PortAudioWaveBackend();
+}
+
+bool IsSupportedFormat(const WAVEFORMATEX& f) {
+  if (f.wFormatTag != WAVE_FORMAT_PCM) return false;
+  if (f.nChannels != 1 && f.nChannels != 2) return false;
+  if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
+  if (f.nSamplesPerSec < 1000 || f.nSamplesPerSec > 192000) return false;
+  if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8) return false;
+  return f.nAvgBytesPerSec == f.nSamplesPerSec * f.nBlockAlign;
+}
+
+bool IsHeader(const WAVEHDR* header, unsigned headerSize) {
+  return header != nullptr && headerSize >= sizeof(WAVEHDR);
+}
+
+}  // namespace
+
+void SetWaveBackendOverride(WaveBackend* backend) {
+  std::lock_guard<std::mutex> lock(g_overrideMutex);
+  g_override = backend;
+}
+
+unsigned waveOutGetNumDevs() { return CurrentBackend().DeviceCount(); }
+
+MMRESULT waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX* format, WaveOutProc callback,
+                     uintptr_t instance, unsigned flags) {
+  if (device == nullptr || format == nullptr) return MMSYSERR_INVALPARAM;
+  *device = nullptr;
+  if (flags != 0 && flags != CALLBACK_FUNCTION) return MMSYSERR_INVALPARAM;
+  if (flags == 0) callback = nullptr;
+  if (!IsSupportedFormat(*format)) return WAVERR_BADFORMAT;
+  return CurrentBackend().Open(device, deviceId, *format, callback, instance);
+}
+
+MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, unsigned headerSize) {
+  if (device == nullptr) return MMSYSERR_INVALHANDLE;
+  if (!IsHeader(header, headerSize) || header->lpData == nullptr) return MMSYSERR_INVALPARAM;
+  if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+  header->dwFlags |= WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, unsigned headerSize) {
+  if (device == nullptr) return MMSYSERR_INVALHANDLE;
+  if (!IsHeader(header, headerSize)) return MMSYSERR_INVALPARAM;
+  if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+  header->dwFlags &= ~WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, unsigned headerSize) {
+  if (device == nullptr) return MMSYSERR_INVALHANDLE;
+  if (!IsHeader(header, headerSize) || header->lpData == nullptr) return MMSYSERR_INVALPARAM;
+  if (!(header->dwFlags & WHDR_PREPARED)) return WAVERR_UNPREPARED;
+  if (header->dwFlags & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+  if (header->dwBufferLength == 0) return MMSYSERR_INVALPARAM;
+  header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  MMRESULT result = device->backend->Write(device, header);
+  if (result != MMSYSERR_NOERROR) header->dwFlags &= ~WHDR_INQUEUE;
+  return result;
+}
+
+MMRESULT waveOutReset(HWAVEOUT device) {
+  if (device == nullptr) return MMSYSERR_INVALHANDLE;
+  return device->backend->Reset(device);
+}
+
+MMRESULT waveOutClose(HWAVEOUT device) {
+  if (device == nullptr) return MMSYSERR_INVALHANDLE;
+  return device->backend->Close(device);
+}
+
+unsigned WaveOutUnderrunCount(HWAVEOUT device) {
+  return device == nullptr ? 0 : device->backend->UnderrunCount(device);
+}
