@@ -25,7 +25,6 @@
 #include "platform/ui/win_app.h"
 #include "platform/wave/wave_backend.h"
 
-
 namespace {
 
 constexpr double kCpuGoalPercent = 3.0;

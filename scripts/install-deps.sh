@@ -8,8 +8,9 @@ build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libgte
 # ALSA's bridge to PulseAudio (and PipeWire's Pulse service) is how PortAudio reaches a desktop's sound server.
 run_pkgs=(libasound2-plugins)
 # A private PulseAudio server with a null sink, and sox to measure what it received;
-# a private X server and xdotool to start and end the real program in the start-up test.
-test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool)
+# a private X server and xdotool to start and end the real program in the start-up test;
+# clang-format for the format check.
+test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format)
 
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;

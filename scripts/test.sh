@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every variant and runs every test headless:
-# the plain build (warnings as errors), then AddressSanitizer with
+# Installs what is missing, checks the format, builds every variant and runs
+# every test headless: the plain build (warnings as errors), then AddressSanitizer with
 # UndefinedBehaviorSanitizer, then ThreadSanitizer. Sound tests play into a
 # private PulseAudio server with a null sink.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
+"$root/scripts/check-format.sh"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

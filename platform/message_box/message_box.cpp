@@ -1,6 +1,6 @@
 // The application's message box. The headless form writes "<caption>: <text>" (or
-// the text alone while no caption is set) to standard error and returns; the desktop form and tests' recorders replace it
-// through SetMessageBoxPresenter.
+// the text alone while no caption is set) to standard error and returns; the desktop form and tests'
+// recorders replace it through SetMessageBoxPresenter.
 #include "platform/message_box/message_box.h"
 
 #include <atomic>

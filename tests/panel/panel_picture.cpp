@@ -11,7 +11,6 @@
 #include "panel/quillet_dlg.h"
 #include "platform/ui/qt/ui_test_access.h"
 
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);

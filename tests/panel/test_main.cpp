@@ -6,7 +6,6 @@
 #include "engine/synth_engine.h"
 #include "output/render_thread.h"
 
-
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);

@@ -22,7 +22,6 @@
 #include "platform/ui/qt/ui_test_access.h"
 #include "tests/support/sound_capture.h"
 
-
 namespace {
 
 std::mutex g_boxMutex;

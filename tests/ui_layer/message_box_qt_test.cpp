@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "platform/message_box/message_box.h"
-#include "platform/ui/qt/message_box_qt.h"
 #include "platform/sync/sync.h"
+#include "platform/ui/qt/message_box_qt.h"
 #include "tests/ui_layer/test_dialog.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "platform/message_box/message_box.h"
-#include "platform/ui/qt/message_box_qt.h"
 #include "platform/module/module.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/qt/message_box_qt.h"
 
 namespace {
 

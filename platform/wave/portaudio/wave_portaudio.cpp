@@ -12,8 +12,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/wave/wave_backend.h"
 #include "platform/wave/portaudio/wave_portaudio_device.h"
+#include "platform/wave/wave_backend.h"
 
 namespace {
 

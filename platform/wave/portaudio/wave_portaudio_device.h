@@ -7,9 +7,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/wave/portaudio/wave_resampler.h"
 #include "platform/wave/wave_backend.h"
 #include "platform/wave/wave_notifier.h"
-#include "platform/wave/portaudio/wave_resampler.h"
 #include "platform/wave/wave_spsc_ring.h"
 
 struct PortAudioDevice : WaveOutDevice {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/wave/virtual/wave_virtual.h"
 #include "platform/wave/wave_backend.h"
 #include "platform/wave/wave_notifier.h"
-#include "platform/wave/virtual/wave_virtual.h"
 
 struct VirtualHandle : WaveOutDevice {
   VirtualWaveState* state = nullptr;
