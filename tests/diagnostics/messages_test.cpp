@@ -23,13 +23,15 @@ void RecordMessageBox(const char* caption, const char* text) {
 
 class MessagesTest : public ::testing::Test {
  protected:
+  // The application names itself at start-up; the caption follows.
   void SetUp() override {
     g_shown.clear();
+    SetMessageBoxCaption("Corvane");
     m_previous = SetMessageBoxPresenter(RecordMessageBox);
   }
   void TearDown() override {
     SetMessageBoxPresenter(m_previous);
-    SetMessageBoxCaption("Corvane");
+    SetMessageBoxCaption("");
   }
   MessageBoxPresenter m_previous = nullptr;
 };
@@ -76,9 +78,16 @@ TEST_F(MessagesTest, CaptionAndPresenterCanBeReplacedAndCalledFromAnyThread) {
 }
 
 TEST(HeadlessMessageBox, WritesCaptionAndTextToStandardError) {
+  SetMessageBoxCaption("Corvane");
   testing::internal::CaptureStderr();
   ShowAppMessageBox("ERROR: Out of Memory!");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Corvane: ERROR: Out of Memory!\n");
+
+  // Before an application has named itself there is no caption to write.
+  SetMessageBoxCaption("");
+  testing::internal::CaptureStderr();
+  ShowAppMessageBox("ERROR: Out of Memory!");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Out of Memory!\n");
 }
 
 }  // namespace
