@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "diagnostics/string_ids.h"
 #include "diagnostics/string_table.h"
 #include "engine/synth_engine.h"
 #include "output/output_wave_file.h"
@@ -36,7 +37,8 @@ int BadInput(const std::string& error) {
 }
 
 int CannotCreate(const std::string& path, int error) {
-  std::fprintf(stderr, "%s: %s: %s\n", LoadStringById(9), std::strerror(error), path.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", LoadStringById(IDS_CANNOT_CREATE_OUTPUT_FILE), std::strerror(error),
+               path.c_str());
   return kExitCannotCreate;
 }
 
