@@ -39,7 +39,8 @@ std::string HelpText() {
   std::string text = kUsage;
   char line[256];
   for (const SettingInfo& s : AllSettings()) {
-    std::snprintf(line, sizeof line, "  %-17s %s\n  %-17s   %s\n", s.name, s.valueHelp, "", s.engineHelp);
+    std::snprintf(line, sizeof line, "  %-17s %s\n  %-17s   %s\n", s.name, ValueHelp(s).c_str(), "",
+                  s.engineHelp);
     text += line;
   }
   text +=
