@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
 #include "engine/waveform_codes.h"
 
 namespace {
 
-constexpr int kFrames = 2048;
-constexpr int kRate = 22050;
+constexpr int kFrames = kLineOutBlockLength;
+constexpr int kRate = kLineOutSampleRate;
 constexpr double kBlockSeconds = static_cast<double>(kFrames) / kRate;
 constexpr double kFullCircle = 6.2831854820251465;
 
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\nBest of 5 repetitions, CPU time per 2048-frame block:\n");
+  std::printf("\nBest of 5 repetitions, CPU time per %d-frame block:\n", kFrames);
   std::printf("%-24s %12s %12s %12s %10s\n", "setting", "render us", "sin-only us", "x realtime", "ratio");
   for (const Setting& s : settings) {
     const auto render = reporter.seconds.find("Render/" + s.Name());

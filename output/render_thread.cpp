@@ -18,6 +18,7 @@
 
 #include "diagnostics/show_message.h"
 #include "diagnostics/string_ids.h"
+#include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
 #include "output/output_line_out.h"
 
@@ -60,7 +61,7 @@ unsigned RenderThreadProc(void* argument) {
   COutputLineOut output;
   output.SetChannels(2);
   output.SetBitsPerSample(8);
-  output.SetSampleRate(22050);
+  output.SetSampleRate(kLineOutSampleRate);
   output.Resize(frames);
 
   std::vector<float> channel1(frames);

@@ -3,6 +3,7 @@
 // panel's starting state.
 #include "panel/quillet_dlg.h"
 
+#include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
 #include "panel/panel_ids.h"
 #include "panel/panel_resources.h"
@@ -146,6 +147,6 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_fineTuning.SetPos(m_fineTuning.GetRangeMax() / 2);
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
-  g_synth.SetSampleRate(22050);
+  g_synth.SetSampleRate(kLineOutSampleRate);
   return TRUE;
 }

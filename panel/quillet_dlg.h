@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/line_out_format.h"
 #include "output/render_thread.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/button.h"
@@ -106,7 +107,7 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Guarded by m_panelLock while a render thread exists.
   int32_t m_stopRequested = 0;
   std::unique_ptr<CThread> m_renderThread;
-  int32_t m_blockLength = 2048;
+  int32_t m_blockLength = kLineOutBlockLength;
 
   DECLARE_MESSAGE_MAP()
 };

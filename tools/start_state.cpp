@@ -1,5 +1,6 @@
 #include "tools/start_state.h"
 
+#include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
 
 // These calls and their order must match the engine calls of the front panel's
@@ -10,5 +11,5 @@ void ApplyPanelStart(CSynthEngine& engine) {
   engine.NoteOn(69, 80);
   engine.SetOscLevel(0, 0.5f);
   engine.SetOscLevel(1, 0.5f);
-  engine.SetSampleRate(22050);
+  engine.SetSampleRate(kLineOutSampleRate);
 }
