@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/line_out_format.h"
+#include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
 #include "engine/waveform_codes.h"
 
@@ -33,12 +34,8 @@ struct Setting {
 
 // The panel's starting state, then the waveform and the LFO under test.
 void Configure(CSynthEngine& e, const Setting& s) {
-  e.SetSampleRate(kRate);
-  e.NoteOn(69, 80);
-  for (int i = 0; i < 2; ++i) {
-    e.SetOscLevel(i, 0.5f);
-    e.SetOscWaveform(i, s.waveform.code);
-  }
+  ApplyPanelStart(e);
+  for (int i = 0; i < 2; ++i) e.SetOscWaveform(i, s.waveform.code);
   e.SetLfoWaveform(kLfoSine);
   if (s.frequencyLfo) {
     e.SetLfoRate(5.0f);

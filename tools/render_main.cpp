@@ -10,6 +10,7 @@
 
 #include "diagnostics/string_ids.h"
 #include "diagnostics/string_table.h"
+#include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
 #include "output/output_wave_file.h"
 #include "tools/progress_bar.h"
@@ -17,7 +18,6 @@
 #include "tools/render_loop.h"
 #include "tools/render_options.h"
 #include "tools/render_plan.h"
-#include "tools/start_state.h"
 
 namespace {
 

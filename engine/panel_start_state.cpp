@@ -1,13 +1,12 @@
-#include "tools/start_state.h"
+#include "engine/panel_start_state.h"
 
 #include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 
-// These calls and their order must match the engine calls of the front panel's
-// initialisation: a change there must be made here too.
 void ApplyPanelStart(CSynthEngine& engine) {
-  engine.SetOscWaveform(0, 4);
-  engine.SetOscWaveform(1, 4);
+  engine.SetOscWaveform(0, kWavePwm);
+  engine.SetOscWaveform(1, kWavePwm);
   engine.NoteOn(69, 80);
   engine.SetOscLevel(0, 0.5f);
   engine.SetOscLevel(1, 0.5f);
