@@ -37,7 +37,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void StartRenderThread();
   void StopRenderThread();
 
-  // Indicators, painting, closing.
+  // Indicators, painting, closing. The lights' window timer: Start sets it, Stop
+  // and every ending kill it.
+  static constexpr UINT_PTR kLightsTimer = 1;
   void OnTimer(UINT_PTR timerId);
   void OnPaint();
   HCURSOR OnQueryDragIcon();
