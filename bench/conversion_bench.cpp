@@ -6,11 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/line_out_format.h"
 #include "output/output_source.h"
 
 namespace {
 
-constexpr int kFrames = 2048;
+constexpr int kFrames = kLineOutBlockLength;
 
 class BenchOutput : public COutputSource {
  public:
@@ -23,7 +24,7 @@ class BenchOutput : public COutputSource {
 std::vector<float> Tone(double hz) {
   std::vector<float> samples(kFrames);
   for (int i = 0; i < kFrames; ++i)
-    samples[i] = static_cast<float>(0.8 * std::sin(6.283185307179586 * hz * i / 22050.0));
+    samples[i] = static_cast<float>(0.8 * std::sin(6.283185307179586 * hz * i / kLineOutSampleRate));
   return samples;
 }
 

@@ -12,37 +12,35 @@
 #include <string>
 #include <vector>
 
+#include "engine/line_out_format.h"
+#include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 
 namespace {
 
-constexpr int kFrames = 2048;
-constexpr int kRate = 22050;
+constexpr int kFrames = kLineOutBlockLength;
+constexpr int kRate = kLineOutSampleRate;
 constexpr double kBlockSeconds = static_cast<double>(kFrames) / kRate;
 constexpr double kFullCircle = 6.2831854820251465;
-const char* const kWaveNames[6] = {"Sine", "Sawtooth", "Triangle", "Pulse", "Pwm", "Noise"};
 
 struct Setting {
-  int waveform;
+  NamedCode waveform;
   bool frequencyLfo;
   std::string Name() const {
-    return std::string(kWaveNames[waveform]) + (frequencyLfo ? "/LfoFrequency" : "/LfoNone");
+    return std::string(waveform.name) + (frequencyLfo ? "/LfoFrequency" : "/LfoNone");
   }
 };
 
 // The panel's starting state, then the waveform and the LFO under test.
 void Configure(CSynthEngine& e, const Setting& s) {
-  e.SetSampleRate(kRate);
-  e.NoteOn(69, 80);
-  for (int i = 0; i < 2; ++i) {
-    e.SetOscLevel(i, 0.5f);
-    e.SetOscWaveform(i, s.waveform);
-  }
-  e.SetLfoWaveform(0);
+  ApplyPanelStart(e);
+  for (int i = 0; i < 2; ++i) e.SetOscWaveform(i, s.waveform.code);
+  e.SetLfoWaveform(kLfoSine);
   if (s.frequencyLfo) {
     e.SetLfoRate(5.0f);
     e.SetLfoDepth(0.5f);
-    e.SetLfoDestination(2);
+    e.SetLfoDestination(kLfoToFrequency);
   }
 }
 
@@ -74,9 +72,9 @@ std::vector<double> SinArguments(const Setting& s) {
       lfoPhase = static_cast<float>(lfoPhase + lfoIncrement);
       if (i == 0 || lfoPhase != previous) args.push_back(lfoPhase);
     }
-    if (s.waveform == 0 || s.waveform == 4) {
+    if (s.waveform.code == kWaveSine || s.waveform.code == kWavePwm) {
       const double increment =
-          (s.waveform == 0 ? 440.0 + 2 * osc : (osc == 0 ? 0.03f : 0.4f)) * kFullCircle / kRate;
+          (s.waveform.code == kWaveSine ? 440.0 + 2 * osc : (osc == 0 ? 0.03f : 0.4f)) * kFullCircle / kRate;
       float phase = osc == 0 ? 0.05f : 0.0f;
       for (int i = 0; i < kFrames; ++i) {
         phase = static_cast<float>(phase + increment);
@@ -123,8 +121,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   std::vector<Setting> settings;
-  for (int w = 0; w < 6; ++w) {
-    for (bool frequencyLfo : {false, true}) settings.push_back({w, frequencyLfo});
+  for (const NamedCode& waveform : kOscWaveformNames) {
+    for (bool frequencyLfo : {false, true}) settings.push_back({waveform, frequencyLfo});
   }
   for (const Setting& s : settings) {
     benchmark::RegisterBenchmark(("Render/" + s.Name()).c_str(), RenderBlock, s)
@@ -138,7 +136,7 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  std::printf("\nBest of 5 repetitions, CPU time per 2048-frame block:\n");
+  std::printf("\nBest of 5 repetitions, CPU time per %d-frame block:\n", kFrames);
   std::printf("%-24s %12s %12s %12s %10s\n", "setting", "render us", "sin-only us", "x realtime", "ratio");
   for (const Setting& s : settings) {
     const auto render = reporter.seconds.find("Render/" + s.Name());

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "diagnostics/string_ids.h"
+
 namespace {
 
 struct StringEntry {
@@ -10,15 +12,15 @@ struct StringEntry {
 };
 
 constexpr StringEntry kStringTable[] = {
-    {1, "WAVE File"},
-    {2, "Line Out"},
-    {3, "ERROR: Out of Memory!"},
-    {4, "ERROR: Cannot open audio output device!"},
-    {5, "Line In"},
-    {6, "ERROR: Cannot open audio input device!"},
-    {7, "Noise"},
-    {8, "ERROR: Cannot open audio input file!"},
-    {9, "ERROR: Cannot create audio output file!"},
+    {IDS_WAVE_FILE, "WAVE File"},
+    {IDS_LINE_OUT, "Line Out"},
+    {IDS_OUT_OF_MEMORY, "ERROR: Out of Memory!"},
+    {IDS_CANNOT_OPEN_OUTPUT_DEVICE, "ERROR: Cannot open audio output device!"},
+    {IDS_LINE_IN, "Line In"},
+    {IDS_CANNOT_OPEN_INPUT_DEVICE, "ERROR: Cannot open audio input device!"},
+    {IDS_NOISE, "Noise"},
+    {IDS_CANNOT_OPEN_INPUT_FILE, "ERROR: Cannot open audio input file!"},
+    {IDS_CANNOT_CREATE_OUTPUT_FILE, "ERROR: Cannot create audio output file!"},
 };
 
 constexpr int kStringBufferSize = 2048;

@@ -4,6 +4,7 @@
 #include "engine/engine_math.h"
 #include "engine/relaxed_atomic.h"
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 
 using tinkertone::Load;
 using tinkertone::SaturatingAdd;
@@ -35,22 +36,22 @@ void CSynthEngine::Render(float* channel1, float* channel2, int frameCount) {
       Store(lfoValue, savedLfoValue);
     }
     switch (Load(osc[i].waveform)) {
-      case 0:
+      case kWaveSine:
         RenderSine(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
         break;
-      case 1:
+      case kWaveSawtooth:
         RenderSawtooth(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
         break;
-      case 2:
+      case kWaveTriangle:
         RenderTriangle(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
         break;
-      case 3:
+      case kWavePulse:
         RenderPulse(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
         break;
-      case 4:
+      case kWavePwm:
         RenderPwm(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
         break;
-      case 5:
+      case kWaveNoise:
         RenderNoise(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
         break;
       default:

@@ -9,6 +9,7 @@
 
 #include "engine/engine_math.h"
 #include "engine/random_generator.h"
+#include "engine/waveform_codes.h"
 
 namespace tinkertone {
 
@@ -19,30 +20,30 @@ struct LfoAdvance {
   float value;  // the new value when update is kSet
 };
 
-inline bool IsLfoShape(int shape) { return shape >= 0 && shape <= 4; }
+inline bool IsLfoShape(int shape) { return shape >= kLfoSine && shape <= kLfoSampleAndHold; }
 
 // One step of phase for a known shape; each shape corrects at most once, so a
 // phase another shape left out of range comes back gradually.
 inline LfoAdvance AdvanceLfo(int shape, double rate, double rateBase, double depth, float& phase,
                              CRandomGenerator& random) {
   switch (shape) {
-    case 0:  // Sine, -depth..+depth; the value needs sin(phase)
+    case kLfoSine:  // -depth..+depth; the value needs sin(phase)
       phase = static_cast<float>(phase + rate * kFullCircle / rateBase);
       if (phase > kFullCircle) phase = static_cast<float>(phase - kFullCircle);
       return {LfoUpdate::kSine, 0.0f};
-    case 1:  // Square, half the depth either way
+    case kLfoSquare:  // half the depth either way
       phase = static_cast<float>(phase + rate / rateBase);
       if (phase > 1.0f) phase = static_cast<float>(phase - 1.0);
       return {LfoUpdate::kSet, static_cast<float>(phase > 0.5f ? depth * 0.5 : -depth * 0.5)};
-    case 2:  // Ramp up, -1..1
+    case kLfoRampUp:  // -1..1
       phase = static_cast<float>(phase + rate * 2.0 / rateBase);
       if (phase > 1.0f) phase = static_cast<float>(phase - 2.0);
       return {LfoUpdate::kSet, static_cast<float>(depth * phase)};
-    case 3:  // Ramp down, 2..0, so never negative
+    case kLfoRampDown:  // 2..0, so never negative
       phase = static_cast<float>(phase - rate * 2.0 / rateBase);
       if (phase < 0.0f) phase = static_cast<float>(phase + 2.0);
       return {LfoUpdate::kSet, static_cast<float>(depth * phase)};
-    default:  // Sample and hold: a fresh draw at each wrap, -depth..0
+    default:  // kLfoSampleAndHold, the one known shape left: a fresh draw at each wrap, -depth..0
       phase = static_cast<float>(phase + rate / rateBase);
       if (!(phase > 1.0f)) return {LfoUpdate::kHold, 0.0f};
       phase = static_cast<float>(phase - 1.0);
@@ -76,10 +77,11 @@ class HeldLfoSine {
   float m_sine = 0.0f;
 };
 
-// 1 scales the amplitude by (value + 1) / 2 within 0..1; 2 moves the
-// frequency by value x 100 Hz, truncated and never below 0.
+// Amplitude scales the amplitude by (value + 1) / 2 within 0..1; Frequency
+// moves the frequency by value x 100 Hz, truncated and never below 0; any
+// other destination leaves both alone.
 inline void ApplyLfo(int destination, float value, int* frequency, float* amplitude) {
-  if (destination == 1 && amplitude != nullptr) {
+  if (destination == kLfoToAmplitude && amplitude != nullptr) {
     float a = static_cast<float>((value + 1.0) * 0.5 * *amplitude);
     if (a < 0.0f) {
       a = 0.0f;
@@ -87,7 +89,7 @@ inline void ApplyLfo(int destination, float value, int* frequency, float* amplit
       a = 1.0f;
     }
     *amplitude = a;
-  } else if (destination == 2 && frequency != nullptr) {
+  } else if (destination == kLfoToFrequency && frequency != nullptr) {
     const int g = SaturatingTruncate(value * 100.0 + *frequency);
     *frequency = g < 0 ? 0 : g;
   }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/engine_math.h"
+#include "engine/line_out_format.h"
 #include "engine/relaxed_atomic.h"
 
 using tinkertone::Load;
@@ -55,7 +56,7 @@ CSynthEngine::CSynthEngine() : m_random(static_cast<uint32_t>(std::time(nullptr)
   Store(lfoWaveform, 0);
   Store(lfoPhase, 0.0f);
   Store(lfoValue, 0.0f);
-  Store(sampleRate, 22050);
+  Store(sampleRate, kLineOutSampleRate);
 }
 
 void CSynthEngine::SetOscWaveform(int i, int waveform) { Store(osc[i].waveform, waveform); }

@@ -12,7 +12,7 @@
 
 // One oscillator's parameters and running state.
 struct SynthOsc {
-  std::atomic<int> waveform;      // 0 Sine, 1 Sawtooth, 2 Triangle, 3 Pulse, 4 PWM, 5 Noise
+  std::atomic<int> waveform;      // an OscWaveform code (engine/waveform_codes.h)
   std::atomic<float> level;       // mix level 0..1
   std::atomic<float> pan;         // -1 (channel 1 only) .. +1 (channel 2 only)
   std::atomic<float> lastSample;  // last sample; Triangle keeps its direction here
@@ -38,8 +38,8 @@ class CSynthEngine {
   std::atomic<int> gate;
   std::atomic<float> lfoRate;       // Hz
   std::atomic<float> lfoDepth;      // 0..1
-  std::atomic<int> lfoDestination;  // 0 None, 1 Amplitude, 2 Frequency
-  std::atomic<int> lfoWaveform;     // 0 Sine, 1 Square, 2 Ramp up, 3 Ramp down, 4 Sample and hold
+  std::atomic<int> lfoDestination;  // an LfoDestination code
+  std::atomic<int> lfoWaveform;     // an LfoShape code
   std::atomic<float> lfoPhase;
   std::atomic<float> lfoValue;
   std::atomic<int> sampleRate;

@@ -11,15 +11,11 @@
 // LFO and the voice together, so each run is one that the frame-at-a-time
 // order could also have produced under concurrent changes. Random draws stay
 // in frame order: the LFO's, then the voice's.
-//
-// A voice supplies:
-//   kHasFrequency, kCallsSin
-//   Prepare(j)            after frame j's LFO phase step (Noise draws here)
-//   Advance(j, f, rate)   in frame order: moves the phases, returns sin's argument
-//   Finish(j, sine, a)    forms the sample; sine is sin(argument) when kCallsSin
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
+#include <type_traits>
 
 #include "engine/engine_math.h"
 #include "engine/lfo_step.h"
@@ -29,6 +25,16 @@
 namespace tinkertone {
 
 inline constexpr int kRunLength = 32;
+
+// What a voice supplies; j is the frame's place in its run.
+template <class V>
+concept FrameVoice = requires(V& voice, int j, int f, double rate, double sine, float a) {
+  typename std::bool_constant<V::kHasFrequency>;          // it plays a pitch: f glides, the LFO may move it
+  typename std::bool_constant<V::kCallsSin>;              // Finish is handed sin(Advance's result)
+  voice.Prepare(j);                                       // after frame j's LFO phase step (Noise draws here)
+  { voice.Advance(j, f, rate) } -> std::same_as<double>;  // in frame order: moves the phases
+  { voice.Finish(j, sine, a) } -> std::same_as<float>;    // forms the sample
+};
 
 struct ChannelGains {
   float channel1;
@@ -55,7 +61,7 @@ inline void AddClamped(float* channel, int i, float sample, float gain) {
   channel[i] = v;
 }
 
-template <class Voice>
+template <FrameVoice Voice>
 inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int oscIndex, int targetFrequency,
                            float targetAmplitude, float* channel1, float* channel2, int frameCount,
                            Voice& voice) {

@@ -12,13 +12,10 @@
 #include <new>
 
 #include "diagnostics/show_message.h"
+#include "diagnostics/string_ids.h"
 #include "diagnostics/string_table.h"
 
 namespace {
-
-constexpr unsigned kOutOfMemoryId = 3;
-constexpr unsigned kCannotOpenDeviceId = 4;
-constexpr unsigned kLineOutNameId = 2;
 
 std::mutex g_liveMutex;
 COutputLineOut* g_liveHead = nullptr;
@@ -54,7 +51,7 @@ void COutputLineOut::Unregister() {
   }
 }
 
-const char* COutputLineOut::GetName() { return LoadStringById(kLineOutNameId); }
+const char* COutputLineOut::GetName() { return LoadStringById(IDS_LINE_OUT); }
 
 int COutputLineOut::SelectDevice(unsigned index) {
   if (index == m_deviceId) return 1;
@@ -93,7 +90,7 @@ int COutputLineOut::Open() {
     if (m_waveOut != nullptr) {
       // A device whose close notification is still outstanding is not open.
       if (m_closeRequested) {
-        ShowMessageById(kCannotOpenDeviceId);
+        ShowMessageById(IDS_CANNOT_OPEN_OUTPUT_DEVICE);
         return 0;
       }
       m_open.store(1, std::memory_order_relaxed);
@@ -111,7 +108,7 @@ int COutputLineOut::Open() {
   }
   if (!allocated) {
     ReleaseDeviceBuffers();
-    ShowMessageById(kOutOfMemoryId);
+    ShowMessageById(IDS_OUT_OF_MEMORY);
     return 0;
   }
 
@@ -129,7 +126,7 @@ int COutputLineOut::Open() {
   if (waveOutOpen(&device, m_deviceId, &m_format, WaveOutCallback, reinterpret_cast<uintptr_t>(this),
                   CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
     ReleaseDeviceBuffers();
-    ShowMessageById(kCannotOpenDeviceId);
+    ShowMessageById(IDS_CANNOT_OPEN_OUTPUT_DEVICE);
     return 0;
   }
   {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/line_out_format.h"
+
 class COutputSource {
  public:
   COutputSource() = default;
@@ -54,6 +56,6 @@ class COutputSource {
   std::unique_ptr<uint8_t[]> m_staging;
   int m_channels = 1;
   int m_bitsPerSample = 8;
-  int m_sampleRate = 22050;
+  int m_sampleRate = kLineOutSampleRate;
   std::atomic<int> m_open{0};
 };

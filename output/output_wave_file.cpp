@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "diagnostics/string_ids.h"
 #include "diagnostics/string_table.h"
 
 static_assert(std::endian::native == std::endian::little,
@@ -71,7 +72,7 @@ HeaderBytes BuildHeader(int channels, int bits, int rate, uint64_t dataBytes) {
 
 COutputWaveFile::~COutputWaveFile() { Abandon(); }
 
-const char* COutputWaveFile::GetName() { return LoadStringById(1); }
+const char* COutputWaveFile::GetName() { return LoadStringById(IDS_WAVE_FILE); }
 
 void COutputWaveFile::SetPath(const std::string& path) {
   m_path = path;

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "diagnostics/show_message.h"
+#include "diagnostics/string_ids.h"
+#include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
 #include "output/output_line_out.h"
 
 namespace {
 
-constexpr unsigned kStringCannotOpenDevice = 4;
-constexpr unsigned kStringCannotCreateFile = 9;
 constexpr unsigned kReadyPollMs = 10;
 
 int StopRequested(CRenderThreadOwner* owner) {
@@ -61,7 +61,7 @@ unsigned RenderThreadProc(void* argument) {
   COutputLineOut output;
   output.SetChannels(2);
   output.SetBitsPerSample(8);
-  output.SetSampleRate(22050);
+  output.SetSampleRate(kLineOutSampleRate);
   output.Resize(frames);
 
   std::vector<float> channel1(frames);
@@ -76,7 +76,7 @@ unsigned RenderThreadProc(void* argument) {
       running = !StopRequested(owner);
     }
   } else {
-    ShowMessageById(output.IsDevice() ? kStringCannotOpenDevice : kStringCannotCreateFile);
+    ShowMessageById(output.IsDevice() ? IDS_CANNOT_OPEN_OUTPUT_DEVICE : IDS_CANNOT_CREATE_OUTPUT_FILE);
   }
 
   output.Close();

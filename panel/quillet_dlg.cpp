@@ -3,6 +3,7 @@
 // panel's starting state.
 #include "panel/quillet_dlg.h"
 
+#include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
 #include "panel/panel_ids.h"
 #include "panel/panel_resources.h"
@@ -123,9 +124,8 @@ BOOL CQuilletDlg::OnInitDialog() {
   CheckDlgButton(kIdLfoSine, BST_CHECKED);
   CheckDlgButton(kIdLfoToNone, BST_CHECKED);
 
-  g_synth.SetOscWaveform(0, 4);
-  g_synth.SetOscWaveform(1, 4);
-  g_synth.NoteOn(69, 80);
+  // The sliders below show what the starting state leaves in the engine.
+  ApplyPanelStart(g_synth);
 
   m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
   m_volume.SetTicFreq(10);
@@ -134,8 +134,6 @@ BOOL CQuilletDlg::OnInitDialog() {
   ShowFrequency();
   m_pitch.SetTicFreq(100);
 
-  g_synth.SetOscLevel(0, 0.5f);
-  g_synth.SetOscLevel(1, 0.5f);
   m_osc1Level.SetPos(VerticalSliderPosition(2.0, g_synth.GetOscLevel(0)));
   m_osc2Level.SetPos(VerticalSliderPosition(2.0, g_synth.GetOscLevel(1)));
   m_osc1Level.SetTicFreq(10);
@@ -146,6 +144,5 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_fineTuning.SetPos(m_fineTuning.GetRangeMax() / 2);
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
-  g_synth.SetSampleRate(22050);
   return TRUE;
 }

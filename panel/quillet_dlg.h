@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/line_out_format.h"
 #include "output/render_thread.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/button.h"
@@ -36,7 +37,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void StartRenderThread();
   void StopRenderThread();
 
-  // Indicators, painting, closing.
+  // Indicators, painting, closing. The lights' window timer: Start sets it, Stop
+  // and every ending kill it.
+  static constexpr UINT_PTR kLightsTimer = 1;
   void OnTimer(UINT_PTR timerId);
   void OnPaint();
   HCURSOR OnQueryDragIcon();
@@ -106,7 +109,7 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Guarded by m_panelLock while a render thread exists.
   int32_t m_stopRequested = 0;
   std::unique_ptr<CThread> m_renderThread;
-  int32_t m_blockLength = 2048;
+  int32_t m_blockLength = kLineOutBlockLength;
 
   DECLARE_MESSAGE_MAP()
 };

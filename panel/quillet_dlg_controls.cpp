@@ -4,16 +4,9 @@
 #include <cstdio>
 
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 #include "panel/quillet_dlg.h"
 #include "panel/slider_mapping.h"
-
-namespace {
-
-enum Waveform { kSine = 0, kSawtooth = 1, kTriangle = 2, kPulse = 3, kPwm = 4, kNoise = 5 };
-enum LfoWaveform { kLfoSine = 0, kLfoSquare = 1, kLfoRampUp = 2, kLfoRampDown = 3, kLfoSampleAndHold = 4 };
-enum LfoDestination { kToNone = 0, kToAmplitude = 1, kToFrequency = 2 };
-
-}  // namespace
 
 void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
   struct SingleParameterSlider {
@@ -81,31 +74,31 @@ void CQuilletDlg::SelectOscWaveform(int osc, int waveform) {
   CSliderCtrl& pulseWidth = osc == 0 ? m_osc1PulseWidth : m_osc2PulseWidth;
   CSliderCtrl& pwmRate = osc == 0 ? m_osc1PwmRate : m_osc2PwmRate;
   CSliderCtrl& pwmDepth = osc == 0 ? m_osc1PwmDepth : m_osc2PwmDepth;
-  pulseWidth.EnableWindow(waveform == kPulse ? TRUE : FALSE);
-  pwmRate.EnableWindow(waveform == kPwm ? TRUE : FALSE);
-  pwmDepth.EnableWindow(waveform == kPwm ? TRUE : FALSE);
+  pulseWidth.EnableWindow(waveform == kWavePulse ? TRUE : FALSE);
+  pwmRate.EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
+  pwmDepth.EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
 }
 
-void CQuilletDlg::OnOsc1Sine() { SelectOscWaveform(0, kSine); }
-void CQuilletDlg::OnOsc1Triangle() { SelectOscWaveform(0, kTriangle); }
-void CQuilletDlg::OnOsc1Sawtooth() { SelectOscWaveform(0, kSawtooth); }
-void CQuilletDlg::OnOsc1Pulse() { SelectOscWaveform(0, kPulse); }
-void CQuilletDlg::OnOsc1Pwm() { SelectOscWaveform(0, kPwm); }
-void CQuilletDlg::OnOsc1Noise() { SelectOscWaveform(0, kNoise); }
-void CQuilletDlg::OnOsc2Sine() { SelectOscWaveform(1, kSine); }
-void CQuilletDlg::OnOsc2Triangle() { SelectOscWaveform(1, kTriangle); }
-void CQuilletDlg::OnOsc2Sawtooth() { SelectOscWaveform(1, kSawtooth); }
-void CQuilletDlg::OnOsc2Pulse() { SelectOscWaveform(1, kPulse); }
-void CQuilletDlg::OnOsc2Pwm() { SelectOscWaveform(1, kPwm); }
-void CQuilletDlg::OnOsc2Noise() { SelectOscWaveform(1, kNoise); }
+void CQuilletDlg::OnOsc1Sine() { SelectOscWaveform(0, kWaveSine); }
+void CQuilletDlg::OnOsc1Triangle() { SelectOscWaveform(0, kWaveTriangle); }
+void CQuilletDlg::OnOsc1Sawtooth() { SelectOscWaveform(0, kWaveSawtooth); }
+void CQuilletDlg::OnOsc1Pulse() { SelectOscWaveform(0, kWavePulse); }
+void CQuilletDlg::OnOsc1Pwm() { SelectOscWaveform(0, kWavePwm); }
+void CQuilletDlg::OnOsc1Noise() { SelectOscWaveform(0, kWaveNoise); }
+void CQuilletDlg::OnOsc2Sine() { SelectOscWaveform(1, kWaveSine); }
+void CQuilletDlg::OnOsc2Triangle() { SelectOscWaveform(1, kWaveTriangle); }
+void CQuilletDlg::OnOsc2Sawtooth() { SelectOscWaveform(1, kWaveSawtooth); }
+void CQuilletDlg::OnOsc2Pulse() { SelectOscWaveform(1, kWavePulse); }
+void CQuilletDlg::OnOsc2Pwm() { SelectOscWaveform(1, kWavePwm); }
+void CQuilletDlg::OnOsc2Noise() { SelectOscWaveform(1, kWaveNoise); }
 
 void CQuilletDlg::OnLfoSine() { g_synth.SetLfoWaveform(kLfoSine); }
 void CQuilletDlg::OnLfoSquare() { g_synth.SetLfoWaveform(kLfoSquare); }
 void CQuilletDlg::OnLfoSampleAndHold() { g_synth.SetLfoWaveform(kLfoSampleAndHold); }
 void CQuilletDlg::OnLfoRampUp() { g_synth.SetLfoWaveform(kLfoRampUp); }
 void CQuilletDlg::OnLfoRampDown() { g_synth.SetLfoWaveform(kLfoRampDown); }
-void CQuilletDlg::OnLfoToNone() { g_synth.SetLfoDestination(kToNone); }
-void CQuilletDlg::OnLfoToFrequency() { g_synth.SetLfoDestination(kToFrequency); }
-void CQuilletDlg::OnLfoToAmplitude() { g_synth.SetLfoDestination(kToAmplitude); }
+void CQuilletDlg::OnLfoToNone() { g_synth.SetLfoDestination(kLfoToNone); }
+void CQuilletDlg::OnLfoToFrequency() { g_synth.SetLfoDestination(kLfoToFrequency); }
+void CQuilletDlg::OnLfoToAmplitude() { g_synth.SetLfoDestination(kLfoToAmplitude); }
 
 void CQuilletDlg::OnGate() { g_synth.SetGate(m_gateCheck.GetCheck() == BST_CHECKED ? 1 : 0); }

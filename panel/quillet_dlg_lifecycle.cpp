@@ -4,12 +4,10 @@
 #include "platform/ui/icon.h"
 
 namespace {
-constexpr UINT_PTR kLightsTimer = 1;
-
 int CheckState(bool lit) { return lit ? BST_CHECKED : BST_UNCHECKED; }
 }  // namespace
 
-// Timer 1 is the panel's only timer, so the id is not examined.
+// The lights timer is the panel's only timer, so the id is not examined.
 void CQuilletDlg::OnTimer(UINT_PTR timerId) {
   {
     CLockGuard guard(*m_panelLock);

@@ -4,7 +4,6 @@
 #include "panel/quillet_dlg.h"
 
 namespace {
-constexpr UINT_PTR kLightsTimer = 1;
 constexpr unsigned kStopWaitMs = 2000;
 }  // namespace
 

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "tools/render_options.h"
 #include "tools/render_settings.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageBeforeDefaultFrames =
     "usage: tinkertone-render [-o FILE] [--format u8|s16|f32] [--start panel|engine]\n"
     "                         [--frames N] [--seed N] [--quiet] ITEM...\n"
     "\n"
@@ -18,7 +19,9 @@ constexpr const char* kUsage =
     "                   s16: 16-bit signed PCM; f32: 32-bit IEEE float, the engine's own samples\n"
     "  --start S        panel: the engine as the front panel starts it (default)\n"
     "                   engine: the freshly constructed engine\n"
-    "  --frames N       frames per block, 1..65536 (default 2048)\n"
+    "  --frames N       frames per block, 1..65536 (default ";
+constexpr const char* kUsageAfterDefaultFrames =
+    ")\n"
     "  --seed N         seed of the engine's random generator, 0..4294967295, for a\n"
     "                   reproducible noise and sample-and-hold (default: the clock)\n"
     "  --quiet          no progress bar (it shows on a terminal for more than 10 s of audio)\n"
@@ -36,10 +39,12 @@ constexpr const char* kUsage =
 }  // namespace
 
 std::string HelpText() {
-  std::string text = kUsage;
+  std::string text =
+      kUsageBeforeDefaultFrames + std::to_string(RenderOptions{}.frames) + kUsageAfterDefaultFrames;
   char line[256];
   for (const SettingInfo& s : AllSettings()) {
-    std::snprintf(line, sizeof line, "  %-17s %s\n  %-17s   %s\n", s.name, s.valueHelp, "", s.engineHelp);
+    std::snprintf(line, sizeof line, "  %-17s %s\n  %-17s   %s\n", s.name, ValueHelp(s).c_str(), "",
+                  s.engineHelp);
     text += line;
   }
   text +=

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "diagnostics/string_ids.h"
 #include "diagnostics/string_table.h"
+#include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
 #include "output/output_wave_file.h"
 #include "tools/progress_bar.h"
@@ -16,7 +18,6 @@
 #include "tools/render_loop.h"
 #include "tools/render_options.h"
 #include "tools/render_plan.h"
-#include "tools/start_state.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ int BadInput(const std::string& error) {
 }
 
 int CannotCreate(const std::string& path, int error) {
-  std::fprintf(stderr, "%s: %s: %s\n", LoadStringById(9), std::strerror(error), path.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", LoadStringById(IDS_CANNOT_CREATE_OUTPUT_FILE), std::strerror(error),
+               path.c_str());
   return kExitCannotCreate;
 }
 

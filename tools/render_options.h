@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/line_out_format.h"
 #include "tools/render_settings.h"
 
 enum class OutputFormat { U8, S16, F32 };
@@ -25,7 +26,7 @@ struct RenderOptions {
   std::string outputPath = "tinkertone.wav";  // "-" is standard output
   OutputFormat format = OutputFormat::U8;
   StartState start = StartState::Panel;
-  int frames = 2048;
+  int frames = kLineOutBlockLength;
   bool hasSeed = false;
   uint32_t seed = 0;
   bool quiet = false;

@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr std::array kOscWaveforms{NamedCode{"sine", 0},  NamedCode{"sawtooth", 1}, NamedCode{"triangle", 2},
-                                   NamedCode{"pulse", 3}, NamedCode{"pwm", 4},      NamedCode{"noise", 5}};
-constexpr std::array kLfoDestinations{NamedCode{"none", 0}, NamedCode{"amplitude", 1},
-                                      NamedCode{"frequency", 2}};
-constexpr std::array kLfoWaveforms{NamedCode{"sine", 0}, NamedCode{"square", 1}, NamedCode{"ramp-up", 2},
-                                   NamedCode{"ramp-down", 3}, NamedCode{"sample-hold", 4}};
-
 using E = CSynthEngine;
 using V = SettingValue;
 constexpr std::span<const NamedCode> kNone{};
@@ -23,12 +16,12 @@ constexpr const char* kDecimal = "X (decimal)";
 constexpr const char* kInteger = "N (integer, -1000000..1000000)";
 
 const std::array kSettings{
-    SettingInfo{"osc1.waveform", ValueKind::Named, kOscWaveforms,
-                [](E& e, const V& v) { e.SetOscWaveform(0, v.first); },
-                "sine|sawtooth|triangle|pulse|pwm|noise or N", "a code outside 0..5 is silent"},
-    SettingInfo{"osc2.waveform", ValueKind::Named, kOscWaveforms,
-                [](E& e, const V& v) { e.SetOscWaveform(1, v.first); },
-                "sine|sawtooth|triangle|pulse|pwm|noise or N", "a code outside 0..5 is silent"},
+    SettingInfo{"osc1.waveform", ValueKind::Named, kOscWaveformNames,
+                [](E& e, const V& v) { e.SetOscWaveform(0, v.first); }, nullptr,
+                "a code outside 0..5 is silent"},
+    SettingInfo{"osc2.waveform", ValueKind::Named, kOscWaveformNames,
+                [](E& e, const V& v) { e.SetOscWaveform(1, v.first); }, nullptr,
+                "a code outside 0..5 is silent"},
     SettingInfo{"osc1.level", ValueKind::Decimal, kNone,
                 [](E& e, const V& v) { e.SetOscLevel(0, v.decimal); }, kDecimal, "clamped to 0..1"},
     SettingInfo{"osc2.level", ValueKind::Decimal, kNone,
@@ -66,12 +59,12 @@ const std::array kSettings{
                 kDecimal, "Hz; below 0 becomes 0"},
     SettingInfo{"lfo.depth", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetLfoDepth(v.decimal); },
                 kDecimal, "clamped to 0..1"},
-    SettingInfo{"lfo.destination", ValueKind::Named, kLfoDestinations,
-                [](E& e, const V& v) { e.SetLfoDestination(v.first); }, "none|amplitude|frequency or N",
+    SettingInfo{"lfo.destination", ValueKind::Named, kLfoDestinationNames,
+                [](E& e, const V& v) { e.SetLfoDestination(v.first); }, nullptr,
                 "other codes modulate nothing"},
-    SettingInfo{"lfo.waveform", ValueKind::Named, kLfoWaveforms,
-                [](E& e, const V& v) { e.SetLfoWaveform(v.first); },
-                "sine|square|ramp-up|ramp-down|sample-hold or N", "another code holds the LFO where it is"},
+    SettingInfo{"lfo.waveform", ValueKind::Named, kLfoShapeNames,
+                [](E& e, const V& v) { e.SetLfoWaveform(v.first); }, nullptr,
+                "another code holds the LFO where it is"},
 };
 
 std::string Accepted(const SettingInfo& setting) {
@@ -142,6 +135,13 @@ NumberStatus ParseValue(const SettingInfo& setting, const std::string& text, Set
 }  // namespace
 
 std::span<const SettingInfo> AllSettings() { return kSettings; }
+
+std::string ValueHelp(const SettingInfo& setting) {
+  if (setting.kind != ValueKind::Named) return setting.valueHelp;
+  std::string words;
+  for (const NamedCode& n : setting.names) words += std::string(words.empty() ? "" : "|") + n.name;
+  return words + " or N";
+}
 
 const SettingInfo* FindSetting(const std::string& name) {
   for (const SettingInfo& s : kSettings) {

@@ -4,14 +4,11 @@
 #include <span>
 #include <string>
 
+#include "engine/waveform_codes.h"
+
 class CSynthEngine;
 
 enum class ValueKind { Decimal, Integer, SampleRate, Note, Named };
-
-struct NamedCode {
-  const char* name;
-  int code;
-};
 
 struct SettingValue {
   float decimal = 0.0f;
@@ -24,7 +21,7 @@ struct SettingInfo {
   ValueKind kind;
   std::span<const NamedCode> names;  // the words a Named value accepts
   void (*apply)(CSynthEngine& engine, const SettingValue& value);
-  const char* valueHelp;   // the value's form, for --help
+  const char* valueHelp;   // the value's form, for --help; a Named value's comes from its words
   const char* engineHelp;  // what the engine does with it, for --help
 };
 
@@ -33,6 +30,9 @@ inline constexpr int kMaxSampleRate = 192000;
 
 std::span<const SettingInfo> AllSettings();
 const SettingInfo* FindSetting(const std::string& name);
+
+// The value's form as --help shows it.
+std::string ValueHelp(const SettingInfo& setting);
 
 // Reads `text` as the setting's value: 1 success, 0 failure with `problem` set to
 // one line saying what is wrong and what is accepted.
