@@ -1,7 +1,6 @@
 // The string table, the message box by string id, and the headless message box.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -10,30 +9,19 @@
 #include "diagnostics/show_message.h"
 #include "diagnostics/string_table.h"
 #include "platform/message_box/message_box.h"
+#include "tests/support/message_box_recorder.h"
 
 namespace {
 
-std::mutex g_shownMutex;
-std::vector<std::pair<std::string, std::string>> g_shown;
+using Boxes = std::vector<std::pair<std::string, std::string>>;
 
-void RecordMessageBox(const char* caption, const char* text) {
-  std::lock_guard<std::mutex> guard(g_shownMutex);
-  g_shown.emplace_back(caption, text);
-}
-
+// The boxes recorded under the application's caption.
 class MessagesTest : public ::testing::Test {
  protected:
   // The application names itself at start-up; the caption follows.
-  void SetUp() override {
-    g_shown.clear();
-    SetMessageBoxCaption("Corvane");
-    m_previous = SetMessageBoxPresenter(RecordMessageBox);
-  }
-  void TearDown() override {
-    SetMessageBoxPresenter(m_previous);
-    SetMessageBoxCaption("");
-  }
-  MessageBoxPresenter m_previous = nullptr;
+  void SetUp() override { SetMessageBoxCaption("Corvane"); }
+  void TearDown() override { SetMessageBoxCaption(""); }
+  MessageBoxRecorder m_boxes;
 };
 
 TEST(StringTable, HoldsTheNineTextsAndNothingElse) {
@@ -63,18 +51,18 @@ TEST_F(MessagesTest, ShowMessageByIdShowsTheTextUnderTheApplicationsName) {
   ShowMessageById(4);
   ShowMessageById(10);
   ShowMessageById(0);
-  ASSERT_EQ(g_shown.size(), 1u);
-  EXPECT_EQ(g_shown[0].first, "Corvane");
-  EXPECT_EQ(g_shown[0].second, "ERROR: Cannot open audio output device!");
+  const Boxes shown = m_boxes.CaptionsAndTexts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, "Corvane");
+  EXPECT_EQ(shown[0].second, "ERROR: Cannot open audio output device!");
 }
 
 TEST_F(MessagesTest, CaptionAndPresenterCanBeReplacedAndCalledFromAnyThread) {
   SetMessageBoxCaption("Other");
   std::thread worker([] { ShowAppMessageBox("from a worker"); });
   worker.join();
-  ASSERT_EQ(g_shown.size(), 1u);
-  EXPECT_EQ(g_shown[0], (std::pair<std::string, std::string>{"Other", "from a worker"}));
-  EXPECT_EQ(SetMessageBoxPresenter(m_previous), RecordMessageBox);
+  EXPECT_EQ(m_boxes.CaptionsAndTexts(), (Boxes{{"Other", "from a worker"}}));
+  EXPECT_EQ(SetMessageBoxPresenter(nullptr), MessageBoxRecorder::Presenter());
 }
 
 TEST(HeadlessMessageBox, WritesCaptionAndTextToStandardError) {

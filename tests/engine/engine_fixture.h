@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/synth_engine.h"
+#include "tests/support/full_circle.h"
 
 namespace engine_test {
-
-inline constexpr double kFullCircle = 6.2831854820251465;
 
 inline uint32_t Bits(float x) {
   uint32_t b;

@@ -11,7 +11,6 @@
 #include "tests/engine/engine_fixture.h"
 
 using engine_test::Bits;
-using engine_test::kFullCircle;
 using engine_test::MakeSmall;
 
 namespace {
@@ -105,7 +104,7 @@ TEST(LfoSine, DoublePrecisionIncrementAndOnceOnlyWrap) {
   e.lfoDepth.store(0.75f);
   e.StepLfo(nullptr, nullptr);
   const float right = static_cast<float>(0.0 + 0.1f * kFullCircle / 8000);
-  const float wrong = 0.1f * 6.2831855f / 8000.0f;
+  const float wrong = 0.1f * kFullCircleFloat / 8000.0f;
   ASSERT_NE(Bits(right), Bits(wrong));
   EXPECT_EQ(Bits(e.lfoPhase.load()), Bits(right));
   EXPECT_EQ(Bits(e.lfoValue.load()),

@@ -13,7 +13,6 @@ using engine_test::Bits;
 using engine_test::FrameAmplitudes;
 using engine_test::FrameFrequencies;
 using engine_test::Hold;
-using engine_test::kFullCircle;
 using engine_test::MakeSmall;
 
 namespace {
@@ -114,7 +113,7 @@ TEST(SineVoice, QuarterCycleSequenceAtFullCircle) {
   float ch1[4] = {}, ch2[4] = {};
   const float quarter = static_cast<float>(2000 * kFullCircle / 8000);
   const float phases[4] = {quarter, static_cast<float>(quarter + static_cast<double>(quarter)),
-                           static_cast<float>(3 * static_cast<double>(quarter)), 6.2831854820251465f};
+                           static_cast<float>(3 * static_cast<double>(quarter)), kFullCircleFloat};
   float expectedPhase = 0.0f;
   for (int i = 0; i < 4; ++i) {
     expectedPhase = static_cast<float>(expectedPhase + 2000 * kFullCircle / 8000);
@@ -122,7 +121,7 @@ TEST(SineVoice, QuarterCycleSequenceAtFullCircle) {
   }
   e.RenderSine(0, 2000, 0.5f, ch1, ch2, 4);
   // The last phase equals the circle exactly and is not wrapped.
-  EXPECT_EQ(Bits(e.osc[0].phase.load()), Bits(6.2831854820251465f));
+  EXPECT_EQ(Bits(e.osc[0].phase.load()), Bits(kFullCircleFloat));
   EXPECT_EQ(ch1[0], 1.0f);
   EXPECT_EQ(ch1[2], -1.0f);
   EXPECT_LT(std::fabs(ch1[1]), 1e-6f);
@@ -137,7 +136,7 @@ TEST(SineVoice, QuarterCycleSequenceAtFullCircle) {
   // The next call wraps once, back to about pi/2.
   e.RenderSine(0, 2000, 0.5f, nullptr, nullptr, 1);
   EXPECT_EQ(Bits(e.osc[0].phase.load()),
-            Bits(static_cast<float>(static_cast<float>(6.2831854820251465f + 2000 * kFullCircle / 8000) -
+            Bits(static_cast<float>(static_cast<float>(kFullCircleFloat + 2000 * kFullCircle / 8000) -
                                     kFullCircle)));
 }
 
@@ -151,7 +150,7 @@ TEST(SineVoice, DoublePrecisionIncrementAndSampleRounding) {
     Hold(e, 0, 39, 0.5f);
     e.RenderSine(0, 39, 0.5f, nullptr, nullptr, 1);
     const float right = static_cast<float>(0.05f + 39 * kFullCircle / 8000);
-    const float wrong = 0.05f + 39.0f * 6.2831855f / 8000.0f;
+    const float wrong = 0.05f + 39.0f * kFullCircleFloat / 8000.0f;
     ASSERT_NE(Bits(right), Bits(wrong));
     EXPECT_EQ(Bits(e.osc[0].phase.load()), Bits(right));
   }

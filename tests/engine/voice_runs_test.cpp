@@ -12,7 +12,6 @@
 #include "tests/engine/engine_fixture.h"
 
 using engine_test::Bits;
-using engine_test::kFullCircle;
 using engine_test::MakeSmall;
 
 namespace {

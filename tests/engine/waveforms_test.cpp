@@ -12,7 +12,6 @@
 
 using engine_test::Bits;
 using engine_test::Hold;
-using engine_test::kFullCircle;
 using engine_test::MakeSmall;
 
 namespace {
@@ -171,7 +170,7 @@ TEST(PwmVoice, ModulatorWidthAndIndicatorPhase) {
     e.osc[0].pwmRate.store(rate);
     e.RenderPwm(0, 0, 1.0f, nullptr, nullptr, 1);
     const float right = static_cast<float>(start + rate * kFullCircle / 8000);
-    const float wrong = start + rate * 6.2831855f / 8000.0f;
+    const float wrong = start + rate * kFullCircleFloat / 8000.0f;
     ASSERT_NE(Bits(right), Bits(wrong));
     EXPECT_EQ(Bits(e.osc[0].pwmPhase.load()), Bits(right));
     e.osc[0].pwmPhase.store(6.0f);

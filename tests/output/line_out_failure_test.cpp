@@ -9,8 +9,7 @@ const std::string kOutOfMemory = "ERROR: Out of Memory!";
 TEST_F(LineOutTest, RefusedDeviceShowsCannotOpenAndHoldsNothing) {
   VirtualWaveDevice& device = InstallDevice(1, /*refuseOpen=*/true);
   COutputLineOut output;
-  MakeStereo8(output);
-  EXPECT_EQ(output.Open(), 0);
+  EXPECT_EQ(OpenStereo8(output), 0);
   EXPECT_EQ(ShownMessages(), std::vector<std::string>{kCannotOpen});
   EXPECT_EQ(output.IsOpen(), 0);
   EXPECT_EQ(output.HoldsDeviceBuffers(), 0);
@@ -25,7 +24,7 @@ TEST_F(LineOutTest, EachFailedAllocationShowsOutOfMemoryAndHoldsNothing) {
   MakeStereo8(output);
   // Open makes four allocations: header and buffer, twice.
   for (int nth = 1; nth <= 4; ++nth) {
-    g_shown.clear();
+    m_boxes.Clear();
     COutputSource::FailAllocationForTest(nth);
     EXPECT_EQ(output.Open(), 0) << nth;
     EXPECT_EQ(ShownMessages(), std::vector<std::string>{kOutOfMemory}) << nth;
@@ -33,7 +32,7 @@ TEST_F(LineOutTest, EachFailedAllocationShowsOutOfMemoryAndHoldsNothing) {
     EXPECT_EQ(output.IsOpen(), 0) << nth;
     EXPECT_FALSE(device.IsOpen()) << nth;
   }
-  g_shown.clear();
+  m_boxes.Clear();
   EXPECT_EQ(output.Open(), 1);  // the seam is spent: a real Open succeeds
   EXPECT_TRUE(ShownMessages().empty());
 }
@@ -79,8 +78,7 @@ TEST_F(LineOutTest, NoOutputDeviceAtAllFailsWithCannotOpen) {
   VirtualWaveDevice& device = InstallDevice(0);
   COutputLineOut output;
   EXPECT_EQ(output.GetDeviceId(), WAVE_MAPPER);  // construction's selection of 0 failed
-  MakeStereo8(output);
-  EXPECT_EQ(output.Open(), 0);
+  EXPECT_EQ(OpenStereo8(output), 0);
   EXPECT_EQ(ShownMessages(), std::vector<std::string>{kCannotOpen});
   EXPECT_EQ(output.HoldsDeviceBuffers(), 0);
   EXPECT_FALSE(device.IsOpen());

@@ -4,42 +4,19 @@
 // boxes are recorded instead of shown.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "output/output_line_out.h"
-#include "platform/message_box/message_box.h"
 #include "platform/wave/virtual/wave_virtual.h"
+#include "tests/support/message_box_recorder.h"
 
 constexpr int kBlockFrames = 2048;
 constexpr int kBlockBytes = 2 * kBlockFrames;
 
-// Every message box the output shows, in order.
-inline std::mutex g_shownMutex;
-inline std::vector<std::string> g_shown;
-
-inline void RecordMessageBox(const char*, const char* text) {
-  std::lock_guard<std::mutex> guard(g_shownMutex);
-  g_shown.push_back(text);
-}
-
-inline std::vector<std::string> ShownMessages() {
-  std::lock_guard<std::mutex> guard(g_shownMutex);
-  return g_shown;
-}
-
 class LineOutTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_shown.clear();
-    m_previousPresenter = SetMessageBoxPresenter(RecordMessageBox);
-  }
-  void TearDown() override {
-    SetMessageBoxPresenter(m_previousPresenter);
-    COutputSource::FailAllocationForTest(0);
-    VirtualWaveDevice::Uninstall();
-  }
+ public:
+  // Stateless, and public so that a suite's own helpers can use them too.
   static VirtualWaveDevice& InstallDevice(unsigned deviceCount = 1, bool refuseOpen = false) {
     VirtualWaveOptions options;
     options.deviceCount = deviceCount;
@@ -54,9 +31,23 @@ class LineOutTest : public ::testing::Test {
     output.SetSampleRate(22050);
     output.Resize(kBlockFrames);
   }
+  // Formatted so and opened: on success Open has prepared and queued the output's two
+  // silent buffers on the device. Returns what Open returned.
+  static int OpenStereo8(COutputLineOut& output) {
+    MakeStereo8(output);
+    return output.Open();
+  }
   static std::vector<uint8_t> StagingBytes(const COutputLineOut& output) {
     return std::vector<uint8_t>(output.GetStaging(), output.GetStaging() + output.GetBufferBytes());
   }
 
-  MessageBoxPresenter m_previousPresenter = nullptr;
+ protected:
+  void TearDown() override {
+    COutputSource::FailAllocationForTest(0);
+    VirtualWaveDevice::Uninstall();
+  }
+  // Every message box the output showed, in order.
+  std::vector<std::string> ShownMessages() const { return m_boxes.Texts(); }
+
+  MessageBoxRecorder m_boxes;
 };

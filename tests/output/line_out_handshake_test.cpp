@@ -10,6 +10,7 @@ struct Block {
   explicit Block(int left, int right)
       : ch1(kBlockFrames, static_cast<float>((left + 0.5) / 128.0 - 1.0)),
         ch2(kBlockFrames, static_cast<float>((right + 0.5) / 128.0 - 1.0)) {}
+  int WriteTo(COutputLineOut& output) const { return output.Write(ch1.data(), ch2.data(), kBlockFrames); }
   std::vector<float> ch1, ch2;
 };
 
@@ -24,11 +25,18 @@ std::vector<uint8_t> Bytes(int left, int right) {
 
 const std::vector<uint8_t> kSilence(kBlockBytes, 127);
 
+// Opened, the first silent buffer played and `block` written in its place: the block
+// waits in the staging buffer for the next completion.
+void OpenAndStage(VirtualWaveDevice& device, COutputLineOut& output, const Block& block) {
+  ASSERT_EQ(LineOutTest::OpenStereo8(output), 1);
+  ASSERT_TRUE(device.CompleteNext());
+  block.WriteTo(output);
+}
+
 TEST_F(LineOutTest, OpenQueuesTwoSilentBuffersInTheGivenFormat) {
   VirtualWaveDevice& device = InstallDevice();
   COutputLineOut output;
-  MakeStereo8(output);
-  ASSERT_EQ(output.Open(), 1);
+  ASSERT_EQ(OpenStereo8(output), 1);
   EXPECT_EQ(output.IsOpen(), 1);
   EXPECT_EQ(output.IsReady(), 0);
   ASSERT_TRUE(device.IsOpen());
@@ -48,8 +56,7 @@ TEST_F(LineOutTest, OpenQueuesTwoSilentBuffersInTheGivenFormat) {
 TEST_F(LineOutTest, ThreeSilentBlocksPrecedeTheFirstAndLateBlocksRepeat) {
   VirtualWaveDevice& device = InstallDevice();
   COutputLineOut output;
-  MakeStereo8(output);
-  ASSERT_EQ(output.Open(), 1);
+  ASSERT_EQ(OpenStereo8(output), 1);
 
   // Producer: block k converts to (10 + k, 200 - k); it skips block 3's turn once.
   int nextBlock = 1;
@@ -61,7 +68,7 @@ TEST_F(LineOutTest, ThreeSilentBlocksPrecedeTheFirstAndLateBlocksRepeat) {
         skipped = true;  // late: the device must go on with the previous block
       } else {
         const Block block(10 + nextBlock, 200 - nextBlock);
-        ASSERT_EQ(output.Write(block.ch1.data(), block.ch2.data(), kBlockFrames), 1);
+        ASSERT_EQ(block.WriteTo(output), 1);
         EXPECT_EQ(output.IsReady(), 0);
         ++nextBlock;
       }
@@ -85,11 +92,8 @@ TEST_F(LineOutTest, ThreeSilentBlocksPrecedeTheFirstAndLateBlocksRepeat) {
 TEST_F(LineOutTest, CloseStopsQueueingAndLeavesSilenceAndReady) {
   VirtualWaveDevice& device = InstallDevice();
   COutputLineOut output;
-  MakeStereo8(output);
-  ASSERT_EQ(output.Open(), 1);
-  ASSERT_TRUE(device.CompleteNext());
   const Block block(40, 50);
-  output.Write(block.ch1.data(), block.ch2.data(), kBlockFrames);
+  ASSERT_NO_FATAL_FAILURE(OpenAndStage(device, output, block));
 
   output.Close();
   EXPECT_FALSE(device.IsOpen());
@@ -101,7 +105,7 @@ TEST_F(LineOutTest, CloseStopsQueueingAndLeavesSilenceAndReady) {
     EXPECT_EQ(output.IsReady(), 1) << round;
     EXPECT_EQ(StagingBytes(output), kSilence) << round;
     EXPECT_EQ(output.HoldsDeviceBuffers(), 0) << round;
-    output.Write(block.ch1.data(), block.ch2.data(), kBlockFrames);
+    block.WriteTo(output);
     output.Close();  // a second Close only silences again
   }
   EXPECT_TRUE(ShownMessages().empty());
@@ -110,11 +114,8 @@ TEST_F(LineOutTest, CloseStopsQueueingAndLeavesSilenceAndReady) {
 TEST_F(LineOutTest, OpenOnAnOpenOutputOnlySilencesAndClearsReady) {
   VirtualWaveDevice& device = InstallDevice();
   COutputLineOut output;
-  MakeStereo8(output);
-  ASSERT_EQ(output.Open(), 1);
-  ASSERT_TRUE(device.CompleteNext());
   const Block block(40, 50);
-  output.Write(block.ch1.data(), block.ch2.data(), kBlockFrames);
+  ASSERT_NO_FATAL_FAILURE(OpenAndStage(device, output, block));
   ASSERT_TRUE(device.CompleteNext());  // ready again, the block is in the staging buffer
 
   EXPECT_EQ(output.Open(), 1);
@@ -132,8 +133,7 @@ TEST_F(LineOutTest, DestroyingAnOpenOutputClosesTheDevice) {
   VirtualWaveDevice& device = InstallDevice();
   {
     COutputLineOut output;
-    MakeStereo8(output);
-    ASSERT_EQ(output.Open(), 1);
+    ASSERT_EQ(OpenStereo8(output), 1);
     ASSERT_TRUE(device.CompleteNext());
     ASSERT_TRUE(device.IsOpen());
   }
@@ -150,7 +150,7 @@ TEST_F(LineOutTest, ReopenAfterCloseStartsWithThreeSilentBlocksAgain) {
     ASSERT_EQ(output.Open(), 1) << run;
     ASSERT_EQ(output.IsReady(), 0);
     for (int step = 0; step < 4; ++step) {
-      if (output.IsReady()) output.Write(block.ch1.data(), block.ch2.data(), kBlockFrames);
+      if (output.IsReady()) block.WriteTo(output);
       ASSERT_TRUE(device.CompleteNext());
     }
     output.Close();

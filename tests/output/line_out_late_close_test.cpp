@@ -9,8 +9,7 @@ namespace {
 TEST_F(LineOutTest, LateCloseNotificationAfterDestructionTouchesNothing) {
   VirtualWaveDevice& device = InstallDevice();
   auto output = std::make_unique<COutputLineOut>();
-  MakeStereo8(*output);
-  ASSERT_EQ(output->Open(), 1);
+  ASSERT_EQ(OpenStereo8(*output), 1);
   ASSERT_TRUE(device.CompleteNext());
   device.HoldCloseNotification(true);
 
@@ -27,8 +26,7 @@ TEST_F(LineOutTest, LateCloseNotificationAfterDestructionTouchesNothing) {
   ASSERT_TRUE(device.WaitForCloseNotifications(1, 10000));
   // A second output opens cleanly afterwards and is not disturbed by the old one.
   COutputLineOut next;
-  MakeStereo8(next);
-  ASSERT_EQ(next.Open(), 1);
+  ASSERT_EQ(OpenStereo8(next), 1);
   ASSERT_TRUE(device.CompleteNext());
   EXPECT_EQ(next.IsReady(), 1);
   EXPECT_EQ(next.HoldsDeviceBuffers(), 1);

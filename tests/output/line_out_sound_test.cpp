@@ -22,17 +22,6 @@ constexpr int kToneBlocks = 108;  // just over ten seconds
 constexpr int kTailBlocks = 4;    // silent blocks that carry the last tone block out
 constexpr float kThreshold = 0.1f;
 
-// Rising zero crossings, located between samples by linear interpolation.
-std::vector<double> RisingCrossings(const std::vector<float>& mono, size_t begin, size_t end) {
-  std::vector<double> crossings;
-  for (size_t i = begin + 1; i < end; ++i) {
-    if (mono[i - 1] < 0.0f && mono[i] >= 0.0f) {
-      crossings.push_back(static_cast<double>(i - 1) + mono[i - 1] / (mono[i - 1] - mono[i]));
-    }
-  }
-  return crossings;
-}
-
 // Feeds the output as the render thread does: wait for ready, polling every 10 ms,
 // then convert the next block.
 void PlayToneBlocks(COutputLineOut& output) {

@@ -5,16 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <mutex>
-#include <new>
 
-#include "platform/message_box/message_box.h"
 #include "platform/ui/qt/ui_test_access.h"
-
-void ResetEngine() {
-  g_synth.~CSynthEngine();
-  new (&g_synth) CSynthEngine();
-}
 
 INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps,
                  const std::function<void(CQuilletDlg& panel)>& afterEnd) {
@@ -93,28 +85,3 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 void Pump(int ms) { QTest::qWait(ms); }
-
-namespace {
-std::mutex g_boxMutex;
-std::vector<std::string> g_boxTexts;
-
-void RecordBox(const char*, const char* text) {
-  std::lock_guard<std::mutex> guard(g_boxMutex);
-  g_boxTexts.emplace_back(text);
-}
-}  // namespace
-
-MessageBoxRecorder::MessageBoxRecorder() {
-  {
-    std::lock_guard<std::mutex> guard(g_boxMutex);
-    g_boxTexts.clear();
-  }
-  SetMessageBoxPresenter(RecordBox);
-}
-
-MessageBoxRecorder::~MessageBoxRecorder() { SetMessageBoxPresenter(nullptr); }
-
-std::vector<std::string> MessageBoxRecorder::Texts() const {
-  std::lock_guard<std::mutex> guard(g_boxMutex);
-  return g_boxTexts;
-}

@@ -1,8 +1,7 @@
 #pragma once
 // What the panel tests share: a panel run modally with the test's steps queued
 // inside its modal loop, ways to reach its items by id and drive them as a user
-// does (keys, mouse), waits that keep the event loop running, and a recorder for
-// message boxes.
+// does (keys, mouse), and waits that keep the event loop running.
 #include <QString>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -13,9 +12,7 @@
 
 #include "engine/synth_engine.h"
 #include "panel/quillet_dlg.h"
-
-// Puts g_synth back to its start values; only while no render thread runs.
-void ResetEngine();
+#include "tests/support/engine_reset.h"
 
 // Runs a new panel modally; `steps` runs inside the modal loop once the panel is
 // initialised and must end it (EndDialog, or one of the user's endings).
@@ -42,11 +39,3 @@ void Click(CWnd& panel, int id);
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 // Keeps the event loop running for ms.
 void Pump(int ms);
-
-// Message boxes shown while installed, in order; each returns at once.
-class MessageBoxRecorder {
- public:
-  MessageBoxRecorder();
-  ~MessageBoxRecorder();
-  std::vector<std::string> Texts() const;
-};

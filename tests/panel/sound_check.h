@@ -1,6 +1,6 @@
 #pragma once
-// Checks on what the virtual device played: silence, the blocks a twin engine
-// renders, and the pitch of one channel.
+// Checks on what the virtual device played: silence and the blocks a twin engine
+// renders.
 #include <cstdint>
 #include <vector>
 
@@ -17,7 +17,3 @@ void ExpectConsecutiveBlocks(const std::vector<int>& blocks, int first);
 
 // The bytes of played buffers [begin, end) in a row.
 std::vector<uint8_t> Joined(const std::vector<PlayedBuffer>& played, size_t begin, size_t end);
-
-// Frequency in Hz of one channel (0 or 1) of interleaved 8-bit stereo at 22050 Hz,
-// from the first to the last rising crossing of its mid level.
-double ChannelHz(const std::vector<uint8_t>& bytes, int channel);

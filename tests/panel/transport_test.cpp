@@ -10,8 +10,12 @@
 #include "platform/ui/qt/ui_test_access.h"
 #include "platform/wave/virtual/wave_virtual.h"
 #include "sound_check.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/pitch.h"
 
 namespace {
+
+constexpr double kRate = 22050.0;
 
 class TransportTest : public ::testing::Test {
  protected:
@@ -60,8 +64,8 @@ TEST_F(TransportTest, StartPlaysThreeSilentBlocksThenThePanelsSound) {
   // Oscillator 1 (pan +1) sounds on channel 2 at the panel's pitch, oscillator 2 on
   // channel 1 with the engine's start detune of 2 Hz.
   const auto tone = Joined(played, 5, 9);
-  EXPECT_NEAR(ChannelHz(tone, 1), 440.0, 0.5);
-  EXPECT_NEAR(ChannelHz(tone, 0), 442.0, 0.5);
+  EXPECT_NEAR(Stereo8PitchHz(tone, 1, kRate), 440.0, 0.5);
+  EXPECT_NEAR(Stereo8PitchHz(tone, 0, kRate), 442.0, 0.5);
 }
 
 TEST_F(TransportTest, ASliderMovedWhileRunningIsHeardInTheNextBlocks) {
@@ -76,9 +80,9 @@ TEST_F(TransportTest, ASliderMovedWhileRunningIsHeardInTheNextBlocks) {
     panel.EndDialog(IDCANCEL);
   });
   const auto played = Device().Played();
-  EXPECT_NEAR(ChannelHz(Joined(played, movedAt - 2, movedAt), 1), 440.0, 0.5);
+  EXPECT_NEAR(Stereo8PitchHz(Joined(played, movedAt - 2, movedAt), 1, kRate), 440.0, 0.5);
   // Two to three blocks already on their way, then one gliding block.
-  EXPECT_NEAR(ChannelHz(Joined(played, movedAt + 5, movedAt + 7), 1), 600.0, 0.5);
+  EXPECT_NEAR(Stereo8PitchHz(Joined(played, movedAt + 5, movedAt + 7), 1, kRate), 600.0, 0.5);
 }
 
 TEST_F(TransportTest, StartStopStartContinuesFromTheEnginesState) {

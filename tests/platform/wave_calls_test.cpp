@@ -74,6 +74,23 @@ TEST_F(WaveCalls, OpenNeedsAHandlePointerAndKnownFlags) {
   EXPECT_EQ(h, nullptr);
 }
 
+// Device 0 opened in 8-bit stereo with a test's callback, and two buffers of 2048 bytes
+// prepared and queued on it, as a producer starts.
+struct TwoQueuedBuffers {
+  void Open(WaveOutProc callback, uintptr_t instance) {
+    WAVEFORMATEX format = PcmFormat(2, 8, 22050);
+    ASSERT_EQ(waveOutOpen(&handle, 0, &format, callback, instance, CALLBACK_FUNCTION), MMSYSERR_NOERROR);
+    for (WAVEHDR& header : headers) {
+      ASSERT_EQ(waveOutPrepareHeader(handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+      ASSERT_EQ(waveOutWrite(handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+  }
+  HWAVEOUT handle = nullptr;
+  std::vector<char> data = std::vector<char>(4096, 0);
+  WAVEHDR headers[2] = {{data.data(), 2048, 0, 0, 0, 1, nullptr, 0},
+                        {data.data() + 2048, 2048, 0, 0, 0, 1, nullptr, 0}};
+};
+
 // A callback that calls waveOutReset on its own thread must not wait for itself.
 void ResetFromCallback(HWAVEOUT device, unsigned message, uintptr_t instance, uintptr_t, uintptr_t) {
   if (message != MM_WOM_DONE) return;
@@ -83,18 +100,9 @@ void ResetFromCallback(HWAVEOUT device, unsigned message, uintptr_t instance, ui
 
 TEST_F(WaveCalls, ResetFromTheCallbackThreadReturns) {
   std::atomic<int> result{-1};
-  WAVEFORMATEX format = PcmFormat(2, 8, 22050);
-  HWAVEOUT h = nullptr;
-  ASSERT_EQ(waveOutOpen(&h, 0, &format, &ResetFromCallback, reinterpret_cast<uintptr_t>(&result),
-                        CALLBACK_FUNCTION),
-            MMSYSERR_NOERROR);
-  std::vector<char> data(4096, 0);
-  WAVEHDR headers[2] = {{data.data(), 2048, 0, 0, 0, 1, nullptr, 0},
-                        {data.data() + 2048, 2048, 0, 0, 0, 1, nullptr, 0}};
-  for (WAVEHDR& header : headers) {
-    ASSERT_EQ(waveOutPrepareHeader(h, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(waveOutWrite(h, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-  }
+  TwoQueuedBuffers queued;
+  ASSERT_NO_FATAL_FAILURE(queued.Open(&ResetFromCallback, reinterpret_cast<uintptr_t>(&result)));
+  const HWAVEOUT h = queued.handle;
   ASSERT_TRUE(VirtualWaveDevice::Current()->CompleteNext());
   EXPECT_EQ(result.load(), static_cast<int>(MMSYSERR_NOERROR));
   EXPECT_TRUE(VirtualWaveDevice::Current()->WaitForDoneNotifications(2, 10000));
@@ -120,24 +128,15 @@ struct LateRequeue {
 
 TEST_F(WaveCalls, ResetAlsoHandsBackBuffersWrittenByCallbacksRunningAtTheTime) {
   LateRequeue producer;
-  WAVEFORMATEX format = PcmFormat(2, 8, 22050);
-  HWAVEOUT h = nullptr;
-  ASSERT_EQ(waveOutOpen(&h, 0, &format, &LateRequeue::Callback, reinterpret_cast<uintptr_t>(&producer),
-                        CALLBACK_FUNCTION),
-            MMSYSERR_NOERROR);
-  std::vector<char> data(4096, 0);
-  WAVEHDR headers[2] = {{data.data(), 2048, 0, 0, 0, 1, nullptr, 0},
-                        {data.data() + 2048, 2048, 0, 0, 0, 1, nullptr, 0}};
-  for (WAVEHDR& header : headers) {
-    ASSERT_EQ(waveOutPrepareHeader(h, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-    ASSERT_EQ(waveOutWrite(h, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
-  }
+  TwoQueuedBuffers queued;
+  ASSERT_NO_FATAL_FAILURE(queued.Open(&LateRequeue::Callback, reinterpret_cast<uintptr_t>(&producer)));
+  const HWAVEOUT h = queued.handle;
   std::thread device([] { VirtualWaveDevice::Current()->CompleteNext(); });
   while (producer.caught.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   producer.closing.store(1);
   EXPECT_EQ(waveOutReset(h), MMSYSERR_NOERROR);
   device.join();
-  for (WAVEHDR& header : headers) EXPECT_FALSE(header.dwFlags & WHDR_INQUEUE);
+  for (WAVEHDR& header : queued.headers) EXPECT_FALSE(header.dwFlags & WHDR_INQUEUE);
   EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
   EXPECT_TRUE(VirtualWaveDevice::Current()->WaitForCloseNotifications(1, 10000));
 }

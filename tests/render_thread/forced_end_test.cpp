@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "tests/support/message_box_recorder.h"
 #include "transport_fixture.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // parameter change reaches the sound, and how a second run carries on.
 #include <gtest/gtest.h>
 
+#include "tests/support/pitch.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -99,11 +100,15 @@ TEST_F(RenderLoopTest, AChangeWhileRunningIsHeardInTheFollowingBlocks) {
     EXPECT_TRUE(run.Stop());
   }
   const auto played = device.Played();
-  for (size_t i = 4; i < changedAt; ++i)
-    EXPECT_NEAR(ToneHz(played[i].bytes, kRate), 440.0, 30.0) << "buffer " << i;
-  // A change lands two to three blocks later, plus a gliding block.
-  for (size_t i = changedAt + 5; i < changedAt + 7; ++i)
-    EXPECT_NEAR(ToneHz(played[i].bytes, kRate), 880.0, 30.0) << "buffer " << i;
+  for (int channel = 0; channel < 2; ++channel) {
+    for (size_t i = 4; i < changedAt; ++i)
+      EXPECT_NEAR(Stereo8PitchHz(played[i].bytes, channel, kRate), 440.0, 30.0)
+          << "buffer " << i << ", channel " << channel;
+    // A change lands two to three blocks later, plus a gliding block.
+    for (size_t i = changedAt + 5; i < changedAt + 7; ++i)
+      EXPECT_NEAR(Stereo8PitchHz(played[i].bytes, channel, kRate), 880.0, 30.0)
+          << "buffer " << i << ", channel " << channel;
+  }
 }
 
 TEST_F(RenderLoopTest, ASecondRunContinuesFromTheEnginesPhases) {

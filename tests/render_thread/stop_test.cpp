@@ -1,6 +1,7 @@
 // Stopping the render thread, and a thread that cannot open its output.
 #include <gtest/gtest.h>
 
+#include "tests/support/message_box_recorder.h"
 #include "transport_fixture.h"
 
 namespace {

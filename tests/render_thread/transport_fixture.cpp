@@ -2,13 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
-#include <mutex>
-#include <new>
-
-#include "platform/message_box/message_box.h"
-
 int FakeOwner::ReadStopRequested() {
   if (m_released.load(std::memory_order_relaxed)) {
     m_readsAfterRelease.fetch_add(1, std::memory_order_relaxed);
@@ -63,65 +56,6 @@ void TransportRun::ForceEnd() {
 
 bool TransportRun::WaitReturned(unsigned timeoutMs) {
   return WaitFor([this] { return m_shared->returned.load(std::memory_order_relaxed) != 0; }, timeoutMs);
-}
-
-namespace {
-
-std::mutex g_boxMutex;
-std::vector<std::string> g_boxTexts;
-std::atomic<int> g_holdBoxesOpen{0};
-std::atomic<int> g_boxesShowing{0};
-
-void RecordBox(const char*, const char* text) {
-  {
-    std::lock_guard<std::mutex> guard(g_boxMutex);
-    g_boxTexts.emplace_back(text);
-  }
-  g_boxesShowing.fetch_add(1, std::memory_order_relaxed);
-  // SleepMs returns at once on an abandoned thread, so this spins only then.
-  while (g_holdBoxesOpen.load(std::memory_order_relaxed) && !CurrentThreadAbandoned()) SleepMs(5);
-  g_boxesShowing.fetch_sub(1, std::memory_order_relaxed);
-}
-
-}  // namespace
-
-MessageBoxRecorder::MessageBoxRecorder(bool holdOpen) {
-  {
-    std::lock_guard<std::mutex> guard(g_boxMutex);
-    g_boxTexts.clear();
-  }
-  g_holdBoxesOpen.store(holdOpen ? 1 : 0, std::memory_order_relaxed);
-  SetMessageBoxPresenter(RecordBox);
-}
-
-MessageBoxRecorder::~MessageBoxRecorder() {
-  g_holdBoxesOpen.store(0, std::memory_order_relaxed);
-  SetMessageBoxPresenter(nullptr);
-}
-
-std::vector<std::string> MessageBoxRecorder::Texts() const {
-  std::lock_guard<std::mutex> guard(g_boxMutex);
-  return g_boxTexts;
-}
-
-int MessageBoxRecorder::Showing() const { return g_boxesShowing.load(std::memory_order_relaxed); }
-
-void ResetEngine() {
-  g_synth.~CSynthEngine();
-  new (&g_synth) CSynthEngine();
-}
-
-double ToneHz(const std::vector<uint8_t>& bytes, int sampleRate) {
-  const size_t frames = bytes.size() / 2;
-  int crossings = 0;
-  int side = 0;
-  for (size_t i = 0; i < frames; ++i) {
-    const int value = bytes[2 * i] + bytes[2 * i + 1] - 256;
-    const int now = value > 4 ? 1 : value < -4 ? -1 : side;
-    if (side != 0 && now != side) ++crossings;
-    side = now;
-  }
-  return crossings / 2.0 * sampleRate / static_cast<double>(frames);
 }
 
 bool WaitPlayed(VirtualWaveDevice& device, size_t count, unsigned timeoutMs) {

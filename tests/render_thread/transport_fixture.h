@@ -1,19 +1,19 @@
 #pragma once
 // What the transport tests share: a stand-in for the panel (a lock and a stop
-// flag, stopped the way the panel stops its render thread), a recorder for the
-// message boxes, and reference blocks rendered by a twin engine.
+// flag, stopped the way the panel stops its render thread), waits on the device,
+// and a fixture on the panel's starting sound.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/synth_engine.h"
 #include "output/render_thread.h"
 #include "platform/sync/sync.h"
 #include "platform/wave/virtual/wave_virtual.h"
+#include "tests/support/engine_reset.h"
 #include "tests/support/twin_engine.h"
 
 // The panel's side of the render thread. Once released (the panel has stopped its
@@ -66,22 +66,6 @@ class TransportRun {
   std::shared_ptr<Shared> m_shared;
   std::unique_ptr<CThread> m_thread;
 };
-
-// Message boxes shown while installed, in order. With holdOpen each box stays up
-// until its thread is abandoned, as a box nobody answers does.
-class MessageBoxRecorder {
- public:
-  explicit MessageBoxRecorder(bool holdOpen = false);
-  ~MessageBoxRecorder();
-  std::vector<std::string> Texts() const;
-  int Showing() const;  // boxes up at this moment
-};
-
-// Puts g_synth back to its start values; only while no render thread runs.
-void ResetEngine();
-// Tone frequency of an interleaved 8-bit stereo buffer (both channels summed), by
-// counting zero crossings with a little hysteresis.
-double ToneHz(const std::vector<uint8_t>& bytes, int sampleRate);
 
 // Polls until the device has played at least `count` buffers; false after timeoutMs.
 bool WaitPlayed(VirtualWaveDevice& device, size_t count, unsigned timeoutMs);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pitch.h"
+
 struct WavData {
   unsigned sampleRate = 0;
   unsigned channels = 0;
@@ -51,14 +53,11 @@ class SinkRecording {
   std::string m_path;
 };
 
-// 8-, 16- and 32-bit integer PCM and 32-bit float WAV files.
+// 8-, 16- and 32-bit integer PCM and 32-bit float WAV files, plain or extensible, read
+// as recorded (see ParseWave).
 bool ReadWavFile(const std::string& path, WavData* wav, std::string* why);
 
 std::vector<float> MixToMono(const WavData& wav);
-
-// Frequency of the tone in mono[begin, end) from its rising zero crossings, located
-// to a fraction of a sample; 0 when there are fewer than two.
-double EstimatePitchHz(const std::vector<float>& mono, double sampleRate, size_t begin, size_t end);
 
 // Index of the first sample whose magnitude exceeds threshold at or after begin; -1 if none.
 long FirstNonSilent(const std::vector<float>& mono, float threshold, size_t begin = 0);

@@ -13,22 +13,6 @@ std::vector<float> MixToMono(const WavData& wav) {
   return mono;
 }
 
-double EstimatePitchHz(const std::vector<float>& mono, double sampleRate, size_t begin, size_t end) {
-  if (end > mono.size()) end = mono.size();
-  double first = -1, last = -1;
-  long crossings = 0;
-  for (size_t i = begin + 1; i < end; ++i) {
-    if (mono[i - 1] < 0 && mono[i] >= 0) {
-      double at = (i - 1) + mono[i - 1] / (static_cast<double>(mono[i - 1]) - mono[i]);
-      if (first < 0) first = at;
-      last = at;
-      ++crossings;
-    }
-  }
-  if (crossings < 2) return 0;
-  return (crossings - 1) * sampleRate / (last - first);
-}
-
 long FirstNonSilent(const std::vector<float>& mono, float threshold, size_t begin) {
   for (size_t i = begin; i < mono.size(); ++i) {
     if (std::fabs(mono[i]) > threshold) return static_cast<long>(i);

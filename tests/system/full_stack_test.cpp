@@ -10,7 +10,6 @@
 #include <QtTest/QTest>
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,19 +17,11 @@
 #include "output/render_thread.h"
 #include "panel/panel_ids.h"
 #include "panel/quillet_dlg.h"
-#include "platform/message_box/message_box.h"
 #include "platform/ui/qt/ui_test_access.h"
+#include "tests/support/message_box_recorder.h"
 #include "tests/support/sound_capture.h"
 
 namespace {
-
-std::mutex g_boxMutex;
-std::vector<std::string> g_boxes;
-
-void RecordBox(const char*, const char* text) {
-  std::lock_guard<std::mutex> guard(g_boxMutex);
-  g_boxes.emplace_back(text);
-}
 
 QWidget* Item(CWnd& panel, int id) { return WidgetForTest(*panel.GetDlgItem(id)); }
 
@@ -49,7 +40,7 @@ std::vector<float> Channel(const WavData& wav, unsigned channel) {
 TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
   std::string why;
   ASSERT_TRUE(PrivateSoundServerReachable(&why)) << why;
-  SetMessageBoxPresenter(RecordBox);
+  MessageBoxRecorder boxes;
   SinkRecording recording;
   ASSERT_TRUE(recording.Start(&why)) << why;
 
@@ -81,11 +72,8 @@ TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
     panel.EndDialog(IDCANCEL);
   });
   panel.DoModal();
-  SetMessageBoxPresenter(nullptr);
-  {
-    std::lock_guard<std::mutex> guard(g_boxMutex);
-    ASSERT_TRUE(g_boxes.empty()) << "the panel reported: " << g_boxes.front();
-  }
+  const std::vector<std::string> shown = boxes.Texts();
+  ASSERT_TRUE(shown.empty()) << "the panel reported: " << shown.front();
   ASSERT_EQ(g_synth.GetFrequency(), 600);
   ASSERT_LT(firstBlockAt, 20.0) << "no block was rendered within 20 s of Start";
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "tests/support/wave_reader.h"
 #include "tests/tools/reference_render.h"
 #include "tests/tools/tool_process.h"
-#include "tests/tools/wave_reader.h"
 
 namespace {
 
