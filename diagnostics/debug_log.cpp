@@ -1,7 +1,11 @@
 #include "diagnostics/debug_log.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -16,10 +20,49 @@ constexpr const char* kLogName = "debug.log";
 // The debugger output's stand-in.
 void SendToDebugger(const char* text) { std::fputs(text, stderr); }
 
-void AppendToLogFile(const char* text) {
-  char path[kPathSize];
-  const int length = std::snprintf(path, sizeof path, "%s/%s", g_exeDirectory, kLogName);
+// A relative or empty $XDG_STATE_HOME is to be ignored, as for every XDG directory.
+const char* AbsoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] == '/' ? value : nullptr;
+}
+
+// Makes every missing directory of path, private to the user like the rest of the
+// state directory. 1 when path is a directory at the end.
+int MakeDirectories(char* path) {
+  for (char* slash = path + 1; *slash != '\0'; ++slash) {
+    if (*slash != '/') continue;
+    *slash = '\0';
+    const int made = mkdir(path, 0700) == 0 || errno == EEXIST;
+    *slash = '/';
+    if (!made) return 0;
+  }
+  struct stat status;
+  return (mkdir(path, 0700) == 0 || errno == EEXIST) && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The directory the log belongs in, into dir (kPathSize characters). 0 when there is
+// none: an installed program without a home.
+int LogDirectory(char* dir) {
+  int length;
+  if (!ExeDirectoryIsInstallBin()) {
+    length = std::snprintf(dir, kPathSize, "%s", g_exeDirectory);
+  } else if (const char* state = AbsoluteFromEnvironment("XDG_STATE_HOME")) {
+    length = std::snprintf(dir, kPathSize, "%s/%s", state, TINKERTONE_APP_ID);
+  } else if (const char* home = AbsoluteFromEnvironment("HOME")) {
+    length = std::snprintf(dir, kPathSize, "%s/.local/state/%s", home, TINKERTONE_APP_ID);
+  } else {
+    return 0;
+  }
   // A cut path would name some other file.
+  if (length < 0 || length >= kPathSize) return 0;
+  return !ExeDirectoryIsInstallBin() || MakeDirectories(dir);
+}
+
+void AppendToLogFile(const char* text) {
+  char dir[kPathSize];
+  if (!LogDirectory(dir)) return;
+  char path[kPathSize];
+  const int length = std::snprintf(path, sizeof path, "%s/%s", dir, kLogName);
   if (length < 0 || length >= kPathSize) return;
   std::FILE* file = std::fopen(path, "a");
   if (file == nullptr) return;

@@ -1,11 +1,13 @@
-// The debug log: appended exactly as formatted, beside the executable, and the
-// debugger output (standard error) gets the text even when the file cannot open.
+// The debug log: appended exactly as formatted, beside the executable (or in the
+// user's state directory when the program runs from its installed bin directory),
+// and the debugger output (standard error) gets the text even when the file cannot open.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -31,8 +33,9 @@ class DebugLogTest : public ::testing::Test {
   static void UseDirectory(const fs::path& dir) {
     std::snprintf(g_exeDirectory, kExeDirectorySize, "%s", dir.c_str());
   }
-  std::string LogText() const {
-    std::ifstream in(m_dir / "debug.log", std::ios::binary);
+  std::string LogText() const { return TextOf(m_dir / "debug.log"); }
+  static std::string TextOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -79,6 +82,85 @@ TEST_F(DebugLogTest, UnopenableLogWritesNothingButReachesTheDebugger) {
   }
   EXPECT_FALSE(fs::exists(m_dir / "debug.log"));
   EXPECT_FALSE(fs::exists(m_dir / "missing"));
+}
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::optional<std::string>& value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (m_old)
+      setenv(m_name, m_old->c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// An installed program's directory is not the user's to write, even as root: its log
+// goes to $XDG_STATE_HOME/<id>/, or ~/.local/state/<id>/ when that is unset, empty or
+// relative (which the XDG rules say to ignore). The directories are made as needed.
+TEST_F(DebugLogTest, InstalledProgramLogsIntoTheUsersStateDirectory) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stateHome;  // relative to the test's directory when it starts with '/'
+    fs::path expectedDir;                  // relative to the test's directory
+  };
+  const fs::path id = TINKERTONE_APP_ID;
+  const Case cases[] = {
+      {"XDG_STATE_HOME set", "/state", fs::path("state") / id},
+      {"XDG_STATE_HOME unset", std::nullopt, fs::path("home/.local/state") / id},
+      {"XDG_STATE_HOME empty", "", fs::path("home/.local/state") / id},
+      {"XDG_STATE_HOME relative", "state", fs::path("home/.local/state") / id},
+  };
+  const fs::path installBin = TINKERTONE_INSTALL_BINDIR;
+  ASSERT_TRUE(installBin.is_absolute()) << installBin;
+  const bool installBinHadLog = fs::exists(installBin / "debug.log");
+  for (const Case& c : cases) {
+    std::optional<std::string> stateHome = c.stateHome;
+    if (stateHome && !stateHome->empty() && stateHome->front() == '/')
+      stateHome = (m_dir.string() + *stateHome);
+    ScopedEnvironment state("XDG_STATE_HOME", stateHome);
+    ScopedEnvironment home("HOME", (m_dir / "home").string());
+    UseDirectory(installBin);
+    ASSERT_TRUE(ExeDirectoryIsInstallBin()) << c.name;
+    testing::internal::CaptureStderr();
+    DebugLog("%s", kSeparator.c_str());
+    DebugLog("%s", kSeparator.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kSeparator + kSeparator) << c.name;
+    EXPECT_EQ(TextOf(m_dir / c.expectedDir / "debug.log"), kSeparator + kSeparator) << c.name;
+    EXPECT_EQ(fs::status(m_dir / c.expectedDir).permissions() & fs::perms::all, fs::perms::owner_all)
+        << c.name;
+    EXPECT_EQ(fs::exists(installBin / "debug.log"), installBinHadLog) << c.name;
+    fs::remove_all(m_dir / "state");
+    fs::remove_all(m_dir / "home");
+  }
+}
+
+// Any other directory, however much it looks like one (a build folder, a staged
+// install of the same bin path), keeps the log beside the executable.
+TEST_F(DebugLogTest, ProgramOutsideTheInstallBinLogsBesideItself) {
+  ScopedEnvironment state("XDG_STATE_HOME", (m_dir / "state").string());
+  const fs::path staged = m_dir / fs::path(TINKERTONE_INSTALL_BINDIR).relative_path();
+  fs::create_directories(staged);
+  for (const fs::path& dir : {m_dir, staged}) {
+    UseDirectory(dir);
+    EXPECT_FALSE(ExeDirectoryIsInstallBin()) << dir;
+    testing::internal::CaptureStderr();
+    DebugLog("%s", kSeparator.c_str());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(TextOf(dir / "debug.log"), kSeparator) << dir;
+  }
+  EXPECT_FALSE(fs::exists(m_dir / "state"));
 }
 
 }  // namespace
