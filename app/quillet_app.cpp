@@ -28,6 +28,7 @@ void DropTrailingSeparator(char* dir) {
 BOOL CQuilletApp::InitInstance() {
   SetAppName("Corvane");
   SetRegistryKey("Tallowmere");
+  SetDesktopFileName(TINKERTONE_APP_ID);
 
   char path[MAX_PATH];
   char drive[MAX_PATH];

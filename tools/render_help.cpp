@@ -26,6 +26,7 @@ constexpr const char* kUsageAfterDefaultFrames =
     "                   reproducible noise and sample-and-hold (default: the clock)\n"
     "  --quiet          no progress bar (it shows on a terminal for more than 10 s of audio)\n"
     "  --help           this text\n"
+    "  --version        the program's version\n"
     "\n"
     "Items, taken left to right:\n"
     "  SETTING=VALUE    one engine call; it applies from the next block on\n"

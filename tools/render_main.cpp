@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return kExitDone;
   }
+  if (options.version) {
+    std::printf("tinkertone-render %s\n", TINKERTONE_VERSION);
+    return kExitDone;
+  }
 
   CSynthEngine engine;
   // The command offers a reproducible seed; without one the engine keeps its clock seed.

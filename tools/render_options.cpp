@@ -38,6 +38,10 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       options.help = true;
       return 1;
     }
+    if (arg == "--version") {
+      options.version = true;
+      return 1;
+    }
   }
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -31,6 +31,7 @@ struct RenderOptions {
   uint32_t seed = 0;
   bool quiet = false;
   bool help = false;
+  bool version = false;
   std::vector<RenderItem> items;
 };
 

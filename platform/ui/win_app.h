@@ -41,6 +41,9 @@ class CWinApp : public CCmdTarget {
   // Replaces the name (the previous one is released) and the message box caption.
   void SetAppName(const char* name);
   void SetRegistryKey(const char* key);
+  // The desktop entry's name without ".desktop": the desktop matches the running
+  // windows to their menu entry and icon by it.
+  void SetDesktopFileName(const char* name);
   // Writes entry = value in section of the application's settings file (organisation
   // = the registry key, application = the name; under $XDG_CONFIG_HOME or ~/.config).
   // Returns 1 when written, 0 on failure or without a registry key.

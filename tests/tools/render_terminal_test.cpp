@@ -1,5 +1,5 @@
-// What a person sees: the progress bar on a terminal for long renders only, and
-// --help naming every option and setting.
+// What a person sees: the progress bar on a terminal for long renders only,
+// --help naming every option and setting, and --version.
 #include <gtest/gtest.h>
 
 #include "tests/tools/tool_process.h"
@@ -69,6 +69,19 @@ TEST(RenderHelp, ListsAndAcceptsEverySettingAndOption) {
   }
   EXPECT_NE(help.out.find("1000..192000"), std::string::npos);
   EXPECT_NE(help.out.find("-1000000..1000000"), std::string::npos);
+}
+
+// The project's version, whatever else is on the line, and nothing is rendered.
+TEST(RenderVersion, PrintsTheProjectsVersionAndRendersNothing) {
+  TempDir dir;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--version"}, {"-o", "out.wav", "--version", "frequency=220"}, {"--version", "no-such=1"}}) {
+    const ToolRun run = RunTool(args, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << args.size();
+    EXPECT_EQ(run.out, std::string("tinkertone-render ") + TINKERTONE_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+  }
 }
 
 }  // namespace

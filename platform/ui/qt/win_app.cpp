@@ -76,6 +76,10 @@ void CWinApp::SetRegistryKey(const char* key) {
   m_pszRegistryKey = m_registryKey.c_str();
 }
 
+void CWinApp::SetDesktopFileName(const char* name) {
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(name != nullptr ? name : ""));
+}
+
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
   if (m_pszRegistryKey == nullptr || m_pszAppName == nullptr) return FALSE;
   return WriteProfileSetting(m_pszRegistryKey, m_pszAppName, section, entry, value) != 0 ? TRUE : FALSE;
