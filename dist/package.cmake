@@ -17,13 +17,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # a desktop's sound server.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libasound2-plugins | pipewire-alsa")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The first line is the synopsis; the rest, indented by one space, the extended description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "small software synthesizer with two oscillators and an LFO
- Tinkertone plays a continuous tone from two oscillators, each with six
- waveforms (sine, triangle, sawtooth, pulse, PWM and noise), a mix level and a
- stereo pan, and a low-frequency oscillator with five shapes that moves the
- pitch or the amplitude of both. Its front panel shapes the sound live.
- .
- The package also holds tinkertone-render, which renders the same sound to a
- WAVE file faster than real time.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small software synthesizer with two oscillators and an LFO")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tinkertone plays a continuous tone from two oscillators, each with six
+waveforms (sine, triangle, sawtooth, pulse, PWM and noise), a mix level and a
+stereo pan, and a low-frequency oscillator with five shapes that moves the
+pitch or the amplitude of both. Its front panel shapes the sound live.
+
+The package also holds tinkertone-render, which renders the same sound to a
+WAVE file faster than real time.")
 include(CPack)

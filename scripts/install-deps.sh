@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for one purpose: "run" (build and
-# play) or "test" (build and run every test headless). Installs nothing that is
+# play), "package" (build the Debian package) or "test" (build and run every test
+# headless, the packaging tests included). Installs nothing that is
 # already there; uses sudo when not run as root.
 set -euo pipefail
 
-build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+# rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing.
+build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin)
 # ALSA's bridge to PulseAudio (and PipeWire's Pulse service) is how PortAudio reaches a desktop's sound server.
 run_pkgs=(libasound2-plugins)
 # A private PulseAudio server with a null sink, and sox to measure what it received;
 # a private X server and xdotool to start and end the real program in the start-up test;
 # clang-format for the format check.
-test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format)
+# The Debian package's tools (dpkg-shlibdeps, file, lintian) and the desktop's own
+# validators for the menu entry, the metainfo and the manual pages.
+package_pkgs=(dpkg-dev file lintian)
+test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format
+           "${package_pkgs[@]}" desktop-file-utils appstream man-db)
 
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
+  package) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
   test) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
 esac
 
 missing=()

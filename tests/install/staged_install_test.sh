@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary folder with DESTDIR, as a package build does,
+# and checks it as the desktop will see it: every file where the desktop looks for
+# it, the menu entry and the metainfo passing their validators, the manual pages
+# rendering without warnings and in step with --help, and the staged programs
+# working. Each validator must also fail on a deliberately broken copy, so that one
+# that did not run or read nothing cannot pass.
+#   staged_install_test.sh BUILD_DIR PREFIX APP_ID VERSION
+set -euo pipefail
+build=${1:?usage: staged_install_test.sh BUILD_DIR PREFIX APP_ID VERSION}
+prefix=$2 id=$3 version=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop_checks.sh"
+
+for tool in desktop-file-validate appstreamcli man; do
+  command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool (scripts/install-deps.sh test)" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/tinkertone-staged.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+stage="$work/stage"
+DESTDIR="$stage" cmake --install "$build" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+# The prefix and DESTDIR are honoured: every file the install names is under the
+# prefix, and it landed below the stage.
+while read -r installed || [[ -n "$installed" ]]; do
+  [[ "$installed" == "$prefix"/* ]] || fail "installed outside the prefix $prefix: $installed"
+  [[ -f "$stage$installed" ]] || fail "not below the stage: $installed"
+done <"$build/install_manifest.txt"
+
+root="$stage$prefix"
+share="$root/share"
+desktop="$share/applications/$id.desktop"
+metainfo="$share/metainfo/$id.metainfo.xml"
+expected=(
+  "bin/tinkertone" "bin/tinkertone-render"
+  "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+  "share/icons/hicolor/scalable/apps/$id.svg"
+  "share/man/man1/tinkertone.1.gz" "share/man/man1/tinkertone-render.1.gz"
+  "share/doc/tinkertone/copyright" "share/doc/tinkertone/changelog.gz")
+for size in 16 32 48 64 128; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
+for file in "${expected[@]}"; do [[ -f "$root/$file" ]] || fail "not installed: $prefix/$file"; done
+for program in tinkertone tinkertone-render; do
+  [[ -x "$root/bin/$program" ]] || fail "$prefix/bin/$program is not executable"
+done
+
+# Each PNG is the size its folder names: width and height from the PNG header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3 * 256 + $4, $7 * 256 + $8 }'; }
+for size in 16 32 48 64 128; do
+  png="$share/icons/hicolor/${size}x$size/apps/$id.png"
+  [[ -f "$png" && "$(png_size "$png")" == "${size}x$size" ]] || fail "$png is not ${size}x$size"
+done
+
+# The menu entry: named by the id, pointing at the installed program and the icon.
+if [[ -f "$desktop" ]]; then
+  check_desktop_file "$desktop" || fail "the menu entry does not validate"
+  grep -qx "Icon=$id" "$desktop" || fail "the menu entry's icon is not $id"
+  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+  [[ -x "$root/bin/$exec_name" ]] || fail "the menu entry runs '$exec_name', which is not installed in bin"
+  grep -q '^Categories=AudioVideo;Audio;' "$desktop" || fail "the menu entry is not in AudioVideo;Audio;"
+  grep -v '^Name=' "$desktop" >"$work/no-name.desktop"
+  check_desktop_file "$work/no-name.desktop" >/dev/null && fail "desktop-file-validate passed an entry without Name"
+fi
+
+# The metainfo: its id, and a launchable that is the installed menu entry.
+if [[ -f "$metainfo" ]]; then
+  check_metainfo "$metainfo" || fail "the metainfo does not validate"
+  grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+  [[ -f "$share/applications/$launchable" ]] || fail "the metainfo's launchable '$launchable' is not installed"
+  grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" || fail "no release $version with a date"
+  sed "s:<id>$id</id>:<id>not a valid id</id>:" "$metainfo" >"$work/bad-id.metainfo.xml"
+  check_metainfo "$work/bad-id.metainfo.xml" >/dev/null && fail "appstreamcli passed a metainfo with a bad id"
+fi
+
+# The manual pages, as man reads them from the installed files.
+for page in tinkertone tinkertone-render; do
+  file="$share/man/man1/$page.1.gz"
+  [[ -f "$file" ]] || continue
+  check_manual_page "$file" || fail "$page(1) renders with warnings"
+  { zcat "$file"; echo ".XY not a macro"; } >"$work/broken-$page.1"
+  check_manual_page "$work/broken-$page.1" >/dev/null && fail "man --warnings passed a page with an unknown macro"
+done
+grep -q "$id/debug.log" <(zcat "$share/man/man1/tinkertone.1.gz") ||
+  fail "tinkertone(1) does not say where the installed program's debug log is"
+
+# The staged programs work from the staged bin.
+render="$root/bin/tinkertone-render"
+[[ "$("$render" --version)" == "tinkertone-render $version" ]] ||
+  fail "the staged tinkertone-render --version says '$("$render" --version)', not tinkertone-render $version"
+(cd "$work" && "$render" -o short.wav --blocks 2) || fail "the staged tinkertone-render could not render"
+# 44 header bytes and two blocks of 2048 stereo 8-bit frames.
+[[ -f "$work/short.wav" && $(stat -c %s "$work/short.wav") -eq $((44 + 2 * 2048 * 2)) ]] ||
+  fail "the staged render is not two blocks of 8-bit stereo"
+
+# tinkertone-render(1) in step with --help; a page missing a setting must not pass.
+"$render" --help >"$work/help.txt"
+zcat "$share/man/man1/tinkertone-render.1.gz" >"$work/tinkertone-render.1"
+check_render_page_matches_help "$work/tinkertone-render.1" "$work/help.txt" ||
+  fail "tinkertone-render(1) is not in step with --help"
+grep -v '^\.B volume$' "$work/tinkertone-render.1" >"$work/no-volume.1"
+check_render_page_matches_help "$work/no-volume.1" "$work/help.txt" >/dev/null &&
+  fail "the page check passed a page without the volume setting"
+
+[[ $failures -eq 0 ]] || exit 1
+echo "staged install: files in place, validators pass (and fail on broken copies), pages in step, programs run"
