@@ -1,22 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for one purpose: "run" (build and
 # play), "package" (build the Debian package) or "test" (build and run every test
-# headless, the packaging tests included). Installs nothing that is
-# already there; uses sudo when not run as root.
+# headless, the packaging tests included). Installs nothing that is already there;
+# uses sudo when not run as root.
 set -euo pipefail
 
 # rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing.
 build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin)
 # ALSA's bridge to PulseAudio (and PipeWire's Pulse service) is how PortAudio reaches a desktop's sound server.
 run_pkgs=(libasound2-plugins)
-# A private PulseAudio server with a null sink, and sox to measure what it received;
-# a private X server and xdotool to start and end the real program in the start-up test;
-# clang-format for the format check.
-# The Debian package's tools (dpkg-shlibdeps, file, lintian) and the desktop's own
-# validators for the menu entry, the metainfo and the manual pages.
+# The Debian package's tools: dpkg-shlibdeps for its dependencies, file, lintian.
 package_pkgs=(dpkg-dev file lintian)
+# A private PulseAudio server with a null sink, and sox to measure what it received;
+# a private X server, xdotool and xprop to start, inspect and end the real program;
+# clang-format for the format check; the desktop's own validators for the menu
+# entry, the metainfo and the manual pages.
 test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format
-           "${package_pkgs[@]}" desktop-file-utils appstream man-db)
+           "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils)
 
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
