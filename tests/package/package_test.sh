@@ -144,9 +144,9 @@ grep -q "\"$wm_class\"" <<<"$(xprop -id "$window" WM_CLASS)" ||
 # 612 x 183 units.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" $((WIDTH * 545 / 612)) $((HEIGHT * 152 / 183)) click 1
-# 2.5 s of 16-bit stereo at the sink's rate, once the sound arrives.
+# 4 s of 16-bit stereo at the sink's rate, once the sound arrives.
 rate=$(pactl list short sinks | awk -v sink="$TINKERTONE_TEST_SINK" '$2 == sink { print $0 }' | grep -o '[0-9]*Hz' | tr -d Hz)
-wanted=$((44 + ${rate:-44100} * 4 * 5 / 2))
+wanted=$((44 + ${rate:-44100} * 4 * 4))
 for _ in $(seq 400); do
   [[ -f "$work/heard.wav" && $(stat -c %s "$work/heard.wav") -ge $wanted ]] && break
   sleep 0.05
