@@ -17,19 +17,36 @@ void Clear(float* channel, int frameCount) {
   for (int i = 0; i < frameCount; ++i) channel[i] = 0.0f;
 }
 
+// A cleared gate uses the fixed factor 127 instead of the volume.
+float TargetAmplitude(const CSynthEngine& e, int i) {
+  const double gain = Load(e.gate) != 0 ? static_cast<double>(Load(e.volume)) : 127.0;
+  return static_cast<float>(Load(e.osc[i].level) * gain);
+}
+
+int TargetFrequency(const CSynthEngine& e, int i) {
+  return i == 0 ? Load(e.frequency) : SaturatingAdd(Load(e.frequency), Load(e.detune));
+}
+
 }  // namespace
 
 void CSynthEngine::Render(float* channel1, float* channel2, int frameCount) {
   Clear(channel1, frameCount);
   Clear(channel2, frameCount);
 
+  // Both oscillators' settings read at once, as if nothing landed while the
+  // first rendered; then, where the result is provably the same, one pass.
+  const int waveforms[2] = {Load(osc[0].waveform), Load(osc[1].waveform)};
+  const int targetFrequencies[2] = {TargetFrequency(*this, 0), TargetFrequency(*this, 1)};
+  const float targetAmplitudes[2] = {TargetAmplitude(*this, 0), TargetAmplitude(*this, 1)};
+  const bool together =
+      targetFrequencies[1] >= 1 &&
+      RenderTogether(waveforms, targetFrequencies, targetAmplitudes, channel1, channel2, frameCount);
+
   const float savedLfoPhase = Load(lfoPhase);
   const float savedLfoValue = Load(lfoValue);
-  for (int i = 0; i < 2; ++i) {
-    // A cleared gate uses the fixed factor 127 instead of the volume.
-    const double gain = Load(gate) != 0 ? static_cast<double>(Load(volume)) : 127.0;
-    const float targetAmplitude = static_cast<float>(Load(osc[i].level) * gain);
-    const int targetFrequency = i == 0 ? Load(frequency) : SaturatingAdd(Load(frequency), Load(detune));
+  for (int i = 0; i < 2 && !together; ++i) {
+    const float targetAmplitude = TargetAmplitude(*this, i);
+    const int targetFrequency = TargetFrequency(*this, i);
     if (i == 1) {
       if (targetFrequency < 1) continue;
       Store(lfoPhase, savedLfoPhase);

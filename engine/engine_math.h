@@ -3,6 +3,7 @@
 // float-to-int conversion truncates toward zero; out-of-range and NaN values
 // saturate so that extreme settings stay defined instead of overflowing.
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -13,11 +14,10 @@ inline constexpr double kFullCircle = 6.2831854820251465;
 
 // Truncation toward zero; NaN gives 0, values beyond the int range give
 // INT_MIN or INT_MAX. In-range values convert exactly as a cast would.
+// Written as selects, not branches, so frame loops stay straight.
 inline int SaturatingTruncate(double x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483648.0) return INT_MAX;
-  if (x <= -2147483649.0) return INT_MIN;
-  return static_cast<int>(x);
+  const double number = x == x ? x : 0.0;
+  return static_cast<int>(std::min(std::max(number, -2147483648.0), 2147483647.0));
 }
 
 // a + b without signed overflow: the exact sum clipped to the int range.

@@ -1,5 +1,6 @@
 // One LFO step on its own, as the voices take it once per frame.
 
+#include "engine/fast_sine.h"
 #include "engine/lfo_step.h"
 #include "engine/relaxed_atomic.h"
 #include "engine/synth_engine.h"
@@ -13,9 +14,15 @@ void CSynthEngine::StepLfo(int* frequencyInOut, float* amplitudeInOut) {
   if (tinkertone::IsLfoShape(shape)) {
     const double depth = Load(lfoDepth);
     float phase = Load(lfoPhase);
-    const tinkertone::LfoAdvance step =
-        tinkertone::AdvanceLfo(shape, Load(lfoRate), Load(sampleRate), depth, phase, m_random);
-    if (step.update == tinkertone::LfoUpdate::kSine) value = tinkertone::SineLfoValue(phase, depth);
+    const tinkertone::LfoSettings settings =
+        tinkertone::LfoSettingsFor(shape, Load(lfoRate), Load(sampleRate), depth);
+    const tinkertone::LfoAdvance step = tinkertone::AdvanceLfo(settings, phase, m_random);
+    if (step.update == tinkertone::LfoUpdate::kSine) {
+      const double argument = phase;
+      float sine;
+      tinkertone::RoundedSines(&argument, &sine, 1);
+      value = tinkertone::SineLfoValue(sine, depth);
+    }
     if (step.update == tinkertone::LfoUpdate::kSet) value = step.value;
     Store(lfoPhase, phase);
     Store(lfoValue, value);

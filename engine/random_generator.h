@@ -14,6 +14,7 @@ class CRandomGenerator {
   explicit CRandomGenerator(uint32_t seed = 1) : m_state(seed) {}
 
   void Seed(uint32_t seed) { m_state.store(seed, std::memory_order_relaxed); }
+  uint32_t State() const { return m_state.load(std::memory_order_relaxed); }
 
   // 0..kMax inclusive. Only the render thread draws; the state is atomic so
   // that a stray second caller is a lost update rather than a data race.

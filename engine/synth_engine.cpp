@@ -110,3 +110,4 @@ bool CSynthEngine::IsLfoIndicatorLit() const { return Load(lfoPhase) < kHalfCirc
 bool CSynthEngine::IsOscIndicatorLit(int i) const { return Load(osc[i].pwmPhase) < kHalfCircle; }
 
 void CSynthEngine::SeedRandomForTest(uint32_t seed) { m_random.Seed(seed); }
+uint32_t CSynthEngine::RandomStateForTest() const { return m_random.State(); }

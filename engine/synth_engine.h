@@ -95,8 +95,16 @@ class CSynthEngine {
   void RenderNoise(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
                    int frameCount);
 
-  // Tests only: makes Noise and Sample and hold reproducible. The program never calls it.
+  // Both oscillators' calls in one pass, where that gives exactly what one
+  // after the other gives: each waveform Sine to PWM, the LFO not Sample and hold.
+  // Returns false, having done nothing, where it does not.
+  bool RenderTogether(const int waveform[2], const int targetFrequency[2], const float targetAmplitude[2],
+                      float* channel1, float* channel2, int frameCount);
+
+  // Tests only: make Noise and Sample and hold reproducible, and show where the
+  // generator stands. The program never calls them.
   void SeedRandomForTest(uint32_t seed);
+  uint32_t RandomStateForTest() const;
 
  private:
   CRandomGenerator m_random;

@@ -4,36 +4,53 @@
 // the LFO act on them, take one waveform step, and add the sample into both
 // channels with the pan weighting and a clamp on the running sum.
 //
-// The frames are worked in short runs, stage by stage, so that the sin calls
-// of a run (the LFO's and the voice's) do not wait on one another; each frame
-// still computes exactly what it would alone. Every parameter read once per
-// frame is read in frame order, and the sample rate once per frame for the
-// LFO and the voice together, so each run is one that the frame-at-a-time
-// order could also have produced under concurrent changes. Random draws stay
-// in frame order: the LFO's, then the voice's.
+// Every field the frames read is read once, as the call starts. That is the
+// order a concurrent change would take if it landed just after the start,
+// which the engine's rules allow; so within a call the sample rate, the
+// glide's start, the LFO settings and the voice's own settings do not change,
+// and every quotient of them is formed once. The frames are worked in runs,
+// stage by stage, so that the loops are straight and the sines of a run are
+// taken together. Each frame still computes exactly what it would alone, and
+// random draws stay in frame order: the LFO's, then the voice's.
+//
+// Two oscillators may run as two lanes of one pass where that is provably the
+// same as one after the other: neither draws random numbers, so both see the
+// same LFO trajectory from the same start, which is then stepped once; their
+// phases advance side by side; and each run adds oscillator 1's samples
+// before oscillator 2's, so every buffer element sees the same sums.
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 #include <concepts>
+#include <cstdint>
 #include <type_traits>
 
 #include "engine/engine_math.h"
+#include "engine/fast_sine.h"
 #include "engine/lfo_step.h"
 #include "engine/relaxed_atomic.h"
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 
 namespace tinkertone {
 
-inline constexpr int kRunLength = 32;
+// Frames per run; the lights' phases are stored once a run, about every 3 ms
+// at 22050 Hz, often enough that they blink as smoothly as before.
+inline constexpr int kRunLength = 64;
 
-// What a voice supplies; j is the frame's place in its run.
+// What a voice supplies; j is the frame's place in its run. Increment and
+// Advance matter only to a voice with kHasFrequency.
 template <class V>
-concept FrameVoice = requires(V& voice, int j, int f, double rate, double sine, float a) {
-  typename std::bool_constant<V::kHasFrequency>;          // it plays a pitch: f glides, the LFO may move it
-  typename std::bool_constant<V::kCallsSin>;              // Finish is handed sin(Advance's result)
-  voice.Prepare(j);                                       // after frame j's LFO phase step (Noise draws here)
-  { voice.Advance(j, f, rate) } -> std::same_as<double>;  // in frame order: moves the phases
-  { voice.Finish(j, sine, a) } -> std::same_as<float>;    // forms the sample
+concept FrameVoice = requires(V& voice, typename V::State& s, int j, int f, double rate, float sine,
+                              float a) {
+  typename std::bool_constant<V::kHasFrequency>;        // it plays a pitch: f glides, the LFO may move it
+  typename std::bool_constant<V::kCallsSin>;            // Finish is handed sin(Advance's result) as a float
+  voice.state;                                          // the phases Advance moves, as a State
+  voice.Begin(rate);                                    // once, before the first frame
+  voice.Prepare(j);                                     // after frame j's LFO step (Noise draws here)
+  { voice.Finish(j, sine, a) } -> std::same_as<float>;  // forms the sample
+  voice.StoreLights();                                  // after each run: the phases the lights read
+  voice.StoreEnd();                                     // after the last frame: phases and last sample
 };
 
 struct ChannelGains {
@@ -49,92 +66,168 @@ inline ChannelGains GainsFromPan(float pan) {
 }
 
 // Clamps after each oscillator, so the second one adds to what the first left.
-inline void AddClamped(float* channel, int i, float sample, float gain) {
+inline void AddClamped(float* channel, const float* samples, int count, float gain) {
   if (channel == nullptr) return;
-  const float weighted = static_cast<float>(static_cast<double>(sample) * gain);
-  float v = static_cast<float>(static_cast<double>(channel[i]) + weighted);
-  if (v > 1.0f) {
-    v = 1.0f;
-  } else if (v < -1.0f) {
-    v = -1.0f;
+  for (int j = 0; j < count; ++j) {
+    const float weighted = static_cast<float>(static_cast<double>(samples[j]) * gain);
+    const float v = static_cast<float>(static_cast<double>(channel[j]) + weighted);
+    channel[j] = std::min(std::max(v, -1.0f), 1.0f);  // NaN passes, as the comparisons let it
   }
-  channel[i] = v;
 }
 
+// t = i / n for the frames of one run; i * (1 / n) is the same value only when n is a power of two.
+inline void BlockFractions(int start, int count, int frameCount, double n, float* t) {
+  if ((frameCount & (frameCount - 1)) == 0) {
+    const double reciprocal = 1.0 / n;
+    for (int j = 0; j < count; ++j) t[j] = static_cast<float>((start + j) * reciprocal);
+  } else {
+    for (int j = 0; j < count; ++j) t[j] = static_cast<float>((start + j) / n);
+  }
+}
+
+// One oscillator's share of a pass: its settings, read as it starts, and the
+// per-frame values of the current run.
 template <FrameVoice Voice>
-inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int oscIndex, int targetFrequency,
-                           float targetAmplitude, float* channel1, float* channel2, int frameCount,
-                           Voice& voice) {
-  const ChannelGains gains = GainsFromPan(Load(engine.osc[oscIndex].pan));
+struct VoiceLane {
+  Voice& voice;
+  ChannelGains gains;
+  double glideFrequency;
+  double glideAmplitude;
+  double target;
+  float targetAmplitude;
+  float* channel1;
+  float* channel2;
+  int f[kRunLength];
+  float a[kRunLength];
+  double increment[kRunLength];
+  double sinArgument[kRunLength];
+  float sine[kRunLength];
+  float samples[kRunLength];
+
+  VoiceLane(CSynthEngine& engine, int oscIndex, int targetFrequency, float targetAmplitudeIn, float* ch1,
+            float* ch2, Voice& v)
+      : voice(v),
+        gains(GainsFromPan(Load(engine.osc[oscIndex].pan))),
+        glideFrequency(Load(engine.prevFrequency[oscIndex])),
+        glideAmplitude(Load(engine.prevAmplitude[oscIndex])),
+        target(static_cast<float>(targetFrequency)),
+        targetAmplitude(targetAmplitudeIn),
+        channel1(ch1),
+        channel2(ch2) {}
+
+  // t and u are single precision, and the blend truncates: with frame counts
+  // that are not powers of two a steady pitch can run 1 Hz low.
+  void Glide(const float* t, int count) {
+    for (int j = 0; j < count; ++j) {
+      const float u = static_cast<float>(1.0 - t[j]);
+      f[j] = 0;
+      if constexpr (Voice::kHasFrequency) {
+        f[j] = SaturatingTruncate(glideFrequency * static_cast<double>(u) + target * t[j]);
+      }
+      a[j] = static_cast<float>(glideAmplitude * static_cast<double>(u) +
+                                static_cast<double>(targetAmplitude) * t[j]);
+    }
+  }
+
+  void Modulate(int destination, const float* value, int count, double rateBase) {
+    if (destination == kLfoToAmplitude) {
+      for (int j = 0; j < count; ++j) a[j] = ModulateAmplitude(value[j], a[j]);
+    } else if (destination == kLfoToFrequency && Voice::kHasFrequency) {
+      for (int j = 0; j < count; ++j) f[j] = ModulateFrequency(value[j], f[j]);
+    }
+    if constexpr (Voice::kHasFrequency) {
+      for (int j = 0; j < count; ++j) increment[j] = Voice::Increment(f[j], rateBase);
+    }
+  }
+
+  void Advance(int j, typename Voice::State& state) {
+    if constexpr (Voice::kHasFrequency) sinArgument[j] = voice.Advance(j, increment[j], state);
+  }
+
+  void Finish(int start, int count) {
+    if constexpr (Voice::kCallsSin) RoundedSines(sinArgument, sine, count);
+    for (int j = 0; j < count; ++j) samples[j] = voice.Finish(j, Voice::kCallsSin ? sine[j] : 0.0f, a[j]);
+    AddClamped(channel1 == nullptr ? nullptr : channel1 + start, samples, count, gains.channel1);
+    AddClamped(channel2 == nullptr ? nullptr : channel2 + start, samples, count, gains.channel2);
+  }
+};
+
+// The frames of one or two lanes. The caller has read the LFO's shape and
+// passes it, so that the choice of lanes and the frames agree on it.
+template <class... Lanes>
+inline void RunFrames(CSynthEngine& engine, CRandomGenerator& random, int shape, int frameCount,
+                      Lanes&... lanes) {
   if (frameCount < 1) return;
   const double n = static_cast<float>(frameCount);
-  const double target = static_cast<float>(targetFrequency);
+  const double rateBase = Load(engine.sampleRate);
+  const int destination = Load(engine.lfoDestination);
+  const LfoSettings lfo = LfoSettingsFor(shape, Load(engine.lfoRate), rateBase, Load(engine.lfoDepth));
+  (lanes.voice.Begin(rateBase), ...);
   // Only the render thread writes the LFO's state, so a local copy is exact.
   float lfoPhase = Load(engine.lfoPhase);
   float lfoValue = Load(engine.lfoValue);
-  HeldLfoSine heldSine;
+  // Once a step leaves the phase's bits as they were and draws nothing, every
+  // further step of the call repeats it: the LFO holds still.
+  bool lfoHeld = !IsLfoShape(shape);
 
   for (int start = 0; start < frameCount; start += kRunLength) {
     const int count = std::min(kRunLength, frameCount - start);
-    int f[kRunLength];
-    float a[kRunLength];
-    double rateBase[kRunLength];
+    float t[kRunLength];
     LfoUpdate update[kRunLength];
-    float lfoStepPhase[kRunLength];
-    double lfoDepth[kRunLength];
     float value[kRunLength];
-    double sinArgument[kRunLength];
+    double lfoArgument[kRunLength];
+    float lfoSine[kRunLength];
 
-    // Glide and LFO phase.
+    BlockFractions(start, count, frameCount, n, t);
+    (lanes.Glide(t, count), ...);
+    // LFO phase, then the voice's draw, frame by frame.
+    int stepped = 0;
     for (int j = 0; j < count; ++j) {
-      const int i = start + j;
-      // t and u are single precision, and the blend truncates: with frame
-      // counts that are not powers of two a steady pitch can run 1 Hz low.
-      const float t = static_cast<float>(i / n);
-      const float u = static_cast<float>(1.0 - t);
-      f[j] = 0;
-      if constexpr (Voice::kHasFrequency) {
-        f[j] = SaturatingTruncate(Load(engine.prevFrequency[oscIndex]) * static_cast<double>(u) + target * t);
-      }
-      a[j] = static_cast<float>(Load(engine.prevAmplitude[oscIndex]) * static_cast<double>(u) +
-                                static_cast<double>(targetAmplitude) * t);
-      rateBase[j] = Load(engine.sampleRate);
       update[j] = LfoUpdate::kHold;
-      const int shape = Load(engine.lfoWaveform);
-      if (IsLfoShape(shape)) {
-        lfoDepth[j] = Load(engine.lfoDepth);
-        const LfoAdvance step =
-            AdvanceLfo(shape, Load(engine.lfoRate), rateBase[j], lfoDepth[j], lfoPhase, random);
+      if (!lfoHeld) {
+        const uint32_t before = std::bit_cast<uint32_t>(lfoPhase);
+        const LfoAdvance step = AdvanceLfo(lfo, lfoPhase, random);
         update[j] = step.update;
         value[j] = step.value;
-        lfoStepPhase[j] = lfoPhase;
-        Store(engine.lfoPhase, lfoPhase);
+        lfoArgument[j] = lfoPhase;
+        lfoHeld = !step.drew && std::bit_cast<uint32_t>(lfoPhase) == before;
+        stepped = j + 1;
       }
-      voice.Prepare(j);
+      (lanes.voice.Prepare(j), ...);
     }
-    // LFO values: the sin calls of the run are independent of each other.
+    // LFO values: the Sine shape's sines of the run at once.
+    if (update[0] == LfoUpdate::kSine) RoundedSines(lfoArgument, lfoSine, stepped);
     for (int j = 0; j < count; ++j) {
       if (update[j] == LfoUpdate::kSine) {
-        lfoValue = static_cast<float>(heldSine.Of(lfoStepPhase[j]) * lfoDepth[j]);
+        lfoValue = SineLfoValue(lfoSine[j], lfo.depth);
       } else if (update[j] == LfoUpdate::kSet) {
         lfoValue = value[j];
       }
       value[j] = lfoValue;
     }
-    Store(engine.lfoValue, lfoValue);
-    // Modulation, then the waveform's phases in frame order.
-    for (int j = 0; j < count; ++j) {
-      ApplyLfo(Load(engine.lfoDestination), value[j], Voice::kHasFrequency ? &f[j] : nullptr, &a[j]);
-      sinArgument[j] = voice.Advance(j, f[j], rateBase[j]);
-    }
-    // Samples into the channels.
-    for (int j = 0; j < count; ++j) {
-      const double sine = Voice::kCallsSin ? std::sin(sinArgument[j]) : 0.0;
-      const float s = voice.Finish(j, sine, a[j]);
-      AddClamped(channel1, start + j, s, gains.channel1);
-      AddClamped(channel2, start + j, s, gains.channel2);
-    }
+    (lanes.Modulate(destination, value, count, rateBase), ...);
+    // The waveforms' phases in frame order, the lanes side by side, each
+    // lane's running state in locals so that nothing waits on memory.
+    [&](auto... states) {
+      for (int j = 0; j < count; ++j) (lanes.Advance(j, states), ...);
+      ((lanes.voice.state = states), ...);
+    }(lanes.voice.state...);
+    (lanes.Finish(start, count), ...);
+
+    if (IsLfoShape(shape)) Store(engine.lfoPhase, lfoPhase);
+    (lanes.voice.StoreLights(), ...);
   }
+  Store(engine.lfoValue, lfoValue);
+  (lanes.voice.StoreEnd(), ...);
+}
+
+// One oscillator's call, as the block renderer makes it.
+template <FrameVoice Voice>
+inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int oscIndex, int targetFrequency,
+                           float targetAmplitude, float* channel1, float* channel2, int frameCount,
+                           Voice& voice) {
+  VoiceLane<Voice> lane(engine, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, voice);
+  RunFrames(engine, random, Load(engine.lfoWaveform), frameCount, lane);
 }
 
 }  // namespace tinkertone

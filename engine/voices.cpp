@@ -2,15 +2,16 @@
 // in its own units, and correct it at most once per sample, so a phase taken
 // over from another voice returns to range one correction per frame. Only the
 // voices write phase, pwmPhase and lastSample, so each voice reads them once
-// per call and stores them every frame for the panel's indicators.
+// per call and stores them when the call ends; pwmPhase, which the panel's
+// lights read, also after every run of frames.
 
-#include <cmath>
 #include <cstdint>
 
 #include "engine/engine_math.h"
 #include "engine/relaxed_atomic.h"
 #include "engine/synth_engine.h"
 #include "engine/voice_frame.h"
+#include "engine/waveform_codes.h"
 
 using tinkertone::kFullCircle;
 using tinkertone::kRunLength;
@@ -24,43 +25,61 @@ namespace {
 struct SineVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = true;
+  struct State {
+    float phase;
+  };
   SynthOsc& osc;
-  float phase = Load(osc.phase);
+  State state{Load(osc.phase)};
+  float last = Load(osc.lastSample);
 
+  void Begin(double) {}
   void Prepare(int) {}
-  double Advance(int, int f, double rateBase) {
-    phase = static_cast<float>(phase + f * kFullCircle / rateBase);
-    if (phase > kFullCircle) phase = static_cast<float>(phase - kFullCircle);
-    Store(osc.phase, phase);
-    return phase;
+  static double Increment(int f, double rateBase) { return f * kFullCircle / rateBase; }
+  double Advance(int, double increment, State& s) {
+    s.phase = static_cast<float>(s.phase + increment);
+    if (s.phase > kFullCircle) s.phase = static_cast<float>(s.phase - kFullCircle);
+    return s.phase;
   }
-  float Finish(int, double sine, float a) {
-    const float s = static_cast<float>(static_cast<float>(sine) * (static_cast<double>(a) + a));
-    Store(osc.lastSample, s);
-    return s;
+  float Finish(int, float sine, float a) {
+    last = static_cast<float>(sine * (static_cast<double>(a) + a));
+    return last;
+  }
+  void StoreLights() {}
+  void StoreEnd() {
+    Store(osc.phase, state.phase);
+    Store(osc.lastSample, last);
   }
 };
 
 struct SawtoothVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
+  struct State {
+    float p;
+  };
   SynthOsc& osc;
-  float p = Load(osc.phase);
+  State state{Load(osc.phase)};
+  float last = Load(osc.lastSample);
   float phase[kRunLength] = {};
 
+  void Begin(double) {}
   void Prepare(int) {}
-  double Advance(int j, int f, double rateBase) {
-    const int64_t d = 2 * static_cast<int64_t>(f);  // wide: f may be saturated
-    p = static_cast<float>(p + static_cast<double>(d) / rateBase);
-    if (p > 1.0f) p = static_cast<float>(p - 2.0);
-    Store(osc.phase, p);
-    phase[j] = p;
+  // d = 2 f in a wide integer (f may be saturated), which 2.0 x f gives exactly in a double.
+  static double Increment(int f, double rateBase) { return 2.0 * f / rateBase; }
+  double Advance(int j, double increment, State& s) {
+    s.p = static_cast<float>(s.p + increment);
+    if (s.p > 1.0f) s.p = static_cast<float>(s.p - 2.0);
+    phase[j] = s.p;
     return 0.0;
   }
-  float Finish(int j, double, float a) {
-    const float s = static_cast<float>(static_cast<double>(phase[j]) * a);
-    Store(osc.lastSample, s);
-    return s;
+  float Finish(int j, float, float a) {
+    last = static_cast<float>(static_cast<double>(phase[j]) * a);
+    return last;
+  }
+  void StoreLights() {}
+  void StoreEnd() {
+    Store(osc.phase, state.p);
+    Store(osc.lastSample, last);
   }
 };
 
@@ -69,93 +88,114 @@ struct SawtoothVoice {
 struct TriangleVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
+  struct State {
+    float p;
+    float direction;
+  };
   SynthOsc& osc;
-  float p = Load(osc.phase);
-  float direction = Load(osc.lastSample);
+  State state{Load(osc.phase), Load(osc.lastSample)};
   float phase[kRunLength] = {};
 
+  void Begin(double) {}
   void Prepare(int) {}
-  double Advance(int j, int f, double rateBase) {
-    if (direction != 1.0f && direction != -1.0f) {
-      direction = 1.0f;
-      Store(osc.lastSample, direction);
-    }
-    const double increment = static_cast<double>(f) / rateBase;
-    if (direction > 0.0f) {
-      p = static_cast<float>(increment + p);
-      if (p > 1.0f) {
-        p = static_cast<float>(1.0 - p);
-        direction = -1.0f;
-        Store(osc.lastSample, direction);
+  static double Increment(int f, double rateBase) { return static_cast<double>(f) / rateBase; }
+  double Advance(int j, double increment, State& s) {
+    if (s.direction != 1.0f && s.direction != -1.0f) s.direction = 1.0f;
+    if (s.direction > 0.0f) {
+      s.p = static_cast<float>(increment + s.p);
+      if (s.p > 1.0f) {
+        s.p = static_cast<float>(1.0 - s.p);
+        s.direction = -1.0f;
       }
     } else {
-      p = static_cast<float>(p - increment);
-      if (p < -1.0f) {
-        p = static_cast<float>(-1.0 - p);
-        direction = 1.0f;
-        Store(osc.lastSample, direction);
+      s.p = static_cast<float>(s.p - increment);
+      if (s.p < -1.0f) {
+        s.p = static_cast<float>(-1.0 - s.p);
+        s.direction = 1.0f;
       }
     }
-    Store(osc.phase, p);
-    phase[j] = p;
+    phase[j] = s.p;
     return 0.0;
   }
-  float Finish(int j, double, float a) { return static_cast<float>(static_cast<double>(a) * phase[j]); }
+  float Finish(int j, float, float a) { return static_cast<float>(static_cast<double>(a) * phase[j]); }
+  void StoreLights() {}
+  void StoreEnd() {
+    Store(osc.phase, state.p);
+    Store(osc.lastSample, state.direction);
+  }
 };
 
 // Low for the first pulseWidth / 2 of each cycle; the width is read once per call.
 struct PulseVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
+  struct State {
+    float p;
+  };
   SynthOsc& osc;
   double threshold = Load(osc.pulseWidth) * 0.5;
-  float p = Load(osc.phase);
+  State state{Load(osc.phase)};
+  float last = Load(osc.lastSample);
   float phase[kRunLength] = {};
 
+  void Begin(double) {}
   void Prepare(int) {}
-  double Advance(int j, int f, double rateBase) {
-    p = static_cast<float>(static_cast<double>(f) / rateBase + p);
-    if (p > 1.0f) p = static_cast<float>(p - 1.0);
-    Store(osc.phase, p);
-    phase[j] = p;
+  static double Increment(int f, double rateBase) { return static_cast<double>(f) / rateBase; }
+  double Advance(int j, double increment, State& s) {
+    s.p = static_cast<float>(increment + s.p);
+    if (s.p > 1.0f) s.p = static_cast<float>(s.p - 1.0);
+    phase[j] = s.p;
     return 0.0;
   }
-  float Finish(int j, double, float a) {
-    const float s = phase[j] > threshold ? a : -a;
-    Store(osc.lastSample, s);
-    return s;
+  float Finish(int j, float, float a) {
+    last = phase[j] > threshold ? a : -a;
+    return last;
+  }
+  void StoreLights() {}
+  void StoreEnd() {
+    Store(osc.phase, state.p);
+    Store(osc.lastSample, last);
   }
 };
 
 // A pulse whose switching point the oscillator's own slow sine moves between
-// 0.5 and 0.5 + depth / 2 of the cycle. Depth is read once per call, the
-// modulator's rate every frame.
+// 0.5 and 0.5 + depth / 2 of the cycle. Depth and the modulator's rate are
+// read once per call.
 struct PwmVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = true;
+  struct State {
+    float modPhase;
+    float p;
+  };
   SynthOsc& osc;
   double depth = Load(osc.pwmDepth);
-  float modPhase = Load(osc.pwmPhase);
-  float p = Load(osc.phase);
+  double modIncrement = 0.0;
+  State state{Load(osc.pwmPhase), Load(osc.phase)};
+  float last = Load(osc.lastSample);
   float phase[kRunLength] = {};
 
+  void Begin(double rateBase) { modIncrement = Load(osc.pwmRate) * kFullCircle / rateBase; }
   void Prepare(int) {}
-  double Advance(int j, int f, double rateBase) {
-    modPhase = static_cast<float>(modPhase + Load(osc.pwmRate) * kFullCircle / rateBase);
-    if (modPhase > kFullCircle) modPhase = static_cast<float>(modPhase - kFullCircle);
-    Store(osc.pwmPhase, modPhase);
-    p = static_cast<float>(static_cast<double>(f) / rateBase + p);
-    if (p > 1.0f) p = static_cast<float>(p - 1.0);
-    Store(osc.phase, p);
-    phase[j] = p;
-    return modPhase;
+  static double Increment(int f, double rateBase) { return static_cast<double>(f) / rateBase; }
+  double Advance(int j, double increment, State& s) {
+    s.modPhase = static_cast<float>(s.modPhase + modIncrement);
+    if (s.modPhase > kFullCircle) s.modPhase = static_cast<float>(s.modPhase - kFullCircle);
+    s.p = static_cast<float>(increment + s.p);
+    if (s.p > 1.0f) s.p = static_cast<float>(s.p - 1.0);
+    phase[j] = s.p;
+    return s.modPhase;
   }
-  float Finish(int j, double sine, float a) {
-    const float m = static_cast<float>(sine);
+  float Finish(int j, float m, float a) {
     const float width = static_cast<float>(0.5 + ((m + 1.0) * 0.5 * depth) * 0.5);
-    const float s = phase[j] > width ? a : -a;
-    Store(osc.lastSample, s);
-    return s;
+    last = phase[j] > width ? a : -a;
+    return last;
+  }
+  void StoreLights() { Store(osc.pwmPhase, state.modPhase); }
+  void StoreEnd() {
+    Store(osc.pwmPhase, state.modPhase);
+    Store(osc.phase, state.p);
+    Store(osc.lastSample, last);
   }
 };
 
@@ -163,21 +203,79 @@ struct PwmVoice {
 struct NoiseVoice {
   static constexpr bool kHasFrequency = false;
   static constexpr bool kCallsSin = false;
+  struct State {};
   SynthOsc& osc;
   CRandomGenerator& random;
+  State state = {};
+  float last = Load(osc.lastSample);
   int draw[kRunLength] = {};
 
+  void Begin(double) {}
   void Prepare(int j) { draw[j] = random.Next(); }
-  double Advance(int, int, double) { return 0.0; }
-  float Finish(int j, double, float a) {
-    const float s = static_cast<float>(
+  float Finish(int j, float, float a) {
+    last = static_cast<float>(
         draw[j] / static_cast<double>(CRandomGenerator::kMax) * (static_cast<double>(a) + a) - a);
-    Store(osc.lastSample, s);
-    return s;
+    return last;
   }
+  void StoreLights() {}
+  void StoreEnd() { Store(osc.lastSample, last); }
 };
 
+// Calls use(voice) with the voice of a waveform code that has a phase (Sine to PWM).
+template <class Use>
+void WithPhasedVoice(int waveform, SynthOsc& osc, Use&& use) {
+  switch (waveform) {
+    case kWaveSine: {
+      SineVoice v{osc};
+      use(v);
+      break;
+    }
+    case kWaveSawtooth: {
+      SawtoothVoice v{osc};
+      use(v);
+      break;
+    }
+    case kWaveTriangle: {
+      TriangleVoice v{osc};
+      use(v);
+      break;
+    }
+    case kWavePulse: {
+      PulseVoice v{osc};
+      use(v);
+      break;
+    }
+    default: {  // kWavePwm
+      PwmVoice v{osc};
+      use(v);
+      break;
+    }
+  }
+}
+
+bool HasPhasedVoice(int waveform) { return waveform >= kWaveSine && waveform <= kWavePwm; }
+
 }  // namespace
+
+bool CSynthEngine::RenderTogether(const int waveform[2], const int targetFrequency[2],
+                                  const float targetAmplitude[2], float* channel1, float* channel2,
+                                  int frameCount) {
+  // Noise and Sample and hold draw random numbers, whose order only one
+  // oscillator after the other keeps.
+  const int shape = Load(lfoWaveform);
+  if (!HasPhasedVoice(waveform[0]) || !HasPhasedVoice(waveform[1]) || shape == kLfoSampleAndHold)
+    return false;
+  WithPhasedVoice(waveform[0], osc[0], [&](auto& first) {
+    WithPhasedVoice(waveform[1], osc[1], [&](auto& second) {
+      tinkertone::VoiceLane lane1(*this, 0, targetFrequency[0], targetAmplitude[0], channel1, channel2,
+                                  first);
+      tinkertone::VoiceLane lane2(*this, 1, targetFrequency[1], targetAmplitude[1], channel1, channel2,
+                                  second);
+      tinkertone::RunFrames(*this, m_random, shape, frameCount, lane1, lane2);
+    });
+  });
+  return true;
+}
 
 void CSynthEngine::RenderSine(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
                               float* channel2, int frameCount) {
