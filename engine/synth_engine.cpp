@@ -71,7 +71,7 @@ float CSynthEngine::GetOscPwmRate(int i) const { return Load(osc[i].pwmRate); }
 void CSynthEngine::SetOscPwmDepth(int i, float x) { Store(osc[i].pwmDepth, ClampUnit(x)); }
 float CSynthEngine::GetOscPwmDepth(int i) const { return Load(osc[i].pwmDepth); }
 
-void CSynthEngine::SetFrequency(int hz) { Store(frequency, hz < 10 ? 10 : hz); }
+void CSynthEngine::SetFrequency(int hz) { Store(frequency, hz < kLowestFrequency ? kLowestFrequency : hz); }
 int CSynthEngine::GetFrequency() const { return Load(frequency); }
 void CSynthEngine::SetVolume(float x) { Store(volume, x); }
 float CSynthEngine::GetVolume() const { return Load(volume); }

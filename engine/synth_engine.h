@@ -23,6 +23,9 @@ struct SynthOsc {
   std::atomic<float> pwmDepth;    // pulse-width modulation depth 0..1
 };
 
+// SetFrequency raises a pitch below this to it.
+constexpr int kLowestFrequency = 10;
+
 class CSynthEngine {
  public:
   CSynthEngine();

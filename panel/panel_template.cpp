@@ -1,6 +1,8 @@
 // Dialog resource 102, the front panel: 66 items in template order. Template order
 // is also the tab order and decides the radio groups: the statics carry WS_GROUP,
-// so each label after a run of radio buttons closes that run's group.
+// so each label after a run of radio buttons closes that run's group. The first
+// button of each choice group carries WS_TABSTOP, so that the keyboard reaches the
+// group (on its checked button); the lights' groups have none.
 #include "panel/panel_template.h"
 
 #include <iterator>
@@ -15,6 +17,7 @@ constexpr auto Trackbar = DialogItemClass::Trackbar;
 
 constexpr DWORD kItem = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kRadio = kItem | BS_AUTORADIOBUTTON;
+constexpr DWORD kFirstRadio = kRadio | WS_GROUP | WS_TABSTOP;
 constexpr DWORD kPush = kItem | BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kHiddenCheck = WS_CHILD | BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kGroupBox = kItem | BS_GROUPBOX | BS_CENTER;
@@ -31,7 +34,7 @@ constexpr const char* kCreditLine =
 
 // class, id, caption, x, y, width, height (dialog units), style, extended style
 const DialogItemTemplate kItems[] = {
-    {Button, kIdLfoSine, "Sine", 485, 30, 30, 10, kRadio | WS_GROUP, 0},                  // 1
+    {Button, kIdLfoSine, "Sine", 485, 30, 30, 10, kFirstRadio, 0},                        // 1
     {Button, kIdLfoSquare, "Square", 485, 43, 39, 10, kRadio, 0},                         // 2
     {Button, kIdLfoSampleAndHold, "S&&H", 485, 56, 30, 10, kRadio, 0},                    // 3
     {Button, kIdLfoRampUp, "Ramp /|", 525, 30, 41, 10, kRadio, 0},                        // 4
@@ -45,7 +48,7 @@ const DialogItemTemplate kItems[] = {
     {Static, -1, "PWM\r\nRate", 60, 100, 30, 15, kCentredText, 0},                        // 12
     {Static, -1, "PWM\r\nDepth", 85, 100, 30, 17, kCentredText, 0},                       // 13
     {Button, -1, "Osc 1", 5, 5, 170, 135, kGroupBox, 0},                                  // 14
-    {Button, kIdOsc1Sine, "Sine", 125, 30, 30, 10, kRadio | WS_GROUP, 0},                 // 15
+    {Button, kIdOsc1Sine, "Sine", 125, 30, 30, 10, kFirstRadio, 0},                       // 15
     {Button, kIdOsc1Triangle, "Triangle", 125, 43, 41, 10, kRadio, 0},                    // 16
     {Button, kIdOsc1Sawtooth, "Sawtooth", 125, 56, 46, 10, kRadio, 0},                    // 17
     {Button, kIdOsc1Pulse, "Pulse", 125, 69, 33, 10, kRadio, 0},                          // 18
@@ -53,7 +56,7 @@ const DialogItemTemplate kItems[] = {
     {Button, kIdOsc1Noise, "Noise", 125, 95, 34, 10, kRadio, 0},                          // 20
     {Trackbar, kIdOsc1Level, nullptr, 10, 15, 25, 85, kVerticalSliderTicks, 0},           // 21
     {Button, -1, "Osc 2", 180, 5, 240, 135, kGroupBox, 0},                                // 22
-    {Button, kIdOsc2Sine, "Sine", 370, 30, 30, 10, kRadio | WS_GROUP, 0},                 // 23
+    {Button, kIdOsc2Sine, "Sine", 370, 30, 30, 10, kFirstRadio, 0},                       // 23
     {Button, kIdOsc2Triangle, "Triangle", 370, 43, 41, 10, kRadio, 0},                    // 24
     {Button, kIdOsc2Sawtooth, "Sawtooth", 370, 56, 46, 10, kRadio, 0},                    // 25
     {Button, kIdOsc2Pulse, "Pulse", 370, 69, 33, 10, kRadio, 0},                          // 26
@@ -89,7 +92,7 @@ const DialogItemTemplate kItems[] = {
     {Button, kIdLfoLight, nullptr, 435, 118, 10, 8, kRadio, 0},                           // 56
     {Button, -1, "LFO", 425, 5, 145, 135, kGroupBox, 0},                                  // 57
     {Static, -1, "Waveform", 485, 15, 40, 8, kLeftText, 0},                               // 58
-    {Button, kIdLfoToNone, "None", 485, 85, 33, 10, kRadio | WS_GROUP, 0},                // 59
+    {Button, kIdLfoToNone, "None", 485, 85, 33, 10, kFirstRadio, 0},                      // 59
     {Button, kIdLfoToFrequency, "Freq", 485, 100, 30, 10, kRadio, 0},                     // 60
     {Button, kIdLfoToAmplitude, "Amplitude", 485, 115, 47, 10, kRadio, 0},                // 61
     {Static, -1, "Modulation", 485, 71, 36, 8, kLeftText, 0},                             // 62

@@ -144,5 +144,7 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_fineTuning.SetPos(m_fineTuning.GetRangeMax() / 2);
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
+
+  DescribeForAssistiveTechnology();
   return TRUE;
 }

@@ -79,6 +79,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
 
   void ShowFrequency();
 
+  // Names, indicator roles and slider values for assistive technology.
+  void DescribeForAssistiveTechnology();
+
   CSliderCtrl m_osc2Pan;
   CSliderCtrl m_osc1Pan;
   CStatic m_frequencyReadout;

@@ -7,6 +7,8 @@
 // decreases). Every change made by the user sends WM_VSCROLL (vertical) or
 // WM_HSCROLL (horizontal) to the dialog with this control as the sender. Changes
 // made by the program (SetPos, SetRange...) never notify.
+#include <functional>
+
 #include "platform/ui/wnd.h"
 
 class CSliderCtrl : public CWnd {
@@ -22,4 +24,10 @@ class CSliderCtrl : public CWnd {
   void SetTicFreq(int frequency);  // ticks drawn with TBS_AUTOTICKS
   int GetPageSize() const;
   int SetPageSize(int size);  // returns the previous
+
+  // What assistive technology reads as the value: valueAt(position) is what a
+  // position stands for, shown with unit after it ("Hz"; nullptr for none). A value
+  // it asks for moves the slider to the nearest position, as a user would. Without
+  // this, the value is the position.
+  void SetAccessibleValue(std::function<double(int position)> valueAt, const char* unit = nullptr);
 };

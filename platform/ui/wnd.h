@@ -42,6 +42,9 @@ class CWnd : public CCmdTarget {
   int GetWindowText(char* buffer, int bufferSize) const;  // the text as set, "\r\n" and "&&" included
   int GetWindowTextLength() const;
 
+  // What assistive technology calls the window; without it, its caption.
+  void SetAccessibleName(const char* name);
+
   void CheckDlgButton(int id, UINT check);  // as BM_SETCHECK on that item
   UINT IsDlgButtonChecked(int id) const;
 

@@ -1,7 +1,10 @@
 #include "platform/ui/qt/button_widgets.h"
 
+#include <QKeyEvent>
+
 #include "platform/ui/button.h"
 #include "platform/ui/qt/dialog_widget.h"
+#include "platform/ui/qt/focus_mark.h"
 
 namespace {
 
@@ -43,6 +46,11 @@ std::unique_ptr<CWnd> PushButtonWidget::CreateTemporary() { return std::make_uni
 
 void PushButtonWidget::ShowText() { setText(LineBreaksForQt(Text())); }
 
+void PushButtonWidget::paintEvent(QPaintEvent* event) {
+  QPushButton::paintEvent(event);
+  PaintFocusMark(*this);
+}
+
 LRESULT PushButtonWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == BM_CLICK) {
     click();
@@ -57,6 +65,8 @@ RadioButtonWidget::RadioButtonWidget(DialogWidget* dialog, QWidget* parent, int 
     : QRadioButton(parent), NativeWindow(dialog, id, style, exStyle), m_dialog(dialog), m_group(group) {
   setAutoExclusive(false);
   connect(this, &QAbstractButton::clicked, [this] { OnClicked(); });
+  // Whatever checks or unchecks it, the group's tab stop follows the check.
+  connect(this, &QAbstractButton::toggled, [this] { m_dialog->PlaceGroupTabStop(m_group); });
 }
 
 std::unique_ptr<CWnd> RadioButtonWidget::CreateTemporary() { return std::make_unique<CButton>(); }
@@ -64,6 +74,28 @@ std::unique_ptr<CWnd> RadioButtonWidget::CreateTemporary() { return std::make_un
 void RadioButtonWidget::ShowText() { setText(LineBreaksForQt(Text())); }
 
 void RadioButtonWidget::nextCheckState() { setChecked(true); }
+
+void RadioButtonWidget::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const int key = event->key();
+  if (!plain || (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right)) {
+    QRadioButton::keyPressEvent(event);
+    return;
+  }
+  // Within the group only, selecting as it goes: one click, so one BN_CLICKED.
+  const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+  RadioButtonWidget* next = m_dialog->NextRadioInGroup(*this, forward);
+  if (next != nullptr && next != this) {
+    next->setFocus(Qt::TabFocusReason);
+    next->click();
+  }
+  event->accept();
+}
+
+void RadioButtonWidget::paintEvent(QPaintEvent* event) {
+  QRadioButton::paintEvent(event);
+  PaintFocusMark(*this);
+}
 
 void RadioButtonWidget::OnClicked() {
   m_dialog->UncheckOtherRadios(*this);
@@ -85,6 +117,11 @@ CheckBoxWidget::CheckBoxWidget(NativeWindow* dialog, QWidget* parent, int id, DW
 std::unique_ptr<CWnd> CheckBoxWidget::CreateTemporary() { return std::make_unique<CButton>(); }
 
 void CheckBoxWidget::ShowText() { setText(LineBreaksForQt(Text())); }
+
+void CheckBoxWidget::paintEvent(QPaintEvent* event) {
+  QCheckBox::paintEvent(event);
+  PaintFocusMark(*this);
+}
 
 LRESULT CheckBoxWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The widgets behind a CButton: push button, auto radio button, auto check box and
 // group box. Radios are never auto-exclusive in Qt's sense: the group rule of the
-// template (WS_GROUP, template order) is applied here on user clicks only.
+// template (WS_GROUP, template order) is applied here on user clicks only, and the
+// dialog keeps each group's tab stop and moves within it on the arrow keys.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -20,6 +21,7 @@ class PushButtonWidget : public QPushButton, public NativeWindow {
  protected:
   std::unique_ptr<CWnd> CreateTemporary() override;
   void ShowText() override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 class RadioButtonWidget : public QRadioButton, public NativeWindow {
@@ -28,16 +30,22 @@ class RadioButtonWidget : public QRadioButton, public NativeWindow {
   QWidget* Widget() override { return this; }
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int Group() const { return m_group; }
+  // Shows a state rather than offering a choice (see CButton::ReportAsIndicator).
+  bool IsIndicator() const { return m_indicator; }
+  void SetIndicator() { m_indicator = true; }
 
  protected:
   std::unique_ptr<CWnd> CreateTemporary() override;
   void ShowText() override;
   void nextCheckState() override;  // a click checks, never unchecks
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void OnClicked();
   DialogWidget* m_dialog;
   int m_group;
+  bool m_indicator = false;
 };
 
 class CheckBoxWidget : public QCheckBox, public NativeWindow {
@@ -49,6 +57,7 @@ class CheckBoxWidget : public QCheckBox, public NativeWindow {
  protected:
   std::unique_ptr<CWnd> CreateTemporary() override;
   void ShowText() override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 class GroupBoxWidget : public QGroupBox, public NativeWindow {

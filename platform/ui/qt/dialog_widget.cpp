@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "platform/ui/qt/accessibility.h"
 #include "platform/ui/qt/button_widgets.h"
 #include "platform/ui/qt/icon_resource.h"
 #include "platform/ui/qt/paint_device.h"
@@ -13,6 +14,7 @@
 
 DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), NativeWindow(nullptr, 0, dialogTemplate.style, dialogTemplate.exStyle) {
+  InstallAccessibility();
   setFont(ChooseDialogFont(dialogTemplate.fontName, dialogTemplate.pointSize));
   m_units = BaseUnitsOf(font());
   // Fixed size, a close button, no minimise or maximise buttons.
@@ -97,6 +99,38 @@ void DialogWidget::UncheckOtherRadios(const RadioButtonWidget& clicked) {
   for (RadioButtonWidget* radio : m_radios) {
     if (radio != &clicked && radio->Group() == clicked.Group()) radio->setChecked(false);
   }
+}
+
+void DialogWidget::PlaceGroupTabStop(int group) {
+  RadioButtonWidget* templateStop = nullptr;
+  RadioButtonWidget* checked = nullptr;
+  for (RadioButtonWidget* radio : m_radios) {
+    if (radio->Group() != group) continue;
+    if (templateStop == nullptr && (radio->Style() & WS_TABSTOP) != 0) templateStop = radio;
+    if (checked == nullptr && radio->isChecked()) checked = radio;
+  }
+  if (templateStop == nullptr) return;
+  RadioButtonWidget* stop = checked != nullptr ? checked : templateStop;
+  for (RadioButtonWidget* radio : m_radios) {
+    if (radio->Group() == group) radio->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+}
+
+RadioButtonWidget* DialogWidget::NextRadioInGroup(const RadioButtonWidget& from, bool forward) {
+  std::vector<RadioButtonWidget*> group;
+  for (RadioButtonWidget* radio : m_radios) {
+    if (radio->Group() == from.Group()) group.push_back(radio);
+  }
+  const auto count = static_cast<int>(group.size());
+  int at = 0;
+  while (at < count && group[static_cast<size_t>(at)] != &from) ++at;
+  if (at == count) return nullptr;
+  for (int step = 1; step < count; ++step) {
+    const int index = ((at + (forward ? step : -step)) % count + count) % count;
+    RadioButtonWidget* radio = group[static_cast<size_t>(index)];
+    if (radio->isEnabled() && !radio->isHidden()) return radio;
+  }
+  return group[static_cast<size_t>(at)];
 }
 
 LRESULT DialogWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -26,6 +26,14 @@ class DialogWidget : public QDialog, public NativeWindow {
   int Result() const { return m_result; }
 
   void UncheckOtherRadios(const RadioButtonWidget& clicked);
+  // A radio group with a tab stop has exactly one: on its checked button, else on
+  // the button the template gave WS_TABSTOP. Called whenever a check changes.
+  void PlaceGroupTabStop(int group);
+  // The next (or previous) enabled, shown radio of from's group, wrapping; from
+  // itself when it is the only one.
+  RadioButtonWidget* NextRadioInGroup(const RadioButtonWidget& from, bool forward);
+  // The items in template order.
+  const std::vector<NativeWindow*>& Items() const { return m_items; }
   const DialogBaseUnits& BaseUnits() const { return m_units; }
 
  protected:

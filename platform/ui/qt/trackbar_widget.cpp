@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
+#include "platform/ui/qt/focus_mark.h"
 #include "platform/ui/slider_ctrl.h"
 
 namespace {
@@ -57,6 +59,21 @@ LRESULT TrackbarWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) 
     default:
       return NativeWindow::DefaultProc(message, wParam, lParam);
   }
+}
+
+void TrackbarWidget::SetValueMeaning(std::function<double(int position)> valueAt, const QString& unit) {
+  m_valueAt = std::move(valueAt);
+  m_unit = unit;
+}
+
+double TrackbarWidget::ValueAt(int position) const {
+  return m_valueAt ? m_valueAt(position) : static_cast<double>(position);
+}
+
+// Six significant digits: a float's hundredths read as written (0.41, not 0.4099...).
+QString TrackbarWidget::ValueText(int position) const {
+  const QString number = QString::number(ValueAt(position), 'g', 6);
+  return m_unit.isEmpty() ? number : number + QLatin1Char(' ') + m_unit;
 }
 
 void TrackbarWidget::SetRangeQuietly(int minimumValue, int maximumValue) {
@@ -146,6 +163,11 @@ void TrackbarWidget::keyPressEvent(QKeyEvent* event) {
       return;
   }
   event->accept();
+}
+
+void TrackbarWidget::paintEvent(QPaintEvent* event) {
+  QSlider::paintEvent(event);
+  PaintFocusMark(*this);
 }
 
 void TrackbarWidget::wheelEvent(QWheelEvent* event) {

@@ -4,6 +4,7 @@
 // move the same way (Up/Left and Page Up decrease); the mouse is QSlider's. Every
 // change the user makes notifies the dialog; the program's changes do not.
 #include <QSlider>
+#include <functional>
 
 #include "platform/ui/qt/native_window.h"
 
@@ -14,10 +15,18 @@ class TrackbarWidget : public QSlider, public NativeWindow {
   QWidget* Widget() override { return this; }
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // What a position stands for, for assistive technology (see CSliderCtrl).
+  void SetValueMeaning(std::function<double(int position)> valueAt, const QString& unit);
+  double ValueAt(int position) const;
+  QString ValueText(int position) const;
+  // Moves and notifies as a user's drag does.
+  void MoveAsUser(int position) { MoveByUser(position, TB_THUMBPOSITION); }
+
  protected:
   std::unique_ptr<CWnd> CreateTemporary() override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void SetRangeQuietly(int minimum, int maximum);
@@ -32,4 +41,6 @@ class TrackbarWidget : public QSlider, public NativeWindow {
   int m_ticFrequency = 1;
   bool m_pageSizeSet = false;
   int m_wheelRemainder = 0;
+  std::function<double(int)> m_valueAt;
+  QString m_unit;
 };

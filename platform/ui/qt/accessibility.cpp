@@ -1,0 +1,132 @@
+#include "platform/ui/qt/accessibility.h"
+
+#include <QAccessibleWidget>
+#include <cmath>
+#include <utility>
+
+#include "platform/ui/button.h"
+#include "platform/ui/qt/button_widgets.h"
+#include "platform/ui/qt/dialog_widget.h"
+#include "platform/ui/qt/trackbar_widget.h"
+#include "platform/ui/slider_ctrl.h"
+
+namespace {
+
+class DialogAccessible : public QAccessibleWidget {
+ public:
+  explicit DialogAccessible(DialogWidget* dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+
+  int childCount() const override { return static_cast<int>(Items().size()); }
+
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return QAccessible::queryAccessibleInterface(Items()[static_cast<size_t>(index)]->Widget());
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    for (size_t i = 0; i < Items().size(); ++i) {
+      if (Items()[i]->Widget() == child->object()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+ private:
+  const std::vector<NativeWindow*>& Items() const { return static_cast<DialogWidget*>(widget())->Items(); }
+};
+
+class TrackbarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit TrackbarAccessible(TrackbarWidget* trackbar) : QAccessibleWidget(trackbar, QAccessible::Slider) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return Trackbar().ValueText(Trackbar().value());
+    return QAccessibleWidget::text(kind);
+  }
+
+  QVariant currentValue() const override { return Trackbar().ValueAt(Trackbar().value()); }
+
+  // The nearest position, the lower one on a tie, moved to as a user would.
+  void setCurrentValue(const QVariant& value) override {
+    const double wanted = value.toDouble();
+    TrackbarWidget& trackbar = Trackbar();
+    int best = trackbar.minimum();
+    for (int position = trackbar.minimum(); position <= trackbar.maximum(); ++position) {
+      if (std::fabs(trackbar.ValueAt(position) - wanted) < std::fabs(trackbar.ValueAt(best) - wanted)) {
+        best = position;
+      }
+    }
+    if (best != trackbar.value()) trackbar.MoveAsUser(best);
+  }
+
+  // A vertical trackbar's top may stand for its largest value: the ends in either order.
+  QVariant minimumValue() const override { return std::fmin(AtMinimum(), AtMaximum()); }
+  QVariant maximumValue() const override { return std::fmax(AtMinimum(), AtMaximum()); }
+  QVariant minimumStepSize() const override {
+    const TrackbarWidget& trackbar = Trackbar();
+    if (trackbar.maximum() == trackbar.minimum()) return 0.0;
+    return std::fabs(AtMaximum() - trackbar.ValueAt(trackbar.maximum() - 1));
+  }
+
+ private:
+  TrackbarWidget& Trackbar() const { return *static_cast<TrackbarWidget*>(widget()); }
+  double AtMinimum() const { return Trackbar().ValueAt(Trackbar().minimum()); }
+  double AtMaximum() const { return Trackbar().ValueAt(Trackbar().maximum()); }
+};
+
+class IndicatorAccessible : public QAccessibleWidget {
+ public:
+  explicit IndicatorAccessible(RadioButtonWidget* radio) : QAccessibleWidget(radio, QAccessible::Indicator) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = static_cast<RadioButtonWidget*>(widget())->isChecked();
+    return state;
+  }
+};
+
+QAccessibleInterface* InterfaceFor(const QString&, QObject* object) {
+  if (auto* dialog = dynamic_cast<DialogWidget*>(object)) return new DialogAccessible(dialog);
+  if (auto* trackbar = dynamic_cast<TrackbarWidget*>(object)) return new TrackbarAccessible(trackbar);
+  if (auto* radio = dynamic_cast<RadioButtonWidget*>(object); radio != nullptr && radio->IsIndicator()) {
+    return new IndicatorAccessible(radio);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(InterfaceFor);
+    return true;
+  }();
+  (void)installed;
+}
+
+void CWnd::SetAccessibleName(const char* name) {
+  if (m_hWnd != nullptr) m_hWnd->Widget()->setAccessibleName(QString::fromUtf8(name != nullptr ? name : ""));
+}
+
+void CButton::ReportAsIndicator() {
+  auto* radio = dynamic_cast<RadioButtonWidget*>(m_hWnd);
+  if (radio == nullptr) return;
+  radio->SetIndicator();
+  // An interface made before (assistive technology was listening) has the old role.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(radio);
+  if (made != nullptr && made->role() != QAccessible::Indicator) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
+}
+
+void CSliderCtrl::SetAccessibleValue(std::function<double(int position)> valueAt, const char* unit) {
+  if (auto* trackbar = dynamic_cast<TrackbarWidget*>(m_hWnd)) {
+    trackbar->SetValueMeaning(std::move(valueAt), QString::fromUtf8(unit != nullptr ? unit : ""));
+  }
+}
