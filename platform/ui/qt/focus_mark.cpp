@@ -5,7 +5,7 @@
 
 namespace {
 constexpr int kMarkWidth = 2;  // logical pixels; the painter scales them
-constexpr int kDarkerPercent = 160;
+constexpr int kDarkerPercent = 200;
 }  // namespace
 
 void PaintFocusMark(QWidget& widget) {
