@@ -1,12 +1,14 @@
 #include "platform/ui/qt/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QKeySequence>
 #include <cmath>
 #include <utility>
 
 #include "platform/ui/button.h"
 #include "platform/ui/qt/button_widgets.h"
 #include "platform/ui/qt/dialog_widget.h"
+#include "platform/ui/qt/static_widgets.h"
 #include "platform/ui/qt/trackbar_widget.h"
 #include "platform/ui/slider_ctrl.h"
 
@@ -79,24 +81,53 @@ class TrackbarAccessible : public QAccessibleWidget, public QAccessibleValueInte
   double AtMaximum() const { return Trackbar().ValueAt(Trackbar().maximum()); }
 };
 
-class IndicatorAccessible : public QAccessibleWidget {
+// Qt would call a radio button that is not auto-exclusive a check box: ours are
+// radio buttons (their groups are the dialog's), or indicators.
+class RadioAccessible : public QAccessibleWidget {
  public:
-  explicit IndicatorAccessible(RadioButtonWidget* radio) : QAccessibleWidget(radio, QAccessible::Indicator) {}
+  explicit RadioAccessible(RadioButtonWidget* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+  QAccessible::Role role() const override {
+    return Radio().IsIndicator() ? QAccessible::Indicator : QAccessible::RadioButton;
+  }
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
     state.checkable = true;
-    state.checked = static_cast<RadioButtonWidget*>(widget())->isChecked();
+    state.checked = Radio().isChecked();
     return state;
   }
+
+  QString text(QAccessible::Text kind) const override {
+    const QString name = QAccessibleWidget::text(kind);
+    if (kind == QAccessible::Name && name.isEmpty()) return StaticCaptionForQt(Radio().Text());
+    if (kind == QAccessible::Accelerator) return QKeySequence::mnemonic(Radio().text()).toString();
+    return name;
+  }
+
+  // A choice is made by clicking it; an indicator offers nothing to do.
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (!Radio().IsIndicator()) names.prepend(toggleAction());
+    return names;
+  }
+
+  void doAction(const QString& action) override {
+    if (action == toggleAction() || action == pressAction()) {
+      if (!Radio().IsIndicator() && Radio().isEnabled()) Radio().click();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  RadioButtonWidget& Radio() const { return *static_cast<RadioButtonWidget*>(widget()); }
 };
 
 QAccessibleInterface* InterfaceFor(const QString&, QObject* object) {
   if (auto* dialog = dynamic_cast<DialogWidget*>(object)) return new DialogAccessible(dialog);
   if (auto* trackbar = dynamic_cast<TrackbarWidget*>(object)) return new TrackbarAccessible(trackbar);
-  if (auto* radio = dynamic_cast<RadioButtonWidget*>(object); radio != nullptr && radio->IsIndicator()) {
-    return new IndicatorAccessible(radio);
-  }
+  if (auto* radio = dynamic_cast<RadioButtonWidget*>(object)) return new RadioAccessible(radio);
   return nullptr;
 }
 
@@ -118,11 +149,6 @@ void CButton::ReportAsIndicator() {
   auto* radio = dynamic_cast<RadioButtonWidget*>(m_hWnd);
   if (radio == nullptr) return;
   radio->SetIndicator();
-  // An interface made before (assistive technology was listening) has the old role.
-  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(radio);
-  if (made != nullptr && made->role() != QAccessible::Indicator) {
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-  }
 }
 
 void CSliderCtrl::SetAccessibleValue(std::function<double(int position)> valueAt, const char* unit) {
