@@ -30,6 +30,20 @@ INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps,
   return result;
 }
 
+void RunPanelSteps(const std::function<void(CQuilletDlg& panel)>& steps) {
+  RunPanel([&](CQuilletDlg& panel) {
+    steps(panel);
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
+bool ActivatePanel(CWnd& panel) {
+  QWidget* window = WidgetForTest(panel);
+  if (window == nullptr) return false;
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
 QWidget* ItemWidget(CWnd& panel, int id) {
   CWnd* item = panel.GetDlgItem(id);
   return item ? WidgetForTest(*item) : nullptr;

@@ -21,6 +21,14 @@
 INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps,
                  const std::function<void(CQuilletDlg& panel)>& afterEnd = nullptr);
 
+// As RunPanel, with the panel ended (IDCANCEL) once the steps return, also when a
+// failed ASSERT left them early.
+void RunPanelSteps(const std::function<void(CQuilletDlg& panel)>& steps);
+
+// Makes the panel the active window, as the desktop does when it comes up: the
+// keyboard focus needs it. False when it never became active.
+bool ActivatePanel(CWnd& panel);
+
 QWidget* ItemWidget(CWnd& panel, int id);
 int SliderPos(CWnd& panel, int id);
 bool IsChecked(CWnd& panel, int id);
