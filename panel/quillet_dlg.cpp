@@ -144,5 +144,6 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_fineTuning.SetPos(m_fineTuning.GetRangeMax() / 2);
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
+  if (m_takeChanges != nullptr) SetTimer(kFollowTimer, kFollowPeriodMs);
   return TRUE;
 }
