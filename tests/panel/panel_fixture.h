@@ -21,6 +21,11 @@
 INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps,
                  const std::function<void(CQuilletDlg& panel)>& afterEnd = nullptr);
 
+// As above, with `before` called on the panel object before its modal run.
+INT_PTR RunPanelPrepared(const std::function<void(CQuilletDlg& panel)>& before,
+                         const std::function<void(CQuilletDlg& panel)>& steps,
+                         const std::function<void(CQuilletDlg& panel)>& afterEnd = nullptr);
+
 QWidget* ItemWidget(CWnd& panel, int id);
 int SliderPos(CWnd& panel, int id);
 bool IsChecked(CWnd& panel, int id);

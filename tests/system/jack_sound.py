@@ -5,6 +5,7 @@
   jack_sound.py WAV rms CHANNEL T0 T1       -> root mean square, full scale 1
   jack_sound.py WAV onsets [MIN_GAP]        -> times (s) where sound starts after silence
   jack_sound.py WAV peak T0 T1              -> largest magnitude on either channel
+  jack_sound.py WAV first T0 T1             -> first time in T0..T1 with sound, or -1
 Channels are numbered 1 and 2; times are seconds from the recording's start.
 """
 import struct
@@ -67,6 +68,14 @@ def main(argv):
     elif what == "peak":
         t0, t1 = float(argv[3]), float(argv[4])
         print("%.5f" % max(max((abs(x) for x in span(rate, c, t0, t1)), default=0.0) for c in channels))
+    elif what == "first":
+        t0, t1 = float(argv[3]), float(argv[4])
+        start = int(t0 * rate)
+        for i in range(start, min(len(channels[0]), int(t1 * rate))):
+            if abs(channels[0][i]) > SILENCE or abs(channels[1][i]) > SILENCE:
+                print("%.5f" % (i / rate))
+                return
+        print("-1")
     else:
         sys.exit("unknown measurement " + what)
 
