@@ -34,7 +34,11 @@ trap cleanup EXIT
 export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1 JACK_DEFAULT_SERVER="tinkertone-latency-$$"
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p "$period" >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
-jack_wait -w -t 10 >/dev/null 2>&1 || { echo "jackd did not start" >&2; exit 1; }
+for attempt in 1 2 3 4 5; do
+  jack_wait -w -t 10 >/dev/null 2>&1 && break
+  [[ $attempt -lt 5 ]] && kill -0 "$jackd_pid" 2>/dev/null || { echo "jackd did not start" >&2; exit 1; }
+  sleep 0.2
+done
 mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!

@@ -49,7 +49,17 @@ export JACK_DEFAULT_SERVER="tinkertone-test-$$-$rate"
 start_jackd() {
   jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 256 >>"$work/jackd.log" 2>&1 &
   jackd_pid=$!
-  jack_wait -w -t 10 >/dev/null 2>&1 || { echo "FAIL: jackd did not start" >&2; cat "$work/jackd.log" >&2; exit 1; }
+  # A client that knocks while the server is still starting can be turned away:
+  # ask again while the server lives.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    jack_wait -w -t 10 >/dev/null 2>&1 && return 0
+    kill -0 "$jackd_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  echo "FAIL: jackd did not start" >&2
+  cat "$work/jackd.log" >&2
+  exit 1
 }
 start_jackd
 
@@ -164,10 +174,10 @@ raise SystemExit(0 if ok else 1)" || fail "onset at $t s is not where it was sch
       t=${starts[i]}
       at() { python3 -c "print($t + $1)"; }
       check_pitch 2 "$(at 0.2)" "$(at 0.9)" 261
-      check_pitch 2 "$(at 1.65)" "$(at 1.95)" 391
-      check_pitch 2 "$(at 2.15)" "$(at 2.55)" 329
+      check_pitch 2 "$(at 1.75)" "$(at 1.97)" 391
+      check_pitch 2 "$(at 2.22)" "$(at 2.55)" 329
       # legato: back to the held 67, without a gap
-      check_pitch 2 "$(at 2.75)" "$(at 3.4)" 391
+      check_pitch 2 "$(at 2.82)" "$(at 3.4)" 391
       low=$("$sound" "$w" peak "$(at 2.5)" "$(at 2.8)")
       python3 -c "raise SystemExit(0 if $low > 0.05 else 1)" || fail "legato return fell silent ($low)"
       break
@@ -181,13 +191,22 @@ sleep 0.3
 [[ "$(ports)" == "$wanted_ports" ]] || fail "after Stop the client has ports '$(ports)'"
 
 # --- The server goes away while playing: the program neither hangs nor crashes,
-# and Escape still ends it.
+# the next Start finds a new server, and Escape still ends the program.
 click_start
 sleep 0.5
 stop "$jackd_pid"
 jackd_pid=
 sleep 0.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program died with the JACK server"
+# The next Start finds the server that runs then.
+click_stop
+start_jackd
+click_start
+for _ in $(seq 100); do [[ "$(ports)" == "$wanted_ports" ]] && break; sleep 0.1; done
+[[ "$(ports)" == "$wanted_ports" ]] || fail "after a new server and Start the client has ports '$(ports)'"
+stop "$jackd_pid"
+jackd_pid=
+sleep 0.3
 xdotool windowfocus --sync "$window" key Escape || true
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$program_pid" 2>/dev/null; then

@@ -50,7 +50,7 @@ bool JackClient::Open(bool withAudio, MidiHandler midi, void* midiContext) {
 void JackClient::Close() {
   if (m_client == nullptr) return;
   Detach();
-  if (IsAlive()) jack_client_close(m_client);
+  jack_client_close(m_client);
   m_client = nullptr;
   m_midiIn = m_out[0] = m_out[1] = nullptr;
 }

@@ -16,8 +16,7 @@ class JackClient {
 
   // False when no server runs (none is started). withAudio adds out_1 and out_2.
   bool Open(bool withAudio, MidiHandler midi, void* midiContext);
-  // Closes the client; one whose server went away is only forgotten, as closing
-  // it may wait on the dead server.
+  // Closes the client, also one whose server went away (that only ends its thread).
   void Close();
 
   bool IsOpen() const { return m_client != nullptr; }
