@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures a stereo 16-bit recording for the JACK system test and the latency bench.
 
-  jack_sound.py WAV pitch CHANNEL T0 T1     -> Hz, from interpolated rising zero crossings
+  jack_sound.py WAV pitch CHANNEL T0 T1     -> Hz: the median over 50 ms pieces of
+                                               interpolated rising zero crossings
   jack_sound.py WAV rms CHANNEL T0 T1       -> root mean square, full scale 1
   jack_sound.py WAV onsets [MIN_GAP]        -> times (s) where sound starts after silence
   jack_sound.py WAV peak T0 T1              -> largest magnitude on either channel
@@ -40,6 +41,15 @@ def pitch(rate, samples):
     return (len(crossings) - 1) * rate / (crossings[-1] - crossings[0])
 
 
+def median_pitch(rate, samples):
+    """A dropout on a loaded machine spoils one piece, not the answer."""
+    piece = int(0.05 * rate)
+    found = sorted(pitch(rate, samples[i:i + piece]) for i in range(0, len(samples) - piece + 1, piece))
+    if not found:
+        return pitch(rate, samples)
+    return found[len(found) // 2]
+
+
 def rms(samples):
     mean = sum(samples) / len(samples)
     return (sum((x - mean) ** 2 for x in samples) / len(samples)) ** 0.5
@@ -62,7 +72,7 @@ def main(argv):
     what = argv[2]
     if what in ("pitch", "rms"):
         samples = span(rate, channels[int(argv[3]) - 1], float(argv[4]), float(argv[5]))
-        print("%.3f" % pitch(rate, samples) if what == "pitch" else "%.5f" % rms(samples))
+        print("%.3f" % median_pitch(rate, samples) if what == "pitch" else "%.5f" % rms(samples))
     elif what == "onsets":
         print(" ".join("%.4f" % t for t in onsets(rate, channels, float(argv[3]) if len(argv) > 3 else 0.05)))
     elif what == "peak":
