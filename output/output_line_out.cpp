@@ -122,6 +122,8 @@ int COutputLineOut::Open() {
   m_format.wBitsPerSample = static_cast<uint16_t>(m_bitsPerSample);
   m_format.cbSize = 0;
 
+  // The device's latency follows the block length: a short block is heard sooner.
+  WaveOutSetBufferFramesHint(static_cast<unsigned>(m_frameCount));
   HWAVEOUT device = nullptr;
   if (waveOutOpen(&device, m_deviceId, &m_format, WaveOutCallback, reinterpret_cast<uintptr_t>(this),
                   CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
@@ -210,6 +212,7 @@ void COutputLineOut::OnWaveMessage(unsigned message, uintptr_t param1) {
       std::memcpy(header->lpData, m_staging.get(), static_cast<size_t>(bytes));
     waveOutWrite(m_waveOut, header, sizeof(WAVEHDR));
     m_ready.store(1, std::memory_order_relaxed);
+    m_completion.Set();
   } else if (message == MM_WOM_CLOSE) {
     {
       CLockGuard guard(m_deviceLock);

@@ -26,6 +26,10 @@ class COutputLineOut : public COutputSource {
   void Close() override;
   int Write(const float* ch1, const float* ch2, int frames) override;
 
+  // Waits until a completion has set the ready flag, at most timeoutMs; true when
+  // one came. The flag itself is what counts: read IsReady afterwards.
+  bool WaitForCompletion(unsigned timeoutMs) { return m_completion.Wait(timeoutMs); }
+
   // 1 when the index is selected, 0 when it is out of range.
   int SelectDevice(unsigned index);
   unsigned GetDeviceId() const { return m_deviceId; }
@@ -54,6 +58,7 @@ class COutputLineOut : public COutputSource {
   WAVEFORMATEX m_format{};
   std::atomic<int> m_closing{0};
   CEvent m_closeEvent;
+  CEvent m_completion;  // set after each completion has set the ready flag
   CCriticalSection m_bufferLock;
   CCriticalSection m_deviceLock;
   COutputLineOut* m_nextLive = nullptr;  // the registry of live outputs

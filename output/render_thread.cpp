@@ -33,10 +33,12 @@ int StopRequested(CRenderThreadOwner* owner) {
 }
 
 // Waits until the output may take the next block; 0 when asked to stop meanwhile.
+// The completion wakes the wait at once, so a short block is rendered in time; the
+// stop flag is still read at least every kReadyPollMs.
 int WaitUntilReady(COutputLineOut& output, CRenderThreadOwner* owner) {
   while (!output.IsReady()) {
     if (StopRequested(owner)) return 0;
-    SleepMs(kReadyPollMs);
+    output.WaitForCompletion(kReadyPollMs);
   }
   return 1;
 }

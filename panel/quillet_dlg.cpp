@@ -146,5 +146,6 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
 
   DescribeForAssistiveTechnology();
+  if (m_takeChanges != nullptr) SetTimer(kFollowTimer, kFollowPeriodMs);
   return TRUE;
 }

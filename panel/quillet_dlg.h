@@ -23,6 +23,15 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // The render thread's stop check, taken with the panel lock held.
   int ReadStopRequested() override;
 
+  // Before DoModal: the block length Start hands to the render thread (the line-out block length unless set).
+  void SetBlockLength(int frames) { m_blockLength = frames; }
+
+  // Before DoModal: from initialisation on, the panel asks take(context) every few
+  // milliseconds which engine values (EngineChange bits) another front end has
+  // written, and moves those controls to show them, without calling the engine.
+  using TakeEngineChanges = unsigned (*)(void* context);
+  void FollowEngineChanges(TakeEngineChanges take, void* context);
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -40,6 +49,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Indicators, painting, closing. The lights' window timer: Start sets it, Stop
   // and every ending kill it.
   static constexpr UINT_PTR kLightsTimer = 1;
+  // Following what MIDI did to the engine, for the panel's whole life.
+  static constexpr UINT_PTR kFollowTimer = 2;
+  static constexpr UINT kFollowPeriodMs = 15;
   void OnTimer(UINT_PTR timerId);
   void OnPaint();
   HCURSOR OnQueryDragIcon();
@@ -78,6 +90,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void OnGate();
 
   void ShowFrequency();
+  // Moves the controls of the changed values to what the engine holds.
+  void FollowEngine();
 
   // Names, indicator roles and slider values for assistive technology.
   void DescribeForAssistiveTechnology();
@@ -113,6 +127,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   int32_t m_stopRequested = 0;
   std::unique_ptr<CThread> m_renderThread;
   int32_t m_blockLength = kLineOutBlockLength;
+  TakeEngineChanges m_takeChanges = nullptr;
+  void* m_changesContext = nullptr;
 
   DECLARE_MESSAGE_MAP()
 };

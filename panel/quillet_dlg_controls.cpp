@@ -3,6 +3,9 @@
 // position; the notification's own code and position are not used.
 #include <cstdio>
 
+#include <algorithm>
+
+#include "engine/engine_changes.h"
 #include "engine/synth_engine.h"
 #include "engine/waveform_codes.h"
 #include "panel/quillet_dlg.h"
@@ -65,6 +68,25 @@ void CQuilletDlg::ShowFrequency() {
   char text[32];
   std::snprintf(text, sizeof text, "%d Hz", g_synth.GetFrequency());
   m_frequencyReadout.SetWindowText(text);
+}
+
+void CQuilletDlg::FollowEngineChanges(TakeEngineChanges take, void* context) {
+  m_takeChanges = take;
+  m_changesContext = context;
+}
+
+// Setting a position does not notify, so nothing goes back into the engine; the
+// next hand movement or note replaces what is shown.
+void CQuilletDlg::FollowEngine() {
+  const unsigned changes = m_takeChanges(m_changesContext);
+  if (changes == 0) return;
+  CLockGuard guard(*m_panelLock);
+  if (changes & kEngineChangedPitch) {
+    m_pitch.SetPos(std::clamp(g_synth.GetFrequency(), m_pitch.GetRangeMin(), m_pitch.GetRangeMax()));
+    ShowFrequency();
+  }
+  if (changes & kEngineChangedVolume) m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
+  if (changes & kEngineChangedLfoDepth) m_lfoDepth.SetPos(VerticalSliderPosition(1.0, g_synth.GetLfoDepth()));
 }
 
 // Only the controls that matter to the chosen waveform stay enabled; positions and

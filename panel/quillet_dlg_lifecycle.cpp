@@ -7,9 +7,10 @@ namespace {
 int CheckState(bool lit) { return lit ? BST_CHECKED : BST_UNCHECKED; }
 }  // namespace
 
-// The lights timer is the panel's only timer, so the id is not examined.
 void CQuilletDlg::OnTimer(UINT_PTR timerId) {
-  {
+  if (timerId == kFollowTimer) {
+    FollowEngine();
+  } else {
     CLockGuard guard(*m_panelLock);
     m_osc1Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(0)));
     m_osc2Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(1)));
@@ -57,10 +58,11 @@ void CQuilletDlg::OnCancel() {
   CDialog::OnCancel();
 }
 
-// The render thread reads the panel lock and the timer tick takes it: both end
+// The render thread reads the panel lock and the timer ticks take it: all end
 // before the lock goes.
 void CQuilletDlg::EndPanel() {
   StopRenderThread();
   KillTimer(kLightsTimer);
+  KillTimer(kFollowTimer);
   m_panelLock.reset();
 }

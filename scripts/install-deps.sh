@@ -6,7 +6,7 @@
 set -euo pipefail
 
 # rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing.
-build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin)
+build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libjack-jackd2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin)
 # ALSA's bridge to PulseAudio (and PipeWire's Pulse service) is how PortAudio reaches a desktop's sound server.
 run_pkgs=(libasound2-plugins)
 # The Debian package's tools: dpkg-shlibdeps for its dependencies, file, lintian.
@@ -14,9 +14,11 @@ package_pkgs=(dpkg-dev file lintian)
 # A private PulseAudio server with a null sink, and sox to measure what it received;
 # a private X server, xdotool and xprop to start, inspect and end the real program;
 # clang-format for the format check; the desktop's own validators for the menu
-# entry, the metainfo and the manual pages.
+# entry, the metainfo and the manual pages; a private JACK server with the dummy
+# driver and its clients (jack_lsp, jack_midiseq) for the JACK test, which measures
+# its recordings with python3.
 test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format
-           "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils)
+           "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils jackd2 python3)
 
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
@@ -39,5 +41,7 @@ if [[ $(id -u) -ne 0 ]]; then
   as_root=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to run with real-time priority; a test machine does not need it.
+printf "jackd2 jackd/tweak_rt_limits boolean false\njackd2 jackd2/enable-realtime boolean false\n" | "${as_root[@]}" debconf-set-selections 2>/dev/null || true
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -16,6 +18,11 @@ QString ConfigDirectory() {
   // Only an absolute XDG_CONFIG_HOME counts; a relative one is to be ignored.
   if (!IsEmpty(xdg) && xdg[0] == '/') return QString::fromLocal8Bit(xdg);
   return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QString SettingsFile(const char* organisation, const char* application) {
+  return ConfigDirectory() + QLatin1Char('/') + QString::fromUtf8(organisation) + QLatin1Char('/') +
+         QString::fromUtf8(application) + QStringLiteral(".conf");
 }
 
 }  // namespace
@@ -31,4 +38,18 @@ int WriteProfileSetting(const char* organisation, const char* application, const
                     QString::fromUtf8(value != nullptr ? value : ""));
   settings.sync();
   return settings.status() == QSettings::NoError ? 1 : 0;
+}
+
+int ReadProfileSetting(const char* organisation, const char* application, const char* section,
+                       const char* entry, char* value, int size) {
+  if (IsEmpty(organisation) || IsEmpty(application) || IsEmpty(section) || IsEmpty(entry)) return 0;
+  if (value == nullptr || size <= 0) return 0;
+  QSettings settings(SettingsFile(organisation, application), QSettings::IniFormat);
+  const QVariant stored =
+      settings.value(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry));
+  if (!stored.isValid()) return 0;
+  const QByteArray text = stored.toString().toUtf8();
+  if (text.size() >= size) return 0;
+  std::memcpy(value, text.constData(), static_cast<size_t>(text.size()) + 1);
+  return 1;
 }

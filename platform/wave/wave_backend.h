@@ -1,7 +1,8 @@
 #pragma once
 // Behind the wave-output calls: one backend per open device. The calls check their
 // arguments and keep the header flags; the backend plays. New opens and the device
-// count go to the PortAudio backend unless a test has installed the virtual device.
+// count go to the program's backend (PortAudio unless it chose JACK) unless a test
+// has installed the virtual device.
 #include "platform/wave/wave_out.h"
 
 class WaveBackend {
@@ -26,6 +27,10 @@ struct WaveOutDevice {
 
 // nullptr routes new opens back to PortAudio. Only the virtual device calls this.
 void SetWaveBackendOverride(WaveBackend* backend);
+
+// The program's own choice of backend (the JACK one, which itself falls back to
+// PortAudio); nullptr means PortAudio. A test's override still comes first.
+void SetProgramWaveBackend(WaveBackend* backend);
 
 WaveBackend& PortAudioWaveBackend();
 

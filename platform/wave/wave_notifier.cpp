@@ -2,6 +2,7 @@
 
 #include "platform/sync/sync.h"
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 
@@ -24,7 +25,7 @@ bool WaveNotifier::Start() {
 bool WaveNotifier::PostDone(WAVEHDR* header) {
   if (!m_done.Push(header)) return false;
   m_posted.fetch_add(1, std::memory_order_release);
-  m_wake.release();
+  if (m_pollUs == 0) m_wake.release();
   return true;
 }
 
@@ -56,7 +57,11 @@ void WaveNotifier::Run() {
   SetCurrentThreadName("wave-callback");
   bool closing = false;
   while (!closing) {
-    m_wake.acquire();
+    if (m_pollUs == 0) {
+      m_wake.acquire();
+    } else {
+      (void)m_wake.try_acquire_for(std::chrono::microseconds(m_pollUs));
+    }
     if (m_openPending.exchange(0, std::memory_order_acq_rel) != 0) Deliver(MM_WOM_OPEN, 0);
     // Read before draining, so that every header posted before the close is delivered first.
     closing = m_closePending.load(std::memory_order_acquire) != 0;

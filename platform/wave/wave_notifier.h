@@ -28,6 +28,11 @@ class WaveNotifier {
 
   WaveNotifier(HWAVEOUT device, WaveOutProc callback, uintptr_t instance, Hooks hooks);
 
+  // Before Start: finished headers wake nobody; the callback thread looks for them
+  // every intervalUs instead. PostDone then makes no system call at all, as a
+  // real-time thread that must not enter the kernel needs.
+  void PollEvery(unsigned intervalUs) { m_pollUs = intervalUs; }
+
   // Starts the callback thread, which then ends only after PostClose.
   bool Start();
 
@@ -59,6 +64,7 @@ class WaveNotifier {
   WaveOutProc m_callback;
   uintptr_t m_instance;
   Hooks m_hooks;
+  unsigned m_pollUs = 0;  // 0: woken by each post
 
   SpscRing<WAVEHDR*, kMaxQueued> m_done;
   std::counting_semaphore<> m_wake{0};

@@ -1,5 +1,6 @@
 // The wave-output calls: argument checks and header flags here, playing in the
 // backend that opened the device.
+#include <atomic>
 #include <mutex>
 
 #include "platform/wave/wave_backend.h"
@@ -8,10 +9,13 @@ namespace {
 
 std::mutex g_overrideMutex;
 WaveBackend* g_override = nullptr;
+WaveBackend* g_program = nullptr;
+std::atomic<unsigned> g_bufferFramesHint{0};
 
 WaveBackend& CurrentBackend() {
   std::lock_guard<std::mutex> lock(g_overrideMutex);
-  return g_override != nullptr ? *g_override : PortAudioWaveBackend();
+  if (g_override != nullptr) return *g_override;
+  return g_program != nullptr ? *g_program : PortAudioWaveBackend();
 }
 
 bool IsSupportedFormat(const WAVEFORMATEX& f) {
@@ -32,6 +36,11 @@ bool IsHeader(const WAVEHDR* header, unsigned headerSize) {
 void SetWaveBackendOverride(WaveBackend* backend) {
   std::lock_guard<std::mutex> lock(g_overrideMutex);
   g_override = backend;
+}
+
+void SetProgramWaveBackend(WaveBackend* backend) {
+  std::lock_guard<std::mutex> lock(g_overrideMutex);
+  g_program = backend;
 }
 
 unsigned waveOutGetNumDevs() { return CurrentBackend().DeviceCount(); }
@@ -87,3 +96,9 @@ MMRESULT waveOutClose(HWAVEOUT device) {
 unsigned WaveOutUnderrunCount(HWAVEOUT device) {
   return device == nullptr ? 0 : device->backend->UnderrunCount(device);
 }
+
+void WaveOutSetBufferFramesHint(unsigned frames) {
+  g_bufferFramesHint.store(frames, std::memory_order_relaxed);
+}
+
+unsigned WaveOutBufferFramesHint() { return g_bufferFramesHint.load(std::memory_order_relaxed); }

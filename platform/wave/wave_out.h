@@ -70,6 +70,12 @@ MMRESULT waveOutReset(HWAVEOUT device);
 // Closes the device; MM_WOM_CLOSE follows on the callback thread.
 MMRESULT waveOutClose(HWAVEOUT device);
 
+// The length in frames of the buffers about to be written: devices opened from now
+// on size the sound system's latency after it, so that a short buffer is heard
+// sooner. 0 (the start) keeps each backend's own default.
+void WaveOutSetBufferFramesHint(unsigned frames);
+unsigned WaveOutBufferFramesHint();
+
 // How many times the device had to play silence because no buffer was queued
 // (the PortAudio backend counts each sound-system period that ran short).
 unsigned WaveOutUnderrunCount(HWAVEOUT device);

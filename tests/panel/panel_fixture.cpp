@@ -10,7 +10,14 @@
 
 INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps,
                  const std::function<void(CQuilletDlg& panel)>& afterEnd) {
+  return RunPanelPrepared(nullptr, steps, afterEnd);
+}
+
+INT_PTR RunPanelPrepared(const std::function<void(CQuilletDlg& panel)>& before,
+                         const std::function<void(CQuilletDlg& panel)>& steps,
+                         const std::function<void(CQuilletDlg& panel)>& afterEnd) {
   CQuilletDlg panel(nullptr);
+  if (before) before(panel);
   bool ran = false;
   QTimer::singleShot(0, [&] {
     ran = true;

@@ -28,6 +28,10 @@ void RunPanelSteps(const std::function<void(CQuilletDlg& panel)>& steps);
 // Makes the panel the active window, as the desktop does when it comes up: the
 // keyboard focus needs it. False when it never became active.
 bool ActivatePanel(CWnd& panel);
+// As above, with `before` called on the panel object before its modal run.
+INT_PTR RunPanelPrepared(const std::function<void(CQuilletDlg& panel)>& before,
+                         const std::function<void(CQuilletDlg& panel)>& steps,
+                         const std::function<void(CQuilletDlg& panel)>& afterEnd = nullptr);
 
 QWidget* ItemWidget(CWnd& panel, int id);
 int SliderPos(CWnd& panel, int id);

@@ -1,5 +1,5 @@
 // The converting path's resampler, driven directly with a sine.
-#include "platform/wave/portaudio/wave_resampler.h"
+#include "platform/wave/wave_resampler.h"
 
 #include <gtest/gtest.h>
 

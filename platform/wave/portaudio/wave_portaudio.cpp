@@ -83,10 +83,7 @@ class PortAudioBackend final : public WaveBackend {
         device.resetting = round + 1 < kResetRounds;
         Stop(device);
         // The real-time callback no longer runs: this thread takes over its ends of the rings.
-        WAVEHDR* header = nullptr;
-        bool any = false;
-        while (device.queue.Pop(&header)) any = device.notifier.PostDone(header) || any;
-        device.frontOffset.store(0, std::memory_order_relaxed);
+        const bool any = device.queue.HandBackAll(device.notifier);
         device.resetResampler.store(1, std::memory_order_release);
         if (!any) {
           device.resetting = false;
@@ -144,16 +141,25 @@ class PortAudioBackend final : public WaveBackend {
     }
   }
 
+  // Long buffers (and no hint) get a tenth of a second at least: the host's own
+  // default (a few ms) wakes the sound thread a hundred times a second for no gain,
+  // since the line-out keeps two whole buffers in flight anyway. A buffer shorter
+  // than that asks for its own length, so that its sound is heard sooner.
+  static double SuggestedLatency(const PaDeviceInfo& info, uint32_t rate) {
+    constexpr double kMinimumLatencySeconds = 0.1;
+    const double bufferSeconds = static_cast<double>(WaveOutBufferFramesHint()) / rate;
+    if (bufferSeconds == 0.0 || bufferSeconds >= kMinimumLatencySeconds * 0.9) {
+      return std::max(info.defaultHighOutputLatency, kMinimumLatencySeconds);
+    }
+    return std::max(info.defaultLowOutputLatency, bufferSeconds);
+  }
+
   static MMRESULT OpenStream(PortAudioDevice& device, PaDeviceIndex index) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     if (info == nullptr) return MMSYSERR_BADDEVICEID;
     const WAVEFORMATEX& f = device.format;
-    // A tenth of a second at least: the host's own default (a few ms) wakes the
-    // sound thread a hundred times a second for no gain, since the line-out keeps
-    // two whole blocks in flight anyway.
-    constexpr double kMinimumLatencySeconds = 0.1;
     PaStreamParameters p{index, f.nChannels, f.wBitsPerSample == 8 ? paUInt8 : paInt16,
-                         std::max(info->defaultHighOutputLatency, kMinimumLatencySeconds), nullptr};
+                         SuggestedLatency(*info, f.nSamplesPerSec), nullptr};
     auto open = [&](double rate) {
       return Pa_IsFormatSupported(nullptr, &p, rate) == paFormatIsSupported &&
              Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified, paNoFlag,

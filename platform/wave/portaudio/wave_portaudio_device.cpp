@@ -24,27 +24,7 @@ int PortAudioDevice::StreamCallback(const void*, void* output, unsigned long fra
 }
 
 uint32_t PortAudioDevice::ReadQueued(uint8_t* destination, uint32_t count) {
-  uint32_t copied = 0;
-  WAVEHDR* header = nullptr;
-  while (copied < count && queue.Peek(&header)) {
-    uint32_t offset = frontOffset.load(std::memory_order_relaxed);
-    uint32_t take = std::min(count - copied, header->dwBufferLength - offset);
-    std::memcpy(destination + copied, header->lpData + offset, take);
-    copied += take;
-    offset += take;
-    if (offset == header->dwBufferLength) {
-      // The notifier's ring holds every header a device may have, so this only fails
-      // if that bound is broken; the header is then retried on the next call.
-      if (!notifier.PostDone(header)) {
-        frontOffset.store(offset, std::memory_order_relaxed);
-        break;
-      }
-      queue.Pop(&header);
-      offset = 0;
-    }
-    frontOffset.store(offset, std::memory_order_relaxed);
-  }
-  return copied;
+  return queue.Read(notifier, destination, count);
 }
 
 void PortAudioDevice::PlayDirect(uint8_t* out, unsigned long frames) {
@@ -69,14 +49,8 @@ void PortAudioDevice::PlayConverted(float* out, unsigned long frames) {
       dry = true;
     }
     float sample[2];
-    for (unsigned c = 0; c < sourceChannels; ++c) {
-      if (wide) {  // little-endian, as the format defines it
-        auto value = static_cast<int16_t>(raw[2 * c] | (raw[2 * c + 1] << 8));
-        sample[c] = static_cast<float>(value / 32768.0);
-      } else {
-        sample[c] = static_cast<float>((raw[c] - 128) / 128.0);
-      }
-    }
+    for (unsigned c = 0; c < sourceChannels; ++c)
+      sample[c] = DecodeWaveSample(raw + (wide ? 2 * c : c), wide);
     if (outputChannels == sourceChannels) {
       std::copy(sample, sample + sourceChannels, frame);
     } else if (outputChannels == 2) {

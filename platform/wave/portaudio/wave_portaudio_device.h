@@ -7,10 +7,10 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/wave/portaudio/wave_resampler.h"
 #include "platform/wave/wave_backend.h"
 #include "platform/wave/wave_notifier.h"
-#include "platform/wave/wave_spsc_ring.h"
+#include "platform/wave/wave_play_queue.h"
+#include "platform/wave/wave_resampler.h"
 
 struct PortAudioDevice : WaveOutDevice {
   PortAudioDevice(WaveBackend* owner, const WAVEFORMATEX& opened, WaveOutProc callback, uintptr_t instance);
@@ -38,8 +38,7 @@ struct PortAudioDevice : WaveOutDevice {
   bool resetting = false;  // writes queue without starting the stream; under writers
   uint32_t written = 0;    // headers accepted, wrapping; under writers
 
-  SpscRing<WAVEHDR*, WaveNotifier::kMaxQueued> queue;  // front is playing
-  std::atomic<uint32_t> frontOffset{0};                // bytes of the front already played
+  WavePlayQueue queue;
   std::atomic<uint32_t> resetResampler{0};
   std::atomic<uint32_t> underruns{0};
 };

@@ -1,4 +1,4 @@
-#include "platform/wave/portaudio/wave_resampler.h"
+#include "platform/wave/wave_resampler.h"
 
 #include <algorithm>
 #include <new>

@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# The real program as a JACK client: a private JACK server with the dummy driver at
+# RATE, the program on a private X server, MIDI from jack_midiseq and from the
+# test's own probe client, which also records the program's outputs.
+#   jack_test.sh RATE PROGRAM PROBE
+# Checks the ports before Start and after Stop, pitch (both channels), silence,
+# level by velocity and CC 7, a bend and its return, onsets as scheduled, legato,
+# and that a server killed while playing neither hangs nor crashes the program.
+set -euo pipefail
+rate=${1:?usage: jack_test.sh RATE PROGRAM PROBE}
+program=${2:?}
+probe=${3:?}
+here=$(cd "$(dirname "$0")" && pwd)
+sound="$here/jack_sound.py"
+
+for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: this test needs $tool (Debian packages jackd2, xvfb, xdotool, python3)" >&2
+    exit 1
+  }
+done
+
+work=$(mktemp -d /tmp/tinkertone-jack.XXXXXX)
+jackd_pid= xvfb_pid= program_pid= seq_pid=
+stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+cleanup() {
+  stop "$seq_pid"
+  stop "$program_pid"
+  stop "$jackd_pid"
+  stop "$xvfb_pid"
+  [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# near VALUE EXPECTED TOLERANCE
+near() { python3 -c "import sys; sys.exit(0 if abs($1 - ($2)) <= $3 else 1)"; }
+
+# The sanitizers look only at the program; the JACK and X libraries are not theirs.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
+export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+export JACK_DEFAULT_SERVER="tinkertone-test-$$-$rate"
+
+start_jackd() {
+  jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 256 >>"$work/jackd.log" 2>&1 &
+  jackd_pid=$!
+  # A client that knocks while the server is still starting can be turned away:
+  # ask again while the server lives.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    jack_wait -w -t 10 >/dev/null 2>&1 && return 0
+    kill -0 "$jackd_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  echo "FAIL: jackd did not start" >&2
+  cat "$work/jackd.log" >&2
+  exit 1
+}
+start_jackd
+
+mkdir -p "$work/home" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+# No PortAudio fallback may play anywhere: the sound server named does not exist.
+env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
+  { echo "FAIL: no window titled Tinkertone appeared" >&2; cat "$work/program.log" >&2; exit 1; }
+
+# Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183).
+click() {
+  local geometry width height
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  xdotool mousemove --window "$window" $(($1 * width / 612)) $(($2 * height / 183)) click 1
+}
+click_start() { click 545 152; }
+click_stop() { click 588 152; }
+
+ports() { jack_lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
+wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
+[[ "$(ports)" == "$wanted_ports" ]] || fail "before Start the client has ports '$(ports)'"
+
+# Sines make pitch and level plain: oscillator 1 (channel 2) plays the pitch,
+# oscillator 2 (channel 1) the pitch plus the start detune of 2 Hz.
+click 140 35
+click 385 35
+click_start
+for _ in $(seq 100); do jack_lsp -c Tinkertone:out_1 | grep -q system:playback_1 && break; sleep 0.05; done
+jack_lsp -c Tinkertone:out_1 | grep -q system:playback_1 || fail "out_1 was not connected to the playback port"
+
+# --- Notes, level, bend: the probe's own messages on its own time base.
+cat >"$work/notes.script" <<'END'
+0.00 b0 7b 00   # all notes off: the panel's start-up note ends
+0.80 90 45 64   # note 69, velocity 100
+1.90 80 45 00
+2.80 90 48 32   # note 72, velocity 50
+3.70 b0 07 40   # CC 7 = 64
+4.50 b0 07 7f
+4.50 e0 7f 7f   # bend fully up
+5.40 e0 00 40   # centred
+6.30 80 48 00
+END
+"$probe" probe "$work/notes.script" "$work/notes.wav" 7.2 Tinkertone:out_1 Tinkertone:out_2 \
+  Tinkertone:midi_in >/dev/null || fail "the probe did not record"
+w="$work/notes.wav"
+# Three blocks, the JACK period and the glide at most: every window starts 0.4 s after its event.
+check_pitch() {  # CHANNEL T0 T1 HZ
+  local hz
+  hz=$("$sound" "$w" pitch "$1" "$2" "$3")
+  near "$hz" "$4" 1 || fail "channel $1 at $2..$3 s: $hz Hz, wanted $4 Hz"
+}
+check_pitch 2 1.3 1.8 440
+check_pitch 1 1.3 1.8 442
+check_pitch 2 3.3 3.6 523
+check_pitch 1 3.3 3.6 525
+check_pitch 2 4.9 5.3 587
+check_pitch 1 4.9 5.3 589
+check_pitch 2 5.8 6.2 523
+for quiet in "0.5 0.75" "2.3 2.7" "6.7 7.2"; do
+  peak=$("$sound" "$w" peak $quiet)
+  near "$peak" 0 0.006 || fail "not silent at $quiet s after a note off (peak $peak)"
+done
+loud=$("$sound" "$w" rms 2 1.3 1.8)
+soft=$("$sound" "$w" rms 2 3.3 3.6)
+scaled=$("$sound" "$w" rms 2 4.1 4.4)
+near "$soft / $loud" "50 / 100" 0.02 || fail "velocity 50 against 100 gave levels $soft and $loud"
+near "$scaled / $soft" "64 / 127" 0.02 || fail "CC 7 = 64 gave level $scaled from $soft"
+
+# --- Timing and legato from jack_midiseq (velocity 64, looping every 4 s):
+# note 60 for 1 s, then 67 from 1.5 s held 2 s, with 64 on top from 2.0 s to 2.6 s.
+loop=$((4 * rate))
+echo "0.0 b0 7b 00" >"$work/seq.script"
+"$probe" probe "$work/seq.script" "$work/seq.wav" 9 Tinkertone:out_1 Tinkertone:out_2 \
+  Tinkertone:midi_in >/dev/null &
+probe_pid=$!
+jack_midiseq seq "$loop" 0 60 "$rate" $((3 * rate / 2)) 67 $((2 * rate)) $((2 * rate)) 64 $((6 * rate / 10)) \
+  >/dev/null 2>&1 &
+seq_pid=$!
+for _ in $(seq 100); do jack_lsp | grep -q '^seq:' && break; sleep 0.05; done
+jack_connect seq:out Tinkertone:midi_in || fail "cannot connect jack_midiseq"
+wait "$probe_pid" || fail "the probe did not record the sequence"
+stop "$seq_pid"
+seq_pid=
+w="$work/seq.wav"
+read -r -a starts <<<"$("$sound" "$w" onsets 0.2)"
+block=$(python3 -c "print(2048 / 22050 + 256 / $rate)")
+if [[ ${#starts[@]} -lt 3 ]]; then
+  fail "the sequence gave onsets '${starts[*]}', wanted two per loop"
+else
+  # Onsets fall at 0 and 1.5 s in the loop, one block and one period at most off.
+  first=${starts[0]}
+  for t in "${starts[@]:1}"; do
+    python3 -c "
+d = ($t - $first) % 4.0
+ok = min(abs(d - x) for x in (0.0, 1.5, 2.5, 4.0)) <= $block
+raise SystemExit(0 if ok else 1)" || fail "onset at $t s is not where it was scheduled (first at $first s)"
+  done
+  # The loop's 60 is the onset followed by 1.5 s to the next one.
+  for ((i = 0; i + 1 < ${#starts[@]}; ++i)); do
+    if near "${starts[i + 1]} - ${starts[i]}" 1.5 "$block"; then
+      t=${starts[i]}
+      at() { python3 -c "print($t + $1)"; }
+      check_pitch 2 "$(at 0.2)" "$(at 0.9)" 261
+      check_pitch 2 "$(at 1.75)" "$(at 1.97)" 391
+      check_pitch 2 "$(at 2.22)" "$(at 2.55)" 329
+      # legato: back to the held 67, without a gap
+      check_pitch 2 "$(at 2.82)" "$(at 3.4)" 391
+      low=$("$sound" "$w" peak "$(at 2.5)" "$(at 2.8)")
+      python3 -c "raise SystemExit(0 if $low > 0.05 else 1)" || fail "legato return fell silent ($low)"
+      break
+    fi
+    [[ $i -eq $((${#starts[@]} - 2)) ]] && fail "no pair of onsets 1.5 s apart in '${starts[*]}'"
+  done
+fi
+
+click_stop
+sleep 0.3
+[[ "$(ports)" == "$wanted_ports" ]] || fail "after Stop the client has ports '$(ports)'"
+
+# --- The server goes away while playing: the program neither hangs nor crashes,
+# the next Start finds a new server, and Escape still ends the program.
+click_start
+sleep 0.5
+stop "$jackd_pid"
+jackd_pid=
+sleep 0.5
+kill -0 "$program_pid" 2>/dev/null || fail "the program died with the JACK server"
+# The next Start finds the server that runs then.
+click_stop
+start_jackd
+click_start
+for _ in $(seq 100); do [[ "$(ports)" == "$wanted_ports" ]] && break; sleep 0.1; done
+[[ "$(ports)" == "$wanted_ports" ]] || fail "after a new server and Start the client has ports '$(ports)'"
+stop "$jackd_pid"
+jackd_pid=
+sleep 0.3
+xdotool windowfocus --sync "$window" key Escape || true
+for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$program_pid" 2>/dev/null; then
+  fail "Escape did not end the program within 10 s of the server's death"
+else
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [[ $status -eq 0 ]] || fail "the program ended with status $status"
+fi
+
+if [[ $failures -ne 0 ]]; then
+  echo "--- program output ---" >&2
+  cat "$work/program.log" >&2 || true
+  exit 1
+fi
+echo "JACK at $rate Hz: ports, pitch, silence, levels, bend, onsets, legato and the server's death as expected"
