@@ -47,7 +47,9 @@ export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 export JACK_DEFAULT_SERVER="tinkertone-test-$$-$rate"
 
 start_jackd() {
-  jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 256 >>"$work/jackd.log" 2>&1 &
+  # A generous client time-out: on a loaded machine (sanitizer builds, parallel
+  # suites) the default half second lets the server evict a slow client.
+  jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r "$rate" -p 256 >>"$work/jackd.log" 2>&1 &
   jackd_pid=$!
   # A client that knocks while the server is still starting can be turned away:
   # ask again while the server lives.
