@@ -100,10 +100,14 @@ void CSynthEngine::NoteOn(int note, int velocity) {
     return;
   }
   Store(volume, static_cast<float>(velocity / 127.0));
-  const float e = static_cast<float>((note - 9) / 12.0);
+  Store(frequency, NoteFrequency(note));
+}
+
+int CSynthEngine::NoteFrequency(double note) {
+  const float e = static_cast<float>((note - 9.0) / 12.0);
   const float p = static_cast<float>(std::pow(2.0, static_cast<double>(e)));
   const float f = static_cast<float>(static_cast<double>(p) * 13.75);
-  Store(frequency, tinkertone::SaturatingTruncate(f));
+  return tinkertone::SaturatingTruncate(f);
 }
 
 bool CSynthEngine::IsLfoIndicatorLit() const { return Load(lfoPhase) < kHalfCircle; }

@@ -71,6 +71,9 @@ class CSynthEngine {
   void SetLfoWaveform(int w);
   void NoteOff();
   void NoteOn(int note, int velocity);
+  // The whole-Hz pitch NoteOn gives a note number; a fractional number (a bent
+  // note) goes through the same float steps and truncation. No 10 Hz floor.
+  static int NoteFrequency(double note);
   bool IsLfoIndicatorLit() const;
   bool IsOscIndicatorLit(int osc) const;
 

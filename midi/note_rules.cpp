@@ -1,0 +1,160 @@
+#include "midi/note_rules.h"
+
+namespace {
+
+constexpr int kNoteOff = 0x80;
+constexpr int kNoteOn = 0x90;
+constexpr int kControlChange = 0xB0;
+constexpr int kProgramChange = 0xC0;
+constexpr int kChannelPressure = 0xD0;
+constexpr int kPitchBend = 0xE0;
+constexpr int kSystem = 0xF0;
+constexpr int kSystemReset = 0xFF;
+
+constexpr int kModulationWheel = 1;
+constexpr int kChannelVolume = 7;
+constexpr int kAllSoundOff = 120;
+constexpr int kResetAllControllers = 121;
+constexpr int kAllNotesOff = 123;
+
+constexpr double kBendSemitones = 2.0;
+
+}  // namespace
+
+CNoteRules::CNoteRules(CSynthEngine& engine) : m_engine(engine) {}
+
+void CNoteRules::OnMessage(const unsigned char* data, int size) {
+  if (data == nullptr || size < 1) return;
+  const int status = data[0];
+  // A data byte first is running status: the message it continues is not known here.
+  if (status < 0x80) return;
+  if (status == kSystemReset) {
+    if (size == 1) Reset();
+    return;
+  }
+  if (status >= kSystem) return;  // sysex, system common, the other real-time bytes
+  const int kind = status & 0xF0;
+  const int length = kind == kProgramChange || kind == kChannelPressure ? 2 : 3;
+  if (size != length) return;
+  for (int i = 1; i < size; ++i) {
+    if (data[i] >= 0x80) return;
+  }
+  switch (kind) {
+    case kNoteOn:
+      if (data[2] != 0) {
+        NoteOn(data[1], data[2]);
+        break;
+      }
+      [[fallthrough]];  // velocity 0 is a note off
+    case kNoteOff:
+      NoteOff(data[1]);
+      break;
+    case kControlChange:
+      ControlChange(data[1], data[2]);
+      break;
+    case kPitchBend:
+      PitchBend(data[1] | (data[2] << 7));
+      break;
+    default:
+      break;
+  }
+}
+
+void CNoteRules::EndAllNotes() {
+  m_heldCount = 0;
+  m_engine.NoteOff();
+  Publish(kVolumeChanged);
+}
+
+void CNoteRules::Reset() {
+  EndAllNotes();
+  m_bend = kBendCentre;
+  m_masterLevel = 1.0f;
+}
+
+unsigned CNoteRules::TakeChanges() { return m_changes.exchange(0, std::memory_order_acquire); }
+
+void CNoteRules::Publish(unsigned changes) { m_changes.fetch_or(changes, std::memory_order_release); }
+
+void CNoteRules::NoteOn(int note, int velocity) {
+  Forget(note);
+  m_held[m_heldCount++] = {static_cast<uint8_t>(note), static_cast<uint8_t>(velocity)};
+  SoundTop();
+}
+
+void CNoteRules::NoteOff(int note) {
+  const int index = Forget(note);
+  if (index < 0 || index < m_heldCount) return;  // not held, or not the one sounding
+  if (m_heldCount > 0) {
+    SoundTop();  // legato back to the most recent held note, at its own velocity
+  } else {
+    m_engine.NoteOff();
+    Publish(kVolumeChanged);
+  }
+}
+
+int CNoteRules::Forget(int note) {
+  for (int i = 0; i < m_heldCount; ++i) {
+    if (m_held[i].note != note) continue;
+    for (int j = i + 1; j < m_heldCount; ++j) m_held[j - 1] = m_held[j];
+    --m_heldCount;
+    return i;
+  }
+  return -1;
+}
+
+void CNoteRules::SoundTop() {
+  const HeldNote& top = m_held[m_heldCount - 1];
+  m_engine.NoteOn(top.note, top.velocity);
+  // While bend and level are at rest, the note's bits are a plain NoteOn's.
+  if (m_bend != kBendCentre) ApplyBend();
+  if (m_masterLevel < 1.0f) ApplyLevel();
+  Publish(kPitchChanged | kVolumeChanged);
+}
+
+void CNoteRules::ApplyBend() {
+  const HeldNote& top = m_held[m_heldCount - 1];
+  const double semitones = kBendSemitones * (m_bend - kBendCentre) / kBendCentre;
+  const int hz = CSynthEngine::NoteFrequency(top.note + semitones);
+  // SetFrequency floors at 10 Hz; a centred bend must restore the note's own pitch,
+  // which for the lowest notes only NoteOn can set.
+  if (m_bend == kBendCentre && hz < 10) {
+    SoundTop();
+    return;
+  }
+  m_engine.SetFrequency(hz);
+  Publish(kPitchChanged);
+}
+
+void CNoteRules::ApplyLevel() {
+  const HeldNote& top = m_held[m_heldCount - 1];
+  m_engine.SetVolume(static_cast<float>(top.velocity / 127.0 * m_masterLevel));
+  Publish(kVolumeChanged);
+}
+
+void CNoteRules::PitchBend(int value) {
+  m_bend = value;
+  if (m_heldCount > 0) ApplyBend();
+}
+
+void CNoteRules::ControlChange(int controller, int value) {
+  switch (controller) {
+    case kModulationWheel:
+      m_engine.SetLfoDepth(static_cast<float>(value / 127.0));
+      Publish(kLfoDepthChanged);
+      break;
+    case kChannelVolume:
+      m_masterLevel = static_cast<float>(value / 127.0);
+      if (m_heldCount > 0) ApplyLevel();
+      break;
+    case kAllSoundOff:
+    case kAllNotesOff:
+      EndAllNotes();
+      break;
+    case kResetAllControllers:
+      Reset();
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The note rules: one complete MIDI message at a time becomes engine calls.
+// Monophonic with last-note priority; every channel counts. Pitch bend covers
+// +-2 semitones, CC 7 scales the velocity's volume, CC 1 sets the LFO depth,
+// CC 120/123 end every note and CC 121 or System Reset also centre the bend and
+// the level. Whatever is malformed or unknown is ignored.
+//
+// The rules are meant for one thread at a time (the one that delivers MIDI): they
+// never block, allocate or do I/O, so a real-time thread may call them. The
+// engine's fields are relaxed atomics; what changed is published for the panel
+// through one atomic word, which another thread may take.
+#include <atomic>
+#include <cstdint>
+
+#include "engine/synth_engine.h"
+
+class CNoteRules {
+ public:
+  // Bits of TakeChanges: which engine values the rules have written.
+  static constexpr unsigned kPitchChanged = 1;
+  static constexpr unsigned kVolumeChanged = 2;
+  static constexpr unsigned kLfoDepthChanged = 4;
+
+  static constexpr int kBendCentre = 8192;
+
+  explicit CNoteRules(CSynthEngine& engine);
+  CNoteRules(const CNoteRules&) = delete;
+  CNoteRules& operator=(const CNoteRules&) = delete;
+
+  // One message, status byte first, as JACK and LV2 deliver them.
+  void OnMessage(const unsigned char* data, int size);
+  // What CC 120 and CC 123 do: forget every held note and silence the engine.
+  void EndAllNotes();
+  // What CC 121 and System Reset do: end every note, centre the bend, level back to 1.
+  void Reset();
+
+  // The kChanged bits gathered since the last call, cleared; safe from any one thread.
+  unsigned TakeChanges();
+
+  float MasterLevel() const { return m_masterLevel; }
+  int Bend() const { return m_bend; }
+  int HeldCount() const { return m_heldCount; }
+
+ private:
+  struct HeldNote {
+    uint8_t note;
+    uint8_t velocity;
+  };
+
+  void NoteOn(int note, int velocity);
+  void NoteOff(int note);
+  void ControlChange(int controller, int value);
+  void PitchBend(int value);
+  // Plays the most recent held note: NoteOn, then its bend and its level.
+  void SoundTop();
+  void ApplyBend();
+  void ApplyLevel();
+  // Drops the note from the held stack; its index there, or -1 when it was not held.
+  int Forget(int note);
+  void Publish(unsigned changes);
+
+  CSynthEngine& m_engine;
+  HeldNote m_held[128] = {};  // oldest first; the last one sounds
+  int m_heldCount = 0;
+  int m_bend = kBendCentre;    // 0..16383
+  float m_masterLevel = 1.0f;  // CC 7 / 127
+  std::atomic<unsigned> m_changes{0};
+};
