@@ -5,8 +5,9 @@
 # uses sudo when not run as root.
 set -euo pipefail
 
-# rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing.
-build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin)
+# rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing; lv2-dev builds
+# the plugin, liblilv-dev the tests' LV2 host.
+build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin lv2-dev liblilv-dev)
 # ALSA's bridge to PulseAudio (and PipeWire's Pulse service) is how PortAudio reaches a desktop's sound server.
 run_pkgs=(libasound2-plugins)
 # The Debian package's tools: dpkg-shlibdeps for its dependencies, file, lintian.
@@ -14,9 +15,12 @@ package_pkgs=(dpkg-dev file lintian)
 # A private PulseAudio server with a null sink, and sox to measure what it received;
 # a private X server, xdotool and xprop to start, inspect and end the real program;
 # clang-format for the format check; the desktop's own validators for the menu
-# entry, the metainfo and the manual pages.
+# entry, the metainfo and the manual pages; the LV2 validators (lv2_validate needs
+# sord_validate from sordi), lv2info, jalv and a JACK server with its clients for
+# the plugin's tests.
 test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format
-           "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils)
+           "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils
+           lv2-dev sordi serdi lilv-utils liblilv-dev jalv jackd2)
 
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
@@ -39,5 +43,7 @@ if [[ $(id -u) -ne 0 ]]; then
   as_root=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# jackd2 asks whether to run with real-time priority; a test machine answers no.
+echo "jackd2 jackd2/enable-realtime boolean false" | "${as_root[@]}" debconf-set-selections
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
