@@ -12,14 +12,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/engine_changes.h"
 #include "engine/synth_engine.h"
 
 class CNoteRules {
  public:
   // Bits of TakeChanges: which engine values the rules have written.
-  static constexpr unsigned kPitchChanged = 1;
-  static constexpr unsigned kVolumeChanged = 2;
-  static constexpr unsigned kLfoDepthChanged = 4;
+  static constexpr unsigned kPitchChanged = kEngineChangedPitch;
+  static constexpr unsigned kVolumeChanged = kEngineChangedVolume;
+  static constexpr unsigned kLfoDepthChanged = kEngineChangedLfoDepth;
 
   static constexpr int kBendCentre = 8192;
 
