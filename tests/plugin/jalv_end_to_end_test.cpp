@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "plugin/plugin_uri.h"
+#include "tests/support/pitch.h"
 #include "tests/support/sound_capture.h"
 #include "tests/tools/tool_process.h"
 
