@@ -2,6 +2,8 @@
 
 #include <lv2/atom/util.h>
 
+#include <cstring>
+
 #include "engine/panel_start_state.h"
 
 CTinkertonePlugin::CTinkertonePlugin(int sampleRate, LV2_URID midiEvent) : m_midiEvent(midiEvent) {
@@ -50,15 +52,24 @@ void CTinkertonePlugin::Run(uint32_t frames) {
   ApplyChangedControls();
   uint32_t done = 0;
   if (m_midiIn) {
-    LV2_ATOM_SEQUENCE_FOREACH(m_midiIn, event) {
-      const int64_t at = event->time.frames;
-      const uint32_t frame = at < done ? done : at > frames ? frames : static_cast<uint32_t>(at);
+    // Read through copies: some hosts (jalv 1.6) hand the sequence on a 4-byte
+    // boundary, where its 64-bit event times cannot be read in place.
+    const auto* base = reinterpret_cast<const unsigned char*>(m_midiIn);
+    LV2_Atom sequence;
+    std::memcpy(&sequence, base, sizeof sequence);
+    const unsigned char* at = base + sizeof(LV2_Atom) + sizeof(LV2_Atom_Sequence_Body);
+    const unsigned char* end = base + sizeof(LV2_Atom) + sequence.size;
+    while (at + sizeof(LV2_Atom_Event) <= end) {
+      LV2_Atom_Event event;
+      std::memcpy(&event, at, sizeof event);
+      const unsigned char* data = at + sizeof event;
+      if (data + event.body.size > end) break;
+      const int64_t time = event.time.frames;
+      const uint32_t frame = time < done ? done : time > frames ? frames : static_cast<uint32_t>(time);
       Render(done, frame);
       done = frame;
-      if (event->body.type == m_midiEvent) {
-        m_rules.OnMessage(static_cast<const unsigned char*>(LV2_ATOM_BODY_CONST(&event->body)),
-                          static_cast<int>(event->body.size));
-      }
+      if (event.body.type == m_midiEvent) m_rules.OnMessage(data, static_cast<int>(event.body.size));
+      at = data + lv2_atom_pad_size(event.body.size);
     }
   }
   Render(done, frames);

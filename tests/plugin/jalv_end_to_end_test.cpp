@@ -35,11 +35,15 @@ constexpr int kSecondNote = 24000;
 class CChild {
  public:
   // Standard output and error go to `log`; standard input comes from a pipe the
-  // test keeps when `withInput`.
-  bool Start(const std::vector<std::string>& args, const std::string& log, bool withInput = false) {
+  // test keeps when `withInput`. `extraEnvironment` entries are NAME=VALUE.
+  bool Start(const std::vector<std::string>& args, const std::string& log, bool withInput = false,
+             const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp(environ, environ + EnvironmentSize());
+    for (const std::string& e : extraEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int input[2] = {-1, -1};
@@ -53,7 +57,7 @@ class CChild {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const bool ok = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    const bool ok = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     if (withInput) {
       close(input[0]);
@@ -88,6 +92,12 @@ class CChild {
   }
 
  private:
+  static size_t EnvironmentSize() {
+    size_t n = 0;
+    while (environ[n]) ++n;
+    return n;
+  }
+
   pid_t m_pid = -1;
   int m_input = -1;
 };
@@ -197,8 +207,14 @@ class JackSession : public testing::Test {
 
 TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
   CChild jalv, sequencer;
+  // A sanitizer build of the plugin needs its runtime in jalv; jalv's own leaks are
+  // not the plugin's (the lilv host checks the plugin's).
+  std::vector<std::string> sanitizerEnvironment;
+  if (std::string(SANITIZER_RUNTIME) != "") {
+    sanitizerEnvironment = {"LD_PRELOAD=" SANITIZER_RUNTIME, "ASAN_OPTIONS=detect_leaks=0"};
+  }
   ASSERT_TRUE(jalv.Start({"jalv", "-n", "tt", "-c", "osc1_waveform=0", "-c", "osc2_waveform=0", kPluginUri},
-                         m_dir.File("jalv.log"), true));
+                         m_dir.File("jalv.log"), true, sanitizerEnvironment));
   ASSERT_TRUE(WaitForPorts({"tt:midi_in", "tt:out_1", "tt:out_2"})) << ReadFileBytes(m_dir.File("jalv.log"));
   ASSERT_TRUE(
       sequencer.Start({"jack_midiseq", "seq", std::to_string(kLoop), "0", "69", std::to_string(kNoteLength),
