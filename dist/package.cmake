@@ -24,5 +24,6 @@ stereo pan, and a low-frequency oscillator with five shapes that moves the
 pitch or the amplitude of both. Its front panel shapes the sound live.
 
 The package also holds tinkertone-render, which renders the same sound to a
-WAVE file faster than real time.")
+WAVE file faster than real time, and tinkertone.lv2, the same engine as an LV2
+instrument plugin played by MIDI in a host.")
 include(CPack)

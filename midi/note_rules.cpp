@@ -132,6 +132,11 @@ void CNoteRules::ApplyLevel() {
   Publish(kVolumeChanged);
 }
 
+void CNoteRules::SetMasterLevel(float level) {
+  m_masterLevel = level;
+  if (m_heldCount > 0) ApplyLevel();
+}
+
 void CNoteRules::PitchBend(int value) {
   m_bend = value;
   if (m_heldCount > 0) ApplyBend();
@@ -144,8 +149,7 @@ void CNoteRules::ControlChange(int controller, int value) {
       Publish(kLfoDepthChanged);
       break;
     case kChannelVolume:
-      m_masterLevel = static_cast<float>(value / 127.0);
-      if (m_heldCount > 0) ApplyLevel();
+      SetMasterLevel(static_cast<float>(value / 127.0));
       break;
     case kAllSoundOff:
     case kAllNotesOff:

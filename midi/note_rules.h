@@ -35,6 +35,10 @@ class CNoteRules {
   // What CC 121 and System Reset do: end every note, centre the bend, level back to 1.
   void Reset();
 
+  // What CC 7 sets, for a front end with a finer control of it (the plugin's master
+  // level): m, 0..1; a sounding note takes it at once.
+  void SetMasterLevel(float level);
+
   // The kChanged bits gathered since the last call, cleared; safe from any one thread.
   unsigned TakeChanges();
 

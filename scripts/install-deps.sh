@@ -5,8 +5,9 @@
 # uses sudo when not run as root.
 set -euo pipefail
 
-# rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing.
-build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libjack-jackd2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin)
+# rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing; lv2-dev builds
+# the plugin, liblilv-dev the tests' LV2 host.
+build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libjack-jackd2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin lv2-dev liblilv-dev)
 # ALSA's bridge to PulseAudio (and PipeWire's Pulse service) is how PortAudio reaches a desktop's sound server.
 run_pkgs=(libasound2-plugins)
 # The Debian package's tools: dpkg-shlibdeps for its dependencies, file, lintian.
@@ -15,10 +16,12 @@ package_pkgs=(dpkg-dev file lintian)
 # a private X server, xdotool and xprop to start, inspect and end the real program;
 # clang-format for the format check; the desktop's own validators for the menu
 # entry, the metainfo and the manual pages; a private JACK server with the dummy
-# driver and its clients (jack_lsp, jack_midiseq) for the JACK test, which measures
-# its recordings with python3.
+# driver and its clients (jack_lsp, jack_midiseq, jack_rec) for the JACK and plugin
+# tests, which measure recordings with python3; the LV2 validators (lv2_validate
+# needs sord_validate from sordi), lv2info and jalv.
 test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format
-           "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils jackd2 python3)
+           "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils jackd2 python3
+           lv2-dev sordi serdi lilv-utils liblilv-dev jalv)
 
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;

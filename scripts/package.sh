@@ -13,7 +13,7 @@ tree="$out/tree"
 cmake -G Ninja -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DTINKERTONE_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
 cmake --build "$tree" -j "$(nproc)"
 rm -f "$out"/*.deb
 (cd "$tree" && cpack -B "$out" >/dev/null)

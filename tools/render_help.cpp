@@ -29,7 +29,7 @@ constexpr const char* kUsageAfterDefaultFrames =
     "  --version        the program's version\n"
     "\n"
     "Items, taken left to right:\n"
-    "  SETTING=VALUE    one engine call; it applies from the next block on\n"
+    "  SETTING=VALUE    one engine call, or one note item; it applies from the next block on\n"
     "  --blocks N       render N blocks, 0..1000000\n"
     "  --seconds S      render ceil(S x sample rate / frames) blocks, S a decimal 0 or more\n"
     "  Without --blocks or --seconds, 5 seconds are rendered after all settings.\n"
@@ -43,11 +43,20 @@ std::string HelpText() {
   std::string text =
       kUsageBeforeDefaultFrames + std::to_string(RenderOptions{}.frames) + kUsageAfterDefaultFrames;
   char line[256];
-  for (const SettingInfo& s : AllSettings()) {
-    std::snprintf(line, sizeof line, "  %-17s %s\n  %-17s   %s\n", s.name, ValueHelp(s).c_str(), "",
-                  s.engineHelp);
-    text += line;
-  }
+  const auto list = [&](bool noteItems) {
+    for (const SettingInfo& s : AllSettings()) {
+      if ((s.message != nullptr) != noteItems) continue;
+      std::snprintf(line, sizeof line, "  %-17s %s\n  %-17s   %s\n", s.name, ValueHelp(s).c_str(), "",
+                    s.engineHelp);
+      text += line;
+    }
+  };
+  list(false);
+  text +=
+      "\n"
+      "Note items (MIDI messages on channel 1, through the same note rules as the\n"
+      "program's MIDI input and the plugin: one note sounds, the last one held):\n";
+  list(true);
   text +=
       "\n"
       "Exit status: 0 done; 1 the output file cannot be created or written;\n"

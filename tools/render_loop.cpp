@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/synth_engine.h"
+#include "midi/note_rules.h"
 #include "output/output_source.h"
 #include "tools/progress_bar.h"
 
@@ -10,8 +11,14 @@ int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COut
                   CProgressBar* progress, const volatile std::sig_atomic_t& stopRequested) {
   std::vector<float> channel1(static_cast<size_t>(frames));
   std::vector<float> channel2(static_cast<size_t>(frames));
+  CNoteRules rules(engine);
   int64_t blocksDone = 0;
   for (const RenderStep& step : plan.steps) {
+    if (step.setting && step.setting->message) {
+      unsigned char bytes[kMaxMidiMessage];
+      rules.OnMessage(bytes, step.setting->message(step.value, bytes));
+      continue;
+    }
     if (step.setting) {
       step.setting->apply(engine, step.value);
       continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The offline counterpart of the render thread: per block, render into two float
-// buffers, then write them to the output; settings land between blocks.
+// buffers, then write them to the output; settings and note items land between
+// blocks, the note items through one set of note rules for the whole render.
 #include <csignal>
 
 #include "tools/render_plan.h"

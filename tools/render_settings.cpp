@@ -8,11 +8,21 @@
 
 namespace {
 
+int Message(unsigned char (&bytes)[kMaxMidiMessage], int status, int data1, int data2) {
+  bytes[0] = static_cast<unsigned char>(status);
+  bytes[1] = static_cast<unsigned char>(data1);
+  bytes[2] = static_cast<unsigned char>(data2);
+  return 3;
+}
+
 using E = CSynthEngine;
 using V = SettingValue;
 constexpr std::span<const NamedCode> kNone{};
 
+using Bytes = unsigned char[kMaxMidiMessage];
 constexpr const char* kDecimal = "X (decimal)";
+constexpr int kMidiDataMax = 127;
+constexpr int kBendMax = 16383;
 constexpr const char* kInteger = "N (integer, -1000000..1000000)";
 
 const std::array kSettings{
@@ -65,6 +75,18 @@ const std::array kSettings{
     SettingInfo{"lfo.waveform", ValueKind::Named, kLfoShapeNames,
                 [](E& e, const V& v) { e.SetLfoWaveform(v.first); }, nullptr,
                 "another code holds the LFO where it is"},
+    SettingInfo{"note-on", ValueKind::MidiPair, kNone, nullptr, "N:V (0..127 each)",
+                "note N at velocity V (0 releases it); the last held note sounds",
+                [](const V& v, Bytes& b) { return Message(b, 0x90, v.first, v.second); }},
+    SettingInfo{"note-off", ValueKind::MidiByte, kNone, nullptr, "N (0..127)",
+                "releases note N; the previous held note returns, or the sound ends",
+                [](const V& v, Bytes& b) { return Message(b, 0x80, v.first, 0); }},
+    SettingInfo{"bend", ValueKind::Bend, kNone, nullptr, "N (0..16383)",
+                "pitch bend, 8192 centred, +-2 semitones; the bent pitch floors at 10 Hz",
+                [](const V& v, Bytes& b) { return Message(b, 0xE0, v.first & 0x7F, v.first >> 7); }},
+    SettingInfo{"cc", ValueKind::MidiPair, kNone, nullptr, "C:V (0..127 each)",
+                "controller C to V: 1 LFO depth, 7 level, 120/123 notes off, 121 reset",
+                [](const V& v, Bytes& b) { return Message(b, 0xB0, v.first, v.second); }},
 };
 
 std::string Accepted(const SettingInfo& setting) {
@@ -77,6 +99,12 @@ std::string Accepted(const SettingInfo& setting) {
       return "an integer from 1000 to 192000";
     case ValueKind::Note:
       return "NOTE,VELOCITY: two integers from -1000000 to 1000000";
+    case ValueKind::MidiByte:
+      return "an integer from 0 to 127";
+    case ValueKind::MidiPair:
+      return "A:B, two integers from 0 to 127";
+    case ValueKind::Bend:
+      return "an integer from 0 to 16383 (8192 is centred)";
     case ValueKind::Named: {
       std::string words;
       for (const NamedCode& n : setting.names) words += std::string(n.name) + ", ";
@@ -120,6 +148,17 @@ NumberStatus ParseValue(const SettingInfo& setting, const std::string& text, Set
       if (note != NumberStatus::Ok) return note;
       return ParseIntegerValue(text.substr(comma + 1), -kIntegerLimit, kIntegerLimit, value.second);
     }
+    case ValueKind::MidiByte:
+      return ParseIntegerValue(text, 0, kMidiDataMax, value.first);
+    case ValueKind::MidiPair: {
+      const size_t colon = text.find(':');
+      if (colon == std::string::npos) return NumberStatus::Malformed;
+      const NumberStatus first = ParseIntegerValue(text.substr(0, colon), 0, kMidiDataMax, value.first);
+      if (first != NumberStatus::Ok) return first;
+      return ParseIntegerValue(text.substr(colon + 1), 0, kMidiDataMax, value.second);
+    }
+    case ValueKind::Bend:
+      return ParseIntegerValue(text, 0, kBendMax, value.first);
     case ValueKind::Named:
       for (const NamedCode& n : setting.names) {
         if (text == n.name) {

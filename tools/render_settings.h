@@ -8,21 +8,29 @@
 
 class CSynthEngine;
 
-enum class ValueKind { Decimal, Integer, SampleRate, Note, Named };
+// MidiByte, MidiPair and Bend are the note items' values: MIDI data, 0..127 each
+// (a pair written A:B), and a 14-bit bend 0..16383.
+enum class ValueKind { Decimal, Integer, SampleRate, Note, Named, MidiByte, MidiPair, Bend };
 
 struct SettingValue {
   float decimal = 0.0f;
-  int first = 0;   // the integer, the named code, or the note number
-  int second = 0;  // the velocity of a note
+  int first = 0;   // the integer, the named code, the note number or the first data value
+  int second = 0;  // the velocity of a note, or the second data value
 };
+
+inline constexpr int kMaxMidiMessage = 3;
 
 struct SettingInfo {
   const char* name;
   ValueKind kind;
   std::span<const NamedCode> names;  // the words a Named value accepts
+  // A setting is one engine call; a note item instead writes the MIDI message that
+  // the note rules are given (its length returned), as the standalone and the plugin
+  // give them what arrives. Exactly one of the two is set.
   void (*apply)(CSynthEngine& engine, const SettingValue& value);
   const char* valueHelp;   // the value's form, for --help; a Named value's comes from its words
   const char* engineHelp;  // what the engine does with it, for --help
+  int (*message)(const SettingValue& value, unsigned char (&bytes)[kMaxMidiMessage]) = nullptr;
 };
 
 inline constexpr int kMinSampleRate = 1000;

@@ -5,10 +5,10 @@
 # rendering without warnings and in step with --help, and the staged programs
 # working. Each validator must also fail on a deliberately broken copy, so that one
 # that did not run or read nothing cannot pass.
-#   staged_install_test.sh BUILD_DIR PREFIX APP_ID VERSION
+#   staged_install_test.sh BUILD_DIR PREFIX APP_ID VERSION LIBDIR
 set -euo pipefail
-build=${1:?usage: staged_install_test.sh BUILD_DIR PREFIX APP_ID VERSION}
-prefix=$2 id=$3 version=$4
+build=${1:?usage: staged_install_test.sh BUILD_DIR PREFIX APP_ID VERSION LIBDIR}
+prefix=$2 id=$3 version=$4 libdir=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop_checks.sh"
 
@@ -43,7 +43,9 @@ expected=(
   "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
   "share/man/man1/tinkertone.1.gz" "share/man/man1/tinkertone-render.1.gz"
-  "share/doc/tinkertone/copyright" "share/doc/tinkertone/changelog.gz")
+  "share/doc/tinkertone/copyright" "share/doc/tinkertone/changelog.gz"
+  "$libdir/lv2/tinkertone.lv2/manifest.ttl" "$libdir/lv2/tinkertone.lv2/tinkertone.ttl"
+  "$libdir/lv2/tinkertone.lv2/tinkertone.so")
 for size in 16 32 48 64 128; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for file in "${expected[@]}"; do [[ -f "$root/$file" ]] || fail "not installed: $prefix/$file"; done
 for program in tinkertone tinkertone-render; do
@@ -107,6 +109,11 @@ check_render_page_matches_help "$work/tinkertone-render.1" "$work/help.txt" ||
 grep -v '^\.B volume$' "$work/tinkertone-render.1" >"$work/no-volume.1"
 check_render_page_matches_help "$work/no-volume.1" "$work/help.txt" >/dev/null &&
   fail "the page check passed a page without the volume setting"
+
+# The LV2 bundle where hosts look, passing the LV2 validators (which must fail on
+# broken copies of its description) and shown by lv2info as the instrument.
+bash "$here/../plugin/validate_bundle_test.sh" "$root/$libdir/lv2/tinkertone.lv2" >"$work/lv2.log" 2>&1 ||
+  { cat "$work/lv2.log" >&2; fail "the staged LV2 bundle does not validate"; }
 
 [[ $failures -eq 0 ]] || exit 1
 echo "staged install: files in place, validators pass (and fail on broken copies), pages in step, programs run"

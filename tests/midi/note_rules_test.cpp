@@ -333,3 +333,30 @@ TEST(NoteRulesChanges, NameTheControlsToMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// A finer master level than CC 7's steps acts as CC 7 does: on the sounding note at
+// once, on the notes after it, and a level of 1 gives back the plain NoteOn.
+TEST(NoteRulesMasterLevel, ActsAsControllerSeven) {
+  CSynthEngine actual, expected;
+  Prepare(actual);
+  Prepare(expected);
+  CNoteRules rules(actual);
+  const Message on = On(60, 100), next = On(64, 90);
+  rules.OnMessage(on.data(), 3);
+  rules.SetMasterLevel(0.3f);
+  expected.NoteOn(60, 100);
+  expected.SetVolume(static_cast<float>(100 / 127.0 * 0.3f));
+  ExpectSameSound(actual, expected);
+  rules.OnMessage(next.data(), 3);
+  expected.NoteOn(64, 90);
+  expected.SetVolume(static_cast<float>(90 / 127.0 * 0.3f));
+  ExpectSameSound(actual, expected);
+  rules.SetMasterLevel(1.0f);
+  expected.NoteOn(64, 90);
+  ExpectSameSound(actual, expected);
+  EXPECT_EQ(Bits(rules.MasterLevel()), Bits(1.0f));
+}
+
+}  // namespace

@@ -43,8 +43,11 @@ dpkg-deb --root-owner-group -b "$work/broken" "$work/broken.deb" >/dev/null
 lintian --fail-on error,warning "$work/broken.deb" >/dev/null 2>&1 &&
   fail "lintian passed a package without a copyright file"
 
-# Exactly these files; the LV2 plugin's bundle joins them when it is built.
+# Exactly these files. The LV2 bundle sits in the multiarch library folder, the
+# first place Debian's lilv looks.
+bundle="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lv2/tinkertone.lv2"
 expected_files=(
+  "$bundle/manifest.ttl" "$bundle/tinkertone.ttl" "$bundle/tinkertone.so"
   /usr/bin/tinkertone /usr/bin/tinkertone-render
   "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml"
   "/usr/share/icons/hicolor/scalable/apps/$id.svg"
@@ -74,6 +77,10 @@ for program in tinkertone tinkertone-render; do
   grep -q 'Type:.*DYN' <<<"$(readelf -h "$binary")" || fail "$program is not position-independent"
   grep -q '__[a-z]*_chk' <<<"$(readelf --dyn-syms -W "$binary")" || fail "$program calls no fortified function"
 done
+plugin="$work/root$bundle/tinkertone.so"
+grep -q ', stripped' <<<"$(file "$plugin")" || fail "the LV2 plugin is not stripped"
+grep -q 'FLAGS.*BIND_NOW' <<<"$(readelf -d "$plugin")" || fail "the LV2 plugin is not linked with bind-now"
+grep -q GNU_RELRO <<<"$(readelf -l "$plugin")" || fail "the LV2 plugin has no RELRO segment"
 
 if [[ "${TINKERTONE_TEST_SYSTEM_INSTALL:-}" != 1 ]]; then
   echo "SKIPPED: installing the package into this machine, starting it and purging it" \
@@ -109,6 +116,9 @@ for page in tinkertone tinkertone-render; do
   check_manual_page "$(man -w "$page")" || fail "the installed $page(1) renders with warnings"
 done
 check_desktop_file "/usr/share/applications/$id.desktop" || fail "the installed menu entry does not validate"
+# Found by LV2 hosts without any LV2_PATH.
+grep -qx 'https://tinkertone.example.org/plugins/tinkertone' <<<"$(env -u LV2_PATH lv2ls)" ||
+  fail "lv2ls does not list the installed plugin"
 [[ -f "/usr/share/icons/hicolor/48x48/apps/$id.png" ]] || fail "the menu's icon is not in the hicolor theme"
 
 mkdir -p "$work/home" "$work/runtime"

@@ -120,6 +120,40 @@ INSTANTIATE_TEST_SUITE_P(
                      r.Engine().SetGate(0);
                      r.Blocks(2);
                    }},
+        // Each note item is one MIDI message through the note rules; these are the engine
+        // calls the rules make for them. The start-up note is not one the rules hold, so
+        // releasing 69 changes nothing.
+        OutputCase{"NoteItemsMakeTheNoteRulesEngineCalls",
+                   "note-off=69 --blocks 1 note-on=57:100 --blocks 1 note-on=64:90 --blocks 1 note-off=64 "
+                   "--blocks 1 bend=12288 --blocks 1 cc=7:90 cc=1:64 --blocks 1 note-on=57:0 --blocks 1",
+                   2048, true, 22050,
+                   [](ReferenceRender& r) {
+                     r.Blocks(1);
+                     r.Engine().NoteOn(57, 100);
+                     r.Blocks(1);
+                     r.Engine().NoteOn(64, 90);
+                     r.Blocks(1);
+                     r.Engine().NoteOn(57, 100);  // legato back to the held note
+                     r.Blocks(1);
+                     r.Engine().SetFrequency(233);  // one semitone above 220 Hz, truncated
+                     r.Blocks(1);
+                     r.Engine().SetVolume(static_cast<float>(100 / 127.0 * static_cast<float>(90 / 127.0)));
+                     r.Engine().SetLfoDepth(static_cast<float>(64 / 127.0));
+                     r.Blocks(1);
+                     r.Engine().NoteOff();
+                     r.Blocks(1);
+                   }},
+        OutputCase{"NoteItemsOnAFreshEngine",
+                   "--start engine osc1.level=1 cc=7:64 note-on=81:127 --blocks 2 cc=121:0 --blocks 1", 2048,
+                   false, 22050,
+                   [](ReferenceRender& r) {
+                     r.Engine().SetOscLevel(0, 1.0f);
+                     r.Engine().NoteOn(81, 127);
+                     r.Engine().SetVolume(static_cast<float>(127 / 127.0 * static_cast<float>(64 / 127.0)));
+                     r.Blocks(2);
+                     r.Engine().NoteOff();
+                     r.Blocks(1);
+                   }},
         OutputCase{"OtherBlockLengthAndRate",
                    "--frames 1000 sample-rate=48000 --seconds 0.05 frequency=880 --blocks 1", 1000, true,
                    48000,

@@ -59,7 +59,11 @@ TEST(RenderHelp, ListsAndAcceptsEverySettingAndOption) {
                             "lfo.rate=2",
                             "lfo.depth=0.5",
                             "lfo.destination=amplitude",
-                            "lfo.waveform=ramp-up"};
+                            "lfo.waveform=ramp-up",
+                            "note-on=57:100",
+                            "note-off=57",
+                            "bend=16383",
+                            "cc=7:90"};
   for (const std::string setting : settings) {
     SCOPED_TRACE(setting);
     const std::string name = setting.substr(0, setting.find('='));

@@ -1,0 +1,36 @@
+#pragma once
+// The plugin's control ports, in port order after the MIDI input and the two
+// audio outputs: what each one sets in the engine (or the note rules' master
+// level), its range, and where its default comes from. The bundle's description
+// (tinkertone.ttl) states the same symbols, ranges and defaults; a test holds the
+// two together.
+#include <cstdint>
+#include <span>
+
+class CSynthEngine;
+class CNoteRules;
+
+enum PluginPort : uint32_t {
+  kPortMidiIn = 0,
+  kPortOut1 = 1,
+  kPortOut2 = 2,
+  kPortFirstControl = 3,
+};
+
+inline constexpr int kControlPortCount = 18;
+
+struct ControlPort {
+  const char* symbol;
+  float minimum;
+  float maximum;
+  bool integer;  // an enumeration or whole Hz: the value is rounded to an integer
+  void (*apply)(CSynthEngine& engine, CNoteRules& rules, float value);
+  // The value the engine holds: after the panel's start-up calls, the port's default.
+  float (*current)(const CSynthEngine& engine, const CNoteRules& rules);
+};
+
+std::span<const ControlPort> AllControlPorts();
+
+// The value `raw` from the host becomes: clamped to the range, rounded where the
+// port is an integer. A NaN gives `previous`, so it changes nothing.
+float ControlValue(const ControlPort& port, float raw, float previous);

@@ -1,0 +1,76 @@
+#include "plugin/tinkertone_plugin.h"
+
+#include <lv2/atom/util.h>
+
+#include <cstring>
+
+#include "engine/panel_start_state.h"
+
+CTinkertonePlugin::CTinkertonePlugin(int sampleRate, LV2_URID midiEvent) : m_midiEvent(midiEvent) {
+  ApplyPanelStart(m_engine);
+  m_engine.NoteOff();  // silent until the first note
+  m_engine.SetSampleRate(sampleRate);
+  const auto ports = AllControlPorts();
+  for (int i = 0; i < kControlCount; ++i) m_applied[i] = ports[i].current(m_engine, m_rules);
+}
+
+void CTinkertonePlugin::Connect(uint32_t port, void* data) {
+  if (port == kPortMidiIn) {
+    m_midiIn = static_cast<const LV2_Atom_Sequence*>(data);
+  } else if (port == kPortOut1) {
+    m_out1 = static_cast<float*>(data);
+  } else if (port == kPortOut2) {
+    m_out2 = static_cast<float*>(data);
+  } else if (port - kPortFirstControl < static_cast<uint32_t>(kControlCount)) {
+    m_controls[port - kPortFirstControl] = static_cast<const float*>(data);
+  }
+}
+
+void CTinkertonePlugin::Activate() { m_rules.EndAllNotes(); }
+
+void CTinkertonePlugin::ApplyChangedControls() {
+  const auto ports = AllControlPorts();
+  for (int i = 0; i < kControlCount; ++i) {
+    if (!m_controls[i]) continue;
+    const float v = ControlValue(ports[i], *m_controls[i], m_applied[i]);
+    if (v == m_applied[i]) continue;  // an unchanged port never overrides what a note set
+    m_applied[i] = v;
+    ports[i].apply(m_engine, m_rules, v);
+  }
+}
+
+void CTinkertonePlugin::Render(uint32_t from, uint32_t to) {
+  // An empty piece would still end a glide: the engine's glide runs once per Render.
+  if (to <= from) return;
+  m_engine.Render(m_out1 ? m_out1 + from : nullptr, m_out2 ? m_out2 + from : nullptr,
+                  static_cast<int>(to - from));
+}
+
+void CTinkertonePlugin::Run(uint32_t frames) {
+  // Control ports hold one value for the whole run, so one check at its start is
+  // the same as one at every event.
+  ApplyChangedControls();
+  uint32_t done = 0;
+  if (m_midiIn) {
+    // Read through copies: some hosts (jalv 1.6) hand the sequence on a 4-byte
+    // boundary, where its 64-bit event times cannot be read in place.
+    const auto* base = reinterpret_cast<const unsigned char*>(m_midiIn);
+    LV2_Atom sequence;
+    std::memcpy(&sequence, base, sizeof sequence);
+    const unsigned char* at = base + sizeof(LV2_Atom) + sizeof(LV2_Atom_Sequence_Body);
+    const unsigned char* end = base + sizeof(LV2_Atom) + sequence.size;
+    while (at + sizeof(LV2_Atom_Event) <= end) {
+      LV2_Atom_Event event;
+      std::memcpy(&event, at, sizeof event);
+      const unsigned char* data = at + sizeof event;
+      if (data + event.body.size > end) break;
+      const int64_t time = event.time.frames;
+      const uint32_t frame = time < done ? done : time > frames ? frames : static_cast<uint32_t>(time);
+      Render(done, frame);
+      done = frame;
+      if (event.body.type == m_midiEvent) m_rules.OnMessage(data, static_cast<int>(event.body.size));
+      at = data + lv2_atom_pad_size(event.body.size);
+    }
+  }
+  Render(done, frames);
+}

@@ -1,0 +1,265 @@
+// The plugin in a real console host: jalv on a dummy JACK server of the test's own,
+// notes from jack_midiseq, both outputs recorded by jack_rec. Pitches within 1 Hz of
+// the engine's truncated frequencies, onsets as jack_midiseq schedules them, and a
+// control changed through jalv's console heard in the next recording.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/plugin_uri.h"
+#include "tests/support/pitch.h"
+#include "tests/support/sound_capture.h"
+#include "tests/tools/tool_process.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kLoop = 48000;  // jack_midiseq: A4 at 0 and E5 at 24000, 12000 frames each
+constexpr int kNoteLength = 12000;
+constexpr int kSecondNote = 24000;
+
+// A child process that the test started; ended with SIGTERM, then SIGKILL, when it goes.
+class CChild {
+ public:
+  // Standard output and error go to `log`; standard input comes from a pipe the
+  // test keeps when `withInput`. `extraEnvironment` entries are NAME=VALUE.
+  bool Start(const std::vector<std::string>& args, const std::string& log, bool withInput = false,
+             const std::vector<std::string>& extraEnvironment = {}) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp(environ, environ + EnvironmentSize());
+    for (const std::string& e : extraEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int input[2] = {-1, -1};
+    if (withInput) {
+      if (pipe(input) != 0) return false;
+      posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+      posix_spawn_file_actions_addclose(&actions, input[1]);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    const bool ok = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (withInput) {
+      close(input[0]);
+      m_input = input[1];
+    }
+    if (!ok) m_pid = -1;
+    return ok;
+  }
+  void Send(const std::string& line) {
+    if (m_input >= 0) (void)!write(m_input, line.data(), line.size());
+  }
+  // Waits for the child to end by itself, up to `seconds`; its exit code or -1.
+  int Wait(int seconds) {
+    for (int i = 0; i < seconds * 100 && m_pid > 0; ++i) {
+      int status = 0;
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  ~CChild() {
+    if (m_input >= 0) close(m_input);
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    if (Wait(10) < 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+
+ private:
+  static size_t EnvironmentSize() {
+    size_t n = 0;
+    while (environ[n]) ++n;
+    return n;
+  }
+
+  pid_t m_pid = -1;
+  int m_input = -1;
+};
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+// Polls jack_lsp until every port is there; bounded as a failure guard.
+bool WaitForPorts(const std::vector<std::string>& ports) {
+  for (int i = 0; i < 300; ++i) {
+    const std::string listed = Output("jack_lsp 2>/dev/null");
+    if (std::all_of(ports.begin(), ports.end(),
+                    [&](const std::string& p) { return listed.find(p + "\n") != std::string::npos; }))
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// First frame at or after `from` where either channel leaves digital silence.
+long FirstSound(const WavData& wav, size_t from) {
+  for (size_t f = from; f < wav.Frames(); ++f) {
+    if (wav.samples[2 * f] != 0.0f || wav.samples[2 * f + 1] != 0.0f) return static_cast<long>(f);
+  }
+  return -1;
+}
+
+std::vector<float> Channel(const WavData& wav, int channel) {
+  std::vector<float> out(wav.Frames());
+  for (size_t f = 0; f < out.size(); ++f) out[f] = wav.samples[2 * f + channel];
+  return out;
+}
+
+// Every frame where sound begins after a silence.
+std::vector<long> Onsets(const WavData& wav) {
+  std::vector<long> onsets;
+  long at = FirstSound(wav, 0);
+  while (at >= 0) {
+    onsets.push_back(at);
+    size_t f = static_cast<size_t>(at);
+    // Past this note and the silence after it: the next sound is the next note.
+    size_t quiet = 0;
+    while (f < wav.Frames() && quiet < 2000) {
+      quiet = (wav.samples[2 * f] == 0.0f && wav.samples[2 * f + 1] == 0.0f) ? quiet + 1 : 0;
+      ++f;
+    }
+    at = FirstSound(wav, f);
+  }
+  return onsets;
+}
+
+double Peak(const std::vector<float>& x, size_t begin, size_t end) {
+  double peak = 0;
+  for (size_t i = begin; i < end && i < x.size(); ++i) peak = std::max(peak, std::fabs(double(x[i])));
+  return peak;
+}
+
+class JackSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool :
+         {"jackd", "jack_wait", "jack_lsp", "jack_connect", "jack_midiseq", "jack_rec", "jalv"}) {
+      ASSERT_EQ(std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()), 0)
+          << tool << " is missing: install the test dependencies with scripts/install-deps.sh test";
+    }
+    m_server = "tinkertone-lv2-" + std::to_string(getpid());
+    setenv("JACK_DEFAULT_SERVER", m_server.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    setenv("LV2_PATH", TINKERTONE_LV2_PATH ":/usr/lib/lv2", 1);
+    ASSERT_TRUE(
+        m_jackd.Start({"jackd", "-n", m_server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"},
+                      m_dir.File("jackd.log")));
+    ASSERT_EQ(std::system(("jack_wait -s " + m_server + " -w -t 10 >/dev/null").c_str()), 0)
+        << ReadFileBytes(m_dir.File("jackd.log"));
+  }
+  void TearDown() override {
+    unsetenv("JACK_DEFAULT_SERVER");
+    unsetenv("LV2_PATH");
+  }
+
+  // Records both plugin outputs for `seconds` into `name`.
+  WavData Record(const std::string& name, int seconds) {
+    WavData wav;
+    CChild rec;
+    const std::string path = m_dir.File(name);
+    EXPECT_TRUE(
+        rec.Start({"jack_rec", "-f", path, "-d", std::to_string(seconds), "-b", "32", "tt:out_1", "tt:out_2"},
+                  m_dir.File("jack_rec.log")));
+    EXPECT_EQ(rec.Wait(seconds + 30), 0) << ReadFileBytes(m_dir.File("jack_rec.log"));
+    std::string why;
+    EXPECT_TRUE(ReadWavFile(path, &wav, &why)) << why;
+    return wav;
+  }
+
+  TempDir m_dir;
+  std::string m_server;
+  CChild m_jackd;  // declared first of the children, so it is ended last
+};
+
+TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
+  CChild jalv, sequencer;
+  // A sanitizer build of the plugin needs its runtime in jalv; jalv's own leaks are
+  // not the plugin's (the lilv host checks the plugin's).
+  std::vector<std::string> sanitizerEnvironment;
+  if (std::string(SANITIZER_RUNTIME) != "") {
+    sanitizerEnvironment = {"LD_PRELOAD=" SANITIZER_RUNTIME, "ASAN_OPTIONS=detect_leaks=0"};
+  }
+  ASSERT_TRUE(jalv.Start({"jalv", "-n", "tt", "-c", "osc1_waveform=0", "-c", "osc2_waveform=0", kPluginUri},
+                         m_dir.File("jalv.log"), true, sanitizerEnvironment));
+  ASSERT_TRUE(WaitForPorts({"tt:midi_in", "tt:out_1", "tt:out_2"})) << ReadFileBytes(m_dir.File("jalv.log"));
+  ASSERT_TRUE(
+      sequencer.Start({"jack_midiseq", "seq", std::to_string(kLoop), "0", "69", std::to_string(kNoteLength),
+                       std::to_string(kSecondNote), "76", std::to_string(kNoteLength)},
+                      m_dir.File("seq.log")));
+  ASSERT_TRUE(WaitForPorts({"seq:out"})) << ReadFileBytes(m_dir.File("seq.log"));
+  ASSERT_EQ(std::system("jack_connect seq:out tt:midi_in"), 0);
+
+  const WavData before = Record("before.wav", 3);
+  ASSERT_EQ(before.sampleRate, unsigned(kRate));
+  ASSERT_EQ(before.channels, 2u);
+  const std::vector<long> onsets = Onsets(before);
+  ASSERT_GE(onsets.size(), 4u) << "expected a note every half second";
+  // jack_midiseq alternates A4 and E5 every 24000 frames; which came first depends on
+  // where the recording began. A note's first sample is the glide's start (silent),
+  // so it sounds from the frame after the event.
+  const std::vector<float> out1 = Channel(before, 0), out2 = Channel(before, 1);
+  for (size_t i = 1; i < onsets.size(); ++i) {
+    SCOPED_TRACE("onset " + std::to_string(i));
+    EXPECT_NEAR(onsets[i] - onsets[i - 1], kSecondNote, 3);
+    if (size_t(onsets[i]) + kNoteLength > before.Frames()) break;
+  }
+  int checked = 0;
+  for (long at : onsets) {
+    const size_t begin = size_t(at) + 1024, end = size_t(at) + kNoteLength - 1024;
+    if (end > before.Frames()) break;
+    // Oscillator 1 (pan +1) is out_2 at the note's pitch; oscillator 2 is out_1, 2 Hz above.
+    const double pitch2 = EstimatePitchHz(out2, kRate, begin, end);
+    const double pitch1 = EstimatePitchHz(out1, kRate, begin, end);
+    const bool isA = std::fabs(pitch2 - 440) < std::fabs(pitch2 - 659);
+    SCOPED_TRACE(isA ? "A4" : "E5");
+    EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
+    EXPECT_NEAR(pitch1, isA ? 442 : 661, 1.0);
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
+  const double loud = Peak(out2, 0, before.Frames());
+  EXPECT_NEAR(loud, 64 / 127.0, 0.01) << "the renderer's peak for velocity 64 at the panel's levels";
+
+  // The master level, set through jalv's console, scales the notes after it.
+  jalv.Send("set master 0.25\n");
+  const WavData after = Record("after.wav", 3);
+  const std::vector<float> after2 = Channel(after, 1);
+  const double quiet = Peak(after2, after.Frames() / 3, after.Frames());
+  EXPECT_NEAR(quiet / loud, 0.25, 0.01);
+}
+
+}  // namespace
