@@ -56,9 +56,11 @@ def rms(samples):
 
 
 def onsets(rate, channels, min_gap):
-    """Starts of sound after at least min_gap seconds of silence on both channels."""
+    """Starts of sound after at least min_gap seconds of silence on both channels.
+    The recording's own start counts as sound: a note already playing when the
+    recorder began (it may start late on a loaded machine) is not an onset."""
     found, quiet = [], int(min_gap * rate)
-    last_loud = -quiet - 1
+    last_loud = 0
     for i in range(len(channels[0])):
         if abs(channels[0][i]) > SILENCE or abs(channels[1][i]) > SILENCE:
             if i - last_loud > quiet:
