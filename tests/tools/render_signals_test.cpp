@@ -47,7 +47,7 @@ TEST_P(RenderSignal, RemovesTheUnfinishedFileAndEndsAsTheSignalWould) {
   EXPECT_EQ(WaitTool(pid), 128 + signal) << ReadFileBytes(capture.File("err"));
   EXPECT_TRUE(sawTemporary);
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.wav"});
-  EXPECT_EQ(ReadFileBytes(dir.File("out.wav")), "an earlier render");
+  EXPECT_TRUE(ReadFileBytes(dir.File("out.wav")) == "an earlier render") << "the file was replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, RenderSignal,

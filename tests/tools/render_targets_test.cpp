@@ -202,7 +202,7 @@ TEST(RenderTargets, AFileItsUserCannotWriteIsRefused) {
   const ToolRun allowed = run("new.wav");
   ASSERT_EQ(allowed.exitCode, 0) << "the user must be able to create files here: " << allowed.err;
   ExpectCannotCreate(run("kept.wav"), EACCES);
-  EXPECT_EQ(ReadFileBytes(dir.File("kept.wav")), "an earlier render");
+  EXPECT_TRUE(ReadFileBytes(dir.File("kept.wav")) == "an earlier render") << "the file was replaced";
   EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"kept.wav", "new.wav"}));
 }
 
