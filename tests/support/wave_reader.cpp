@@ -75,6 +75,6 @@ WaveContents ParseWave(const std::string& bytes, WaveSizes sizes) {
 
 std::vector<float> FloatSamples(const WaveContents& wave) {
   std::vector<float> samples(wave.data.size() / sizeof(float));
-  std::memcpy(samples.data(), wave.data.data(), samples.size() * sizeof(float));
+  if (!samples.empty()) std::memcpy(samples.data(), wave.data.data(), samples.size() * sizeof(float));
   return samples;
 }
