@@ -144,7 +144,7 @@ int COutputWaveFile::OpenTemporaryBeside(const FileTarget& target) {
   const std::string& path = target.path;
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  if (slash + 1 == path.size()) {
+  if (dir.size() == path.size()) {  // no name after the last slash: a folder
     m_error = EISDIR;
     return 0;
   }
