@@ -1,6 +1,7 @@
 #include "output/output_wave_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -9,6 +10,7 @@
 
 #include "diagnostics/string_ids.h"
 #include "diagnostics/string_table.h"
+#include "output/file_target.h"
 
 static_assert(std::endian::native == std::endian::little,
               "WAVE data is little-endian and is written in the machine's order");
@@ -74,9 +76,10 @@ COutputWaveFile::~COutputWaveFile() { Abandon(); }
 
 const char* COutputWaveFile::GetName() { return LoadStringById(IDS_WAVE_FILE); }
 
-void COutputWaveFile::SetPath(const std::string& path) {
+void COutputWaveFile::SetPath(const std::string& path, uint32_t declaredFrames) {
   m_path = path;
   m_stream = nullptr;
+  m_declaredFrames = declaredFrames;
 }
 
 void COutputWaveFile::SetStream(FILE* stream, uint32_t declaredFrames) {
@@ -96,13 +99,14 @@ int COutputWaveFile::Open() {
     m_error = EINVAL;
     return 0;
   }
+  m_writtenOnce = m_stream != nullptr;
   if (m_stream) {
     m_file = m_stream;
-  } else if (!OpenTemporaryBeside()) {
+  } else if (!OpenPath()) {
     return 0;
   }
-  // An unseekable stream cannot be patched later, so it declares its length now.
-  const uint64_t declaredBytes = m_stream ? uint64_t{m_declaredFrames} * BytesPerFrame() : 0;
+  // A header that cannot be patched later declares the length now.
+  const uint64_t declaredBytes = m_writtenOnce ? uint64_t{m_declaredFrames} * BytesPerFrame() : 0;
   if (declaredBytes > kMaxDataBytes) Fail(EFBIG);
   if (m_error == 0) WriteHeader(declaredBytes);
   if (m_error != 0) {
@@ -114,35 +118,77 @@ int COutputWaveFile::Open() {
   return 1;
 }
 
-int COutputWaveFile::OpenTemporaryBeside() {
-  const size_t slash = m_path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
-  if (base.empty()) {
+int COutputWaveFile::OpenPath() {
+  FileTarget target;
+  m_error = ExamineFileTarget(m_path, target);
+  if (m_error != 0) return 0;
+  m_finalPath = target.path;
+  if (target.kind == FileTarget::Kind::Special) return OpenInPlace(target.path);
+  return OpenTemporaryBeside(target);
+}
+
+int COutputWaveFile::OpenInPlace(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    m_error = errno;
+    return 0;
+  }
+  m_writtenOnce = true;
+  UseFile(fd);
+  return m_file != nullptr;
+}
+
+// A short name, so that a target of the longest legal name still has one beside
+// it. A new file gets the usual 0666 less the umask; a replacement the old bits.
+int COutputWaveFile::OpenTemporaryBeside(const FileTarget& target) {
+  const std::string& path = target.path;
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  if (dir.size() == path.size()) {  // no name after the last slash: a folder
     m_error = EISDIR;
     return 0;
   }
-  // O_EXCL with a fresh name, created with the usual 0666 less the umask.
+  // O_EXCL with a fresh name.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    m_tempPath = dir + "." + base + "." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
+    m_tempPath = dir + ".tinkertone." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
+    if (m_watcher) m_watcher(m_tempPath.c_str());
     const int fd = open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) break;
-    m_file = fdopen(fd, "wb");
-    if (!m_file) {
-      m_error = errno;
-      close(fd);
-      unlink(m_tempPath.c_str());
-      m_tempPath.clear();
+    const int openError = errno;
+    if (fd >= 0) {
+      if (target.kind == FileTarget::Kind::Regular && fchmod(fd, target.permissions) != 0) {
+        m_error = errno;
+        close(fd);
+      } else {
+        UseFile(fd);
+      }
+      if (!m_file) DiscardFile();
+      return m_file != nullptr;
+    }
+    ForgetTemporary();
+    if (openError != EEXIST) {
+      m_error = openError;
       return 0;
     }
-    if (!m_ioBuffer) m_ioBuffer = std::make_unique<char[]>(kIoBufferBytes);
-    setvbuf(m_file, m_ioBuffer.get(), _IOFBF, kIoBufferBytes);
-    return 1;
   }
-  m_error = errno;
-  m_tempPath.clear();
+  m_error = EEXIST;
   return 0;
+}
+
+// Buffers the open descriptor; on failure sets the error and closes it.
+void COutputWaveFile::UseFile(int fd) {
+  m_file = fdopen(fd, "wb");
+  if (!m_file) {
+    m_error = errno;
+    close(fd);
+    return;
+  }
+  if (!m_ioBuffer) m_ioBuffer = std::make_unique<char[]>(kIoBufferBytes);
+  setvbuf(m_file, m_ioBuffer.get(), _IOFBF, kIoBufferBytes);
+}
+
+void COutputWaveFile::ForgetTemporary() {
+  m_tempPath.clear();
+  if (m_watcher) m_watcher(nullptr);
 }
 
 int COutputWaveFile::WriteHeader(uint64_t dataBytes) {
@@ -191,7 +237,7 @@ int COutputWaveFile::Write(const float* ch1, const float* ch2, int frames) {
 void COutputWaveFile::Close() {
   if (!m_open.load(std::memory_order_relaxed)) return;
   if (m_error == 0 && (m_dataBytes & 1u) && std::fputc(0, m_file) == EOF) Fail(errno ? errno : EIO);
-  if (m_error == 0 && !m_stream) {
+  if (m_error == 0 && !m_writtenOnce) {
     if (std::fseek(m_file, 0, SEEK_SET) != 0) Fail(errno);
     if (m_error == 0) WriteHeader(m_dataBytes);
   }
@@ -200,15 +246,15 @@ void COutputWaveFile::Close() {
     DiscardFile();
     return;
   }
-  if (!m_stream) {
+  if (m_file != m_stream) {
     const int closed = std::fclose(m_file);
     m_file = nullptr;
     if (closed != 0) {
       Fail(errno ? errno : EIO);
-    } else if (std::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+    } else if (!m_tempPath.empty() && std::rename(m_tempPath.c_str(), m_finalPath.c_str()) != 0) {
       Fail(errno);
-    } else {
-      m_tempPath.clear();  // it is the target now
+    } else if (!m_tempPath.empty()) {
+      ForgetTemporary();  // it is the target now
     }
   }
   DiscardFile();
@@ -228,7 +274,7 @@ void COutputWaveFile::DiscardFile() {
   m_file = nullptr;
   if (!m_tempPath.empty()) {
     unlink(m_tempPath.c_str());
-    m_tempPath.clear();
+    ForgetTemporary();
   }
   m_open.store(0, std::memory_order_relaxed);
 }

@@ -71,12 +71,12 @@ NumberStatus ParseInteger(const std::string& text, int64_t min, int64_t max, int
   return NumberStatus::Ok;
 }
 
-NumberStatus ParseDecimalAsFloat(const std::string& text, float& value) {
+NumberStatus ParseDecimalAsFloat(const std::string& text, double limit, float& value) {
   double d = 0.0;
   const NumberStatus status = ParseDouble(text, d);
   if (status != NumberStatus::Ok) return status;
   // Beyond FLT_MAX the conversion to float is undefined, not infinity.
-  if (std::fabs(d) > FLT_MAX) return NumberStatus::OutOfRange;
+  if (std::fabs(d) > limit || std::fabs(d) > FLT_MAX) return NumberStatus::OutOfRange;
   value = static_cast<float>(d);
   return NumberStatus::Ok;
 }

@@ -34,8 +34,8 @@ constexpr const char* kUsageAfterDefaultFrames =
     "  --seconds S      render ceil(S x sample rate / frames) blocks, S a decimal 0 or more\n"
     "  Without --blocks or --seconds, 5 seconds are rendered after all settings.\n"
     "\n"
-    "Settings (decimals are rounded to float; out-of-range values reach the engine,\n"
-    "which clamps them as noted; integers are limited to -1000000..1000000):\n";
+    "Settings (numbers are limited to -1000000..1000000, decimals rounded to float;\n"
+    "within that, out-of-range values reach the engine, which clamps them as noted):\n";
 
 }  // namespace
 

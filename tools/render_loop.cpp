@@ -8,7 +8,7 @@
 #include "tools/progress_bar.h"
 
 int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COutputSource& output,
-                  CProgressBar* progress, const volatile std::sig_atomic_t& stopRequested) {
+                  CProgressBar* progress) {
   std::vector<float> channel1(static_cast<size_t>(frames));
   std::vector<float> channel2(static_cast<size_t>(frames));
   CNoteRules rules(engine);
@@ -26,7 +26,6 @@ int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COut
     for (int64_t b = 0; b < step.blocks; ++b) {
       engine.Render(channel1.data(), channel2.data(), frames);
       if (!output.Write(channel1.data(), channel2.data(), frames)) return 0;
-      if (stopRequested) return 0;
       ++blocksDone;
       if (progress) progress->Update(blocksDone);
     }

@@ -1,9 +1,9 @@
 // tinkertone-render: renders the synthesizer's sound to a WAVE file, faster than
 // real time. Exit status 0 done, 1 the file cannot be created or written, 2 bad
-// input (refused before anything is created).
+// input (refused before anything is created). A signal that ends it removes the
+// unfinished file first.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,18 +18,14 @@
 #include "tools/render_loop.h"
 #include "tools/render_options.h"
 #include "tools/render_plan.h"
+#include "tools/signal_cleanup.h"
 
 namespace {
 
 constexpr int kExitDone = 0;
 constexpr int kExitCannotCreate = 1;
 constexpr int kExitBadInput = 2;
-constexpr int kExitInterrupted = 130;
 constexpr double kProgressAboveSeconds = 10.0;
-
-volatile std::sig_atomic_t g_stopRequested = 0;
-
-void RequestStop(int) { g_stopRequested = 1; }
 
 int BadInput(const std::string& error) {
   std::fprintf(stderr, "tinkertone-render: %s\n", error.c_str());
@@ -78,12 +74,13 @@ int main(int argc, char** argv) {
   if (toStandardOutput) {
     output.SetStream(stdout, static_cast<uint32_t>(totalFrames));
   } else {
-    output.SetPath(options.outputPath);
+    output.SetPath(options.outputPath, static_cast<uint32_t>(totalFrames));
+    output.SetTemporaryFileWatcher(RemoveOnSignal);
   }
   const std::string shownPath = toStandardOutput ? "standard output" : options.outputPath;
-  // Before Open, so an interrupted render can always remove its unfinished file.
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
+  // Before Open, so a signal can always remove the unfinished file. A broken pipe
+  // on standard output ends the program as usual; there is no file to remove then.
+  InstallSignalCleanup(!toStandardOutput);
   if (!output.Open()) return CannotCreate(shownPath, output.GetError());
 
   const double secondsPerBlock = static_cast<double>(options.frames) / plan.sampleRate;
@@ -91,11 +88,7 @@ int main(int argc, char** argv) {
                             static_cast<double>(totalFrames) / plan.sampleRate > kProgressAboveSeconds;
   CProgressBar bar(stderr, plan.totalBlocks, secondsPerBlock);
 
-  if (!RunRenderPlan(engine, plan, options.frames, output, showProgress ? &bar : nullptr, g_stopRequested)) {
-    if (g_stopRequested) {
-      output.Abandon();
-      return kExitInterrupted;
-    }
+  if (!RunRenderPlan(engine, plan, options.frames, output, showProgress ? &bar : nullptr)) {
     output.Close();  // removes the unfinished file
     return CannotCreate(shownPath, output.GetError());
   }

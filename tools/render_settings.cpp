@@ -20,7 +20,7 @@ using V = SettingValue;
 constexpr std::span<const NamedCode> kNone{};
 
 using Bytes = unsigned char[kMaxMidiMessage];
-constexpr const char* kDecimal = "X (decimal)";
+constexpr const char* kDecimal = "X (decimal, -1000000..1000000)";
 constexpr int kMidiDataMax = 127;
 constexpr int kBendMax = 16383;
 constexpr const char* kInteger = "N (integer, -1000000..1000000)";
@@ -92,7 +92,7 @@ const std::array kSettings{
 std::string Accepted(const SettingInfo& setting) {
   switch (setting.kind) {
     case ValueKind::Decimal:
-      return "a finite decimal number such as 0.5";
+      return "a finite decimal number from -1000000 to 1000000";
     case ValueKind::Integer:
       return "an integer from -1000000 to 1000000";
     case ValueKind::SampleRate:
@@ -135,7 +135,7 @@ NumberStatus ParseIntegerValue(const std::string& text, int64_t min, int64_t max
 NumberStatus ParseValue(const SettingInfo& setting, const std::string& text, SettingValue& value) {
   switch (setting.kind) {
     case ValueKind::Decimal:
-      return ParseDecimalAsFloat(text, value.decimal);
+      return ParseDecimalAsFloat(text, kDecimalLimit, value.decimal);
     case ValueKind::Integer:
       return ParseIntegerValue(text, -kIntegerLimit, kIntegerLimit, value.first);
     case ValueKind::SampleRate:

@@ -33,6 +33,13 @@ struct SettingInfo {
   int (*message)(const SettingValue& value, unsigned char (&bytes)[kMaxMidiMessage]) = nullptr;
 };
 
+// Decimal values beyond this magnitude are refused, so that every sample the
+// engine renders is finite. With it, the integers' limit and a rate of at least
+// 1000 Hz, no phase moves by more than 1.4e7 per frame; a float phase of 2^49 or
+// more is then left unchanged by a step, so every phase stays below 2^50, every
+// sample below 2^50 x 10^6 and its panned weight below 1e28, far from FLT_MAX.
+inline constexpr double kDecimalLimit = 1000000.0;
+
 inline constexpr int kMinSampleRate = 1000;
 inline constexpr int kMaxSampleRate = 192000;
 

@@ -72,3 +72,9 @@ WaveContents ParseWave(const std::string& bytes, WaveSizes sizes) {
   w.valid = true;
   return w;
 }
+
+std::vector<float> FloatSamples(const WaveContents& wave) {
+  std::vector<float> samples(wave.data.size() / sizeof(float));
+  if (!samples.empty()) std::memcpy(samples.data(), wave.data.data(), samples.size() * sizeof(float));
+  return samples;
+}

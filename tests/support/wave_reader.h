@@ -3,6 +3,7 @@
 // count and the data as stored.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct WaveContents {
   bool valid = false;
@@ -28,3 +29,6 @@ enum class WaveSizes {
 // says. As recorded, the data chunk takes what the file holds when its size is 0 or
 // runs past the end, and the walk ends at a chunk that runs past the end.
 WaveContents ParseWave(const std::string& bytes, WaveSizes sizes = WaveSizes::kExact);
+
+// The samples of 32-bit float data, in file order.
+std::vector<float> FloatSamples(const WaveContents& wave);

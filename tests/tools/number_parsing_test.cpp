@@ -37,9 +37,33 @@ TEST(NumberParsing, DecimalsAreTheNearestDoubleRoundedToFloat) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     float value = -99.0f;
-    EXPECT_EQ(ParseDecimalAsFloat(c.text, value), c.status);
+    EXPECT_EQ(ParseDecimalAsFloat(c.text, FLT_MAX, value), c.status);
     const float expected = c.status == NumberStatus::Ok ? static_cast<float>(c.value) : -99.0f;
     EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value;
+  }
+}
+
+// The limit applies to the decimal as written, before rounding to float.
+TEST(NumberParsing, DecimalsBeyondTheLimitAreOutOfRange) {
+  const struct {
+    const char* text;
+    NumberStatus status;
+  } cases[] = {
+      {"1000000", NumberStatus::Ok},
+      {"-1e6", NumberStatus::Ok},
+      {"1e-45", NumberStatus::Ok},
+      {"1000000.01", NumberStatus::OutOfRange},
+      {"-1000001", NumberStatus::OutOfRange},
+      {"3e38", NumberStatus::OutOfRange},
+      {"nan", NumberStatus::NotFinite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    float value = -99.0f;
+    EXPECT_EQ(ParseDecimalAsFloat(c.text, 1e6, value), c.status);
+    if (c.status != NumberStatus::Ok) {
+      EXPECT_EQ(value, -99.0f);
+    }
   }
 }
 

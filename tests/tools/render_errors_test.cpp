@@ -3,16 +3,10 @@
 // file that cannot be created or written: exit 1 with the system's reason, and
 // nothing left behind.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "tests/tools/tool_process.h"
 
@@ -63,6 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"volume=nan", "volume=nan", "not a finite number"},
         BadInputCase{"lfo.rate=-inf", "lfo.rate=-inf", "not a finite number"},
         BadInputCase{"volume=1e39", "volume=1e39", "out of range"},
+        // Beyond the decimal limit the engine can render NaN and infinity.
+        BadInputCase{"--format f32 lfo.rate=3e38 lfo.destination=amplitude osc1.level=1 volume=1 --seconds 1",
+                     "lfo.rate=3e38",
+                     "out of range; expected a finite decimal number from -1000000 to 1000000"},
+        BadInputCase{"--start engine osc1.level=1 volume=3.4e38", "volume=3.4e38", "out of range"},
+        BadInputCase{"osc1.waveform=triangle frequency=1000000 volume=1e35", "volume=1e35", "out of range"},
+        BadInputCase{"osc2.pan=-1000000.5", "osc2.pan=-1000000.5", "from -1000000 to 1000000"},
+        BadInputCase{"osc1.pwm-rate=1000001", "osc1.pwm-rate=1000001", "from -1000000 to 1000000"},
         BadInputCase{"frequency=1000001", "frequency=1000001", "from -1000000 to 1000000"},
         BadInputCase{"detune=-1000001", "detune=-1000001", "from -1000000 to 1000000"},
         BadInputCase{"frequency=99999999999999999999999", "frequency=99999999999999999999999",
@@ -109,7 +111,7 @@ TEST(RenderCannotCreate, ReportsTheSystemReasonAndLeavesNothing) {
   std::filesystem::create_directory(dir.File("taken.wav"));
   ExpectCannotCreate(RunTool({"-o", "missing/out.wav", "--blocks", "1"}, dir.Path()), ENOENT);
   ExpectCannotCreate(RunTool({"-o", "plain/out.wav", "--blocks", "1"}, dir.Path()), ENOTDIR);
-  // Found only when the finished file is renamed over a directory.
+  // A directory is refused before anything is rendered.
   ExpectCannotCreate(RunTool({"-o", "taken.wav", "--blocks", "2"}, dir.Path()), EISDIR);
   EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"plain", "taken.wav"}));
   EXPECT_TRUE(ListDirectory(dir.File("taken.wav")).empty());
@@ -124,26 +126,6 @@ TEST(RenderCannotCreate, ReplacesAnExistingFileOnlyWhenComplete) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadFileBytes(dir.File("out.wav")).size(), 44u + 2 * 2048 * 2);
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.wav"});
-}
-
-TEST(RenderInterrupted, RemovesTheUnfinishedFile) {
-  TempDir dir;
-  TempDir capture;
-  WriteFileBytes(dir.File("out.wav"), "an earlier render");
-  // About three hours of audio: far longer than the wait for the temporary file.
-  const int pid = SpawnTool({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
-                            capture.File("out"), capture.File("err"));
-  ASSERT_GT(pid, 0);
-  bool sawTemporary = false;
-  for (int i = 0; i < 2000 && !sawTemporary; ++i) {
-    sawTemporary = ListDirectory(dir.Path()).size() == 2;
-    if (!sawTemporary) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  kill(pid, SIGINT);
-  EXPECT_EQ(WaitTool(pid), 130) << ReadFileBytes(capture.File("err"));
-  EXPECT_TRUE(sawTemporary);
-  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.wav"});
-  EXPECT_EQ(ReadFileBytes(dir.File("out.wav")), "an earlier render");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // land between blocks, and the header agrees with sox.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -209,6 +210,30 @@ TEST(RenderOutputStream, StandardOutputHoldsTheSameCompleteFile) {
     EXPECT_TRUE(ParseWave(bytes).valid) << ParseWave(bytes).problem;
     EXPECT_TRUE(bytes == ReadFileBytes(dir.File("file.wav")));
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"file.wav", "stream.wav"}));
+  }
+}
+
+// At the decimal limit, the commands that beyond it wrote NaN render only samples within -1..1.
+TEST(RenderAtTheDecimalLimit, EverySampleIsWithinOne) {
+  for (const char* items :
+       {"lfo.rate=1000000 lfo.destination=amplitude osc1.level=1 volume=1 --seconds 1",
+        "--start engine osc1.level=1 volume=1000000 --seconds 1",
+        "osc1.waveform=triangle frequency=1000000 volume=1000000 osc1.pan=1 --seconds 1",
+        "sample-rate=1000 osc1.waveform=sawtooth osc2.waveform=sine lfo.waveform=ramp-up lfo.rate=1000000 "
+        "lfo.depth=1 lfo.destination=frequency volume=-1000000 osc1.pan=-1000000 osc2.pan=1 --seconds 10"}) {
+    SCOPED_TRACE(items);
+    TempDir dir;
+    std::vector<std::string> args{"--format", "f32", "--quiet", "-o", "out.wav"};
+    for (const std::string& w : Words(items)) args.push_back(w);
+    const ToolRun run = RunTool(args, dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const WaveContents w = ParseWave(ReadFileBytes(dir.File("out.wav")));
+    ASSERT_TRUE(w.valid) << w.problem;
+    const std::vector<float> samples = FloatSamples(w);
+    ASSERT_FALSE(samples.empty());
+    size_t outside = 0;
+    for (const float s : samples) outside += !(std::fabs(s) <= 1.0f);
+    EXPECT_EQ(outside, 0u);
   }
 }
 

@@ -73,6 +73,8 @@ TEST(RenderHelp, ListsAndAcceptsEverySettingAndOption) {
   }
   EXPECT_NE(help.out.find("1000..192000"), std::string::npos);
   EXPECT_NE(help.out.find("-1000000..1000000"), std::string::npos);
+  EXPECT_NE(help.out.find("  volume            X (decimal, -1000000..1000000)"), std::string::npos);
+  EXPECT_NE(help.out.find("numbers are limited to -1000000..1000000"), std::string::npos);
 }
 
 // The project's version, whatever else is on the line, and nothing is rendered.

@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +56,47 @@ int SpawnTool(const std::vector<std::string>& args, const std::string& workDir, 
 }
 
 int WaitTool(int pid) { return pid > 0 ? WaitExit(pid) : -1; }
+
+int SpawnToolWith(const std::vector<std::string>& args, const std::string& workDir,
+                  const std::string& stdoutPath, const std::string& stderrPath, const ChildSetup& setup) {
+  std::vector<std::string> storage{setup.program};
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv = Argv(storage);
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (setup.asNobody) {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) return -1;
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+  }
+  const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t pid = out >= 0 && err >= 0 ? fork() : -1;
+  if (pid == 0) {
+    // Only async-signal-safe calls until exec.
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(workDir.c_str()) != 0)
+      _exit(127);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (setup.fileSizeLimit >= 0) {
+      const rlimit size{rlim_t(setup.fileSizeLimit), rlim_t(setup.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0) _exit(127);
+    }
+    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    for (const int s : setup.ignoredSignals) signal(s, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (setup.asNobody && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(127);
+    execve(argv[0], argv.data(), environ);
+    _exit(127);
+  }
+  if (out >= 0) close(out);
+  if (err >= 0) close(err);
+  return pid;
+}
 
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& workDir,
                 const std::string& stdoutPath) {

@@ -21,6 +21,20 @@ int SpawnTool(const std::vector<std::string>& args, const std::string& workDir, 
 // Waits for that process: its exit code, or 128 + the signal that ended it.
 int WaitTool(int pid);
 
+// What SpawnToolWith sets up in the child beyond SpawnTool's files. Every child it
+// starts has no core-file limit but 0, every signal at its default action except
+// `ignoredSignals`, and none blocked.
+struct ChildSetup {
+  std::string program = TOOL_PATH;
+  bool asNobody = false;            // runs as the user nobody; the caller must be root
+  long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes, -1 for none
+  std::vector<int> ignoredSignals;  // as nohup ignores SIGHUP
+};
+// As SpawnTool; -1 when the child cannot be started (127 from WaitTool when its
+// program cannot be run).
+int SpawnToolWith(const std::vector<std::string>& args, const std::string& workDir,
+                  const std::string& stdoutPath, const std::string& stderrPath, const ChildSetup& setup);
+
 // Standard error on a pseudo-terminal, so the tool sees a terminal there.
 ToolRun RunToolWithTerminal(const std::vector<std::string>& args, const std::string& workDir);
 

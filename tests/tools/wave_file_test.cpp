@@ -159,12 +159,13 @@ TEST(WaveFile, FailuresReportTheSystemReasonAndLeaveNothing) {
   EXPECT_EQ(missingDir.GetError(), ENOENT);
   EXPECT_EQ(missingDir.Write(kChannel1.data(), kChannel2.data(), 1), 0);
 
-  // The rename at Close fails onto a directory; the temporary file goes with it.
+  // A directory is refused by Open, before anything is written.
   std::filesystem::create_directory(dir.File("taken"));
   COutputWaveFile onDirectory;
   onDirectory.SetPath(dir.File("taken"));
-  ASSERT_EQ(onDirectory.Open(), 1);
-  ASSERT_EQ(onDirectory.Write(kChannel1.data(), kChannel2.data(), 6), 1);
+  EXPECT_EQ(onDirectory.Open(), 0);
+  EXPECT_EQ(onDirectory.GetError(), EISDIR);
+  EXPECT_EQ(onDirectory.Write(kChannel1.data(), kChannel2.data(), 6), 0);
   onDirectory.Close();
   EXPECT_EQ(onDirectory.GetError(), EISDIR);
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"taken"});

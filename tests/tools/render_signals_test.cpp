@@ -1,0 +1,89 @@
+// A signal that ends the command mid-render removes the unfinished file, leaves
+// an existing target as it was, and ends the command as the signal's default
+// action would, so the shell sees the usual status. A signal ignored from the
+// start (nohup) stays ignored.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/tools/tool_process.h"
+
+namespace {
+
+// More than the file's 64 KiB buffer: data has reached the disk, so the render is under way.
+constexpr off_t kGrownBytes = 1 << 17;
+
+// The unfinished file beside `target` once it holds more than kGrownBytes. Polled,
+// with a wait bounded only as a guard against a command that never gets there.
+bool WaitForGrowingTemporary(const TempDir& dir, const std::string& target) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    for (const std::string& name : ListDirectory(dir.Path())) {
+      struct stat st {};
+      if (name != target && stat(dir.File(name).c_str(), &st) == 0 && st.st_size > kGrownBytes) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+class RenderSignal : public testing::TestWithParam<int> {};
+
+TEST_P(RenderSignal, RemovesTheUnfinishedFileAndEndsAsTheSignalWould) {
+  const int signal = GetParam();
+  TempDir dir;
+  TempDir capture;
+  WriteFileBytes(dir.File("out.wav"), "an earlier render");
+  // About three hours of audio: far longer than the wait for the temporary file.
+  const int pid = SpawnToolWith({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
+                                capture.File("out"), capture.File("err"), ChildSetup{});
+  ASSERT_GT(pid, 0);
+  const bool sawTemporary = WaitForGrowingTemporary(dir, "out.wav");
+  kill(pid, signal);
+  EXPECT_EQ(WaitTool(pid), 128 + signal) << ReadFileBytes(capture.File("err"));
+  EXPECT_TRUE(sawTemporary);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.wav"});
+  EXPECT_TRUE(ReadFileBytes(dir.File("out.wav")) == "an earlier render") << "the file was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RenderSignal,
+                         testing::Values(SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ,
+                                         SIGPIPE),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
+
+// A file-size limit raises SIGXFSZ from the write itself.
+TEST(RenderSignals, PassingTheFileSizeLimitRemovesTheUnfinishedFile) {
+  TempDir dir;
+  TempDir capture;
+  ChildSetup setup;
+  setup.fileSizeLimit = 1 << 20;
+  const int pid = SpawnToolWith({"-o", "out.wav", "--seconds", "100"}, dir.Path(), capture.File("out"),
+                                capture.File("err"), setup);
+  EXPECT_EQ(WaitTool(pid), 128 + SIGXFSZ) << ReadFileBytes(capture.File("err"));
+  EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+}
+
+TEST(RenderSignals, ASignalIgnoredFromTheStartStaysIgnored) {
+  TempDir dir;
+  TempDir capture;
+  ChildSetup setup;
+  setup.ignoredSignals = {SIGHUP};
+  const int pid = SpawnToolWith({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
+                                capture.File("out"), capture.File("err"), setup);
+  ASSERT_GT(pid, 0);
+  const bool sawTemporary = WaitForGrowingTemporary(dir, "out.wav");
+  // An ignored signal is discarded as it is sent, so SIGTERM is the one that ends it.
+  kill(pid, SIGHUP);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitTool(pid), 128 + SIGTERM) << ReadFileBytes(capture.File("err"));
+  EXPECT_TRUE(sawTemporary);
+  EXPECT_TRUE(ListDirectory(dir.Path()).empty());
+}
+
+}  // namespace
