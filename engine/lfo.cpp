@@ -12,18 +12,20 @@ void CSynthEngine::StepLfo(int* frequencyInOut, float* amplitudeInOut) {
   float value = Load(lfoValue);
   const int shape = Load(lfoWaveform);
   if (tinkertone::IsLfoShape(shape)) {
-    const double depth = Load(lfoDepth);
     float phase = Load(lfoPhase);
     const tinkertone::LfoSettings settings =
-        tinkertone::LfoSettingsFor(shape, Load(lfoRate), Load(sampleRate), depth);
-    const tinkertone::LfoAdvance step = tinkertone::AdvanceLfo(settings, phase, m_random);
-    if (step.update == tinkertone::LfoUpdate::kSine) {
+        tinkertone::LfoSettingsFor(shape, Load(lfoRate), Load(sampleRate), Load(lfoDepth));
+    const bool wrapped = tinkertone::StepLfoPhase(settings, phase);
+    if (shape == kLfoSine) {
       const double argument = phase;
       float sine;
       tinkertone::RoundedSines(&argument, &sine, 1);
-      value = tinkertone::SineLfoValue(sine, depth);
+      value = tinkertone::SineLfoValue(sine, settings.depth);
+    } else if (shape != kLfoSampleAndHold) {
+      value = tinkertone::LfoValueOfPhase(settings, phase);
+    } else if (wrapped) {
+      value = tinkertone::SampleAndHoldValue(settings, m_random.Next());
     }
-    if (step.update == tinkertone::LfoUpdate::kSet) value = step.value;
     Store(lfoPhase, phase);
     Store(lfoValue, value);
   }

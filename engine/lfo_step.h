@@ -1,8 +1,8 @@
 #pragma once
 // The LFO's step split into its parts, so that StepLfo and the block path of
-// the voices share one definition: the settings a step reads, advancing the
-// phase (and for every shape but Sine, the value), the Sine value from its
-// rounded sine, and applying the value to a frame.
+// the voices share one definition: the settings a step reads, the step of the
+// phase with its wrap, the value each shape takes from its new phase (or, for
+// Sample and hold, from a draw at the wrap), and applying the value to a frame.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,64 +13,57 @@
 
 namespace tinkertone {
 
-enum class LfoUpdate { kHold, kSet, kSine };
-
-struct LfoAdvance {
-  LfoUpdate update;
-  float value;  // the new value when update is kSet
-  bool drew;    // Sample and hold took a random number
-};
-
 inline bool IsLfoShape(int shape) { return shape >= kLfoSine && shape <= kLfoSampleAndHold; }
 
-// What a step reads. The increment is the quotient each shape adds to its
-// phase, formed as the step forms it, so forming it once changes nothing.
+// What a step reads. The increment is the quotient each shape moves its phase
+// by, formed as the step forms it, so forming it once changes nothing. Each
+// shape corrects at most once a step, so a phase another shape left out of
+// range comes back gradually.
 struct LfoSettings {
   int shape;
   double depth;
   double increment;
+  bool up;       // the phase rises by the increment; Ramp down alone falls
+  double limit;  // beyond it (above going up, below going down) the phase wraps
+  double span;   // what the wrap takes off going up, or adds going down
 };
 
 inline LfoSettings LfoSettingsFor(int shape, double rate, double rateBase, double depth) {
   switch (shape) {
-    case kLfoSine:
-      return {shape, depth, rate * kFullCircle / rateBase};
-    case kLfoRampUp:
-    case kLfoRampDown:
-      return {shape, depth, rate * 2.0 / rateBase};
-    default:
-      return {shape, depth, rate / rateBase};
+    case kLfoSine:  // -depth..+depth; the value needs sin(phase)
+      return {shape, depth, rate * kFullCircle / rateBase, true, kFullCircle, kFullCircle};
+    case kLfoRampUp:  // -1..1
+      return {shape, depth, rate * 2.0 / rateBase, true, 1.0, 2.0};
+    case kLfoRampDown:  // 2..0, so never negative
+      return {shape, depth, rate * 2.0 / rateBase, false, 0.0, 2.0};
+    default:  // Square, half the depth either way; Sample and hold, a fresh draw at each wrap, -depth..0
+      return {shape, depth, rate / rateBase, true, 1.0, 1.0};
   }
 }
 
-// One step of phase for a known shape; each shape corrects at most once, so a
-// phase another shape left out of range comes back gradually.
-inline LfoAdvance AdvanceLfo(const LfoSettings& s, float& phase, CRandomGenerator& random) {
-  switch (s.shape) {
-    case kLfoSine:  // -depth..+depth; the value needs sin(phase)
-      phase = static_cast<float>(phase + s.increment);
-      if (phase > kFullCircle) phase = static_cast<float>(phase - kFullCircle);
-      return {LfoUpdate::kSine, 0.0f, false};
-    case kLfoSquare:  // half the depth either way
-      phase = static_cast<float>(phase + s.increment);
-      if (phase > 1.0f) phase = static_cast<float>(phase - 1.0);
-      return {LfoUpdate::kSet, static_cast<float>(phase > 0.5f ? s.depth * 0.5 : -s.depth * 0.5), false};
-    case kLfoRampUp:  // -1..1
-      phase = static_cast<float>(phase + s.increment);
-      if (phase > 1.0f) phase = static_cast<float>(phase - 2.0);
-      return {LfoUpdate::kSet, static_cast<float>(s.depth * phase), false};
-    case kLfoRampDown:  // 2..0, so never negative
-      phase = static_cast<float>(phase - s.increment);
-      if (phase < 0.0f) phase = static_cast<float>(phase + 2.0);
-      return {LfoUpdate::kSet, static_cast<float>(s.depth * phase), false};
-    default:  // kLfoSampleAndHold, the one known shape left: a fresh draw at each wrap, -depth..0
-      phase = static_cast<float>(phase + s.increment);
-      if (!(phase > 1.0f)) return {LfoUpdate::kHold, 0.0f, false};
-      phase = static_cast<float>(phase - 1.0);
-      const int r = random.Next();
-      return {LfoUpdate::kSet,
-              static_cast<float>(r / static_cast<double>(CRandomGenerator::kMax) * s.depth - s.depth), true};
+// One step of the phase of a known shape; true when it wrapped.
+inline bool StepLfoPhase(const LfoSettings& s, float& phase) {
+  if (s.up) {
+    phase = static_cast<float>(phase + s.increment);
+    if (!(phase > s.limit)) return false;
+    phase = static_cast<float>(phase - s.span);
+  } else {
+    phase = static_cast<float>(phase - s.increment);
+    if (!(phase < s.limit)) return false;
+    phase = static_cast<float>(phase + s.span);
   }
+  return true;
+}
+
+// The value after a step of Square or a ramp, which follows from the new phase alone.
+inline float LfoValueOfPhase(const LfoSettings& s, float phase) {
+  if (s.shape == kLfoSquare) return static_cast<float>(phase > 0.5f ? s.depth * 0.5 : -s.depth * 0.5);
+  return static_cast<float>(s.depth * phase);
+}
+
+// Sample and hold's value from the draw r at a wrap.
+inline float SampleAndHoldValue(const LfoSettings& s, int r) {
+  return static_cast<float>(r / static_cast<double>(CRandomGenerator::kMax) * s.depth - s.depth);
 }
 
 // The Sine shape's value from sin(phase) rounded to a float.

@@ -7,6 +7,32 @@
 #include <atomic>
 #include <cstdint>
 
+// The same sequence on a plain state, for a frame loop that keeps it in a register.
+struct RandomStream {
+  static constexpr uint32_t kMultiplier = 1103515245u;
+  static constexpr uint32_t kIncrement = 12345u;
+
+  uint32_t state;
+
+  int Next() {
+    state = state * kMultiplier + kIncrement;
+    return static_cast<int>((state >> 16) & 0x7fffu);
+  }
+
+  // The state after draws more draws, by composing the step with itself
+  // (log2 draws squarings), so two oscillators can draw side by side from
+  // the places one after the other would have reached.
+  static uint32_t StateAfter(uint32_t state, uint32_t draws) {
+    uint32_t multiplier = kMultiplier, increment = kIncrement;  // one step: x -> m x + c
+    for (; draws != 0; draws >>= 1) {
+      if (draws & 1u) state = state * multiplier + increment;
+      increment = increment * multiplier + increment;  // the step twice: m (m x + c) + c
+      multiplier *= multiplier;
+    }
+    return state;
+  }
+};
+
 class CRandomGenerator {
  public:
   static constexpr int kMax = 32767;

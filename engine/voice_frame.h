@@ -14,10 +14,12 @@
 // random draws stay in frame order: the LFO's, then the voice's.
 //
 // Two oscillators may run as two lanes of one pass where that is provably the
-// same as one after the other: neither draws random numbers, so both see the
-// same LFO trajectory from the same start, which is then stepped once; their
-// phases advance side by side; and each run adds oscillator 1's samples
-// before oscillator 2's, so every buffer element sees the same sums.
+// same as one after the other: the LFO draws nothing, so both see the same
+// LFO trajectory from the same start, which is then stepped once; a lane that
+// draws (Noise) draws from where the generator would stand when its
+// oscillator started; their phases advance side by side; and each run adds
+// oscillator 1's samples before oscillator 2's, so every buffer element sees
+// the same sums.
 
 #include <algorithm>
 #include <bit>
@@ -28,7 +30,9 @@
 #include "engine/engine_math.h"
 #include "engine/fast_sine.h"
 #include "engine/lfo_step.h"
+#include "engine/random_generator.h"
 #include "engine/relaxed_atomic.h"
+#include "engine/steady_phase.h"
 #include "engine/synth_engine.h"
 #include "engine/waveform_codes.h"
 
@@ -45,9 +49,10 @@ concept FrameVoice = requires(V& voice, typename V::State& s, int j, int f, doub
                               float a) {
   typename std::bool_constant<V::kHasFrequency>;        // it plays a pitch: f glides, the LFO may move it
   typename std::bool_constant<V::kCallsSin>;            // Finish is handed sin(Advance's result) as a float
+  typename std::bool_constant<V::kDraws>;               // Prepare draws one random number a frame
   voice.state;                                          // the phases Advance moves, as a State
   voice.Begin(rate);                                    // once, before the first frame
-  voice.Prepare(j);                                     // after frame j's LFO step (Noise draws here)
+  voice.Prepare(j);                                     // after frame j's LFO draw (Noise draws here)
   { voice.Finish(j, sine, a) } -> std::same_as<float>;  // forms the sample
   voice.StoreLights();                                  // after each run: the phases the lights read
   voice.StoreEnd();                                     // after the last frame: phases and last sample
@@ -89,6 +94,7 @@ inline void BlockFractions(int start, int count, int frameCount, double n, float
 // per-frame values of the current run.
 template <FrameVoice Voice>
 struct VoiceLane {
+  static constexpr bool kDraws = Voice::kDraws;
   Voice& voice;
   ChannelGains gains;
   double glideFrequency;
@@ -140,6 +146,8 @@ struct VoiceLane {
     }
   }
 
+  void Prepare(int j) { voice.Prepare(j); }
+
   void Advance(int j, typename Voice::State& state) {
     if constexpr (Voice::kHasFrequency) sinArgument[j] = voice.Advance(j, increment[j], state);
   }
@@ -152,10 +160,41 @@ struct VoiceLane {
   }
 };
 
+// The LFO's phase for each frame of a run, from the phase it left: as many
+// steps at once as SteadySteps shows exact, the others one by one. Returns how
+// many frames moved it; once a step leaves the phase's bits as they were and
+// wraps nothing, every further step of the call repeats it, and held says so.
+inline int WalkLfo(const LfoSettings& lfo, float& phase, bool& held, int count, double* phases,
+                   bool* wrapped) {
+  int j = 0;
+  while (j < count && !held) {
+    const SteadyRun run = SteadySteps(phase, lfo.increment, lfo.up, lfo.limit, count - j);
+    if (run.steps > 0) {
+      const double from = phase;
+      const int steps = run.step == 0.0 ? 1 : run.steps;
+      for (int k = 0; k < steps; ++k) {
+        phases[j + k] = from + (k + 1) * run.step;
+        wrapped[j + k] = false;
+      }
+      j += steps;
+      phase = static_cast<float>(phases[j - 1]);
+      held = run.step == 0.0;
+    } else {
+      const uint32_t before = std::bit_cast<uint32_t>(phase);
+      wrapped[j] = StepLfoPhase(lfo, phase);
+      phases[j] = phase;
+      held = !wrapped[j] && std::bit_cast<uint32_t>(phase) == before;
+      ++j;
+    }
+  }
+  return j;
+}
+
 // The frames of one or two lanes. The caller has read the LFO's shape and
-// passes it, so that the choice of lanes and the frames agree on it.
+// passes it, so that the choice of lanes and the frames agree on it; random
+// is where Sample and hold draws, in frame order before the lanes' own draws.
 template <class... Lanes>
-inline void RunFrames(CSynthEngine& engine, CRandomGenerator& random, int shape, int frameCount,
+inline void RunFrames(CSynthEngine& engine, RandomStream& random, int shape, int frameCount,
                       Lanes&... lanes) {
   if (frameCount < 1) return;
   const double n = static_cast<float>(frameCount);
@@ -166,44 +205,41 @@ inline void RunFrames(CSynthEngine& engine, CRandomGenerator& random, int shape,
   // Only the render thread writes the LFO's state, so a local copy is exact.
   float lfoPhase = Load(engine.lfoPhase);
   float lfoValue = Load(engine.lfoValue);
-  // Once a step leaves the phase's bits as they were and draws nothing, every
-  // further step of the call repeats it: the LFO holds still.
   bool lfoHeld = !IsLfoShape(shape);
+  constexpr bool kLanesDraw = (Lanes::kDraws || ...);
 
   for (int start = 0; start < frameCount; start += kRunLength) {
     const int count = std::min(kRunLength, frameCount - start);
     float t[kRunLength];
-    LfoUpdate update[kRunLength];
+    double lfoPhases[kRunLength];
+    bool wrapped[kRunLength];
     float value[kRunLength];
-    double lfoArgument[kRunLength];
     float lfoSine[kRunLength];
 
     BlockFractions(start, count, frameCount, n, t);
     (lanes.Glide(t, count), ...);
-    // LFO phase, then the voice's draw, frame by frame.
-    int stepped = 0;
-    for (int j = 0; j < count; ++j) {
-      update[j] = LfoUpdate::kHold;
-      if (!lfoHeld) {
-        const uint32_t before = std::bit_cast<uint32_t>(lfoPhase);
-        const LfoAdvance step = AdvanceLfo(lfo, lfoPhase, random);
-        update[j] = step.update;
-        value[j] = step.value;
-        lfoArgument[j] = lfoPhase;
-        lfoHeld = !step.drew && std::bit_cast<uint32_t>(lfoPhase) == before;
-        stepped = j + 1;
-      }
-      (lanes.voice.Prepare(j), ...);
+    const int moved = WalkLfo(lfo, lfoPhase, lfoHeld, count, lfoPhases, wrapped);
+    // Each moved frame's value; Sample and hold's come with its draws below.
+    if (shape == kLfoSine) {
+      RoundedSines(lfoPhases, lfoSine, moved);
+      for (int j = 0; j < moved; ++j) value[j] = SineLfoValue(lfoSine[j], lfo.depth);
+    } else if (shape != kLfoSampleAndHold) {
+      for (int j = 0; j < moved; ++j) value[j] = LfoValueOfPhase(lfo, static_cast<float>(lfoPhases[j]));
     }
-    // LFO values: the Sine shape's sines of the run at once.
-    if (update[0] == LfoUpdate::kSine) RoundedSines(lfoArgument, lfoSine, stepped);
-    for (int j = 0; j < count; ++j) {
-      if (update[j] == LfoUpdate::kSine) {
-        lfoValue = SineLfoValue(lfoSine[j], lfo.depth);
-      } else if (update[j] == LfoUpdate::kSet) {
-        lfoValue = value[j];
+    if (shape == kLfoSampleAndHold || kLanesDraw) {
+      // Draws in frame order: the LFO's at a wrap, then each lane's.
+      for (int j = 0; j < count; ++j) {
+        if (shape == kLfoSampleAndHold && j < moved && wrapped[j]) {
+          lfoValue = SampleAndHoldValue(lfo, random.Next());
+        } else if (j < moved && shape != kLfoSampleAndHold) {
+          lfoValue = value[j];
+        }
+        value[j] = lfoValue;
+        (lanes.Prepare(j), ...);
       }
-      value[j] = lfoValue;
+    } else {
+      for (int j = 0; j < moved; ++j) lfoValue = value[j];
+      for (int j = moved; j < count; ++j) value[j] = lfoValue;
     }
     (lanes.Modulate(destination, value, count, rateBase), ...);
     // The waveforms' phases in frame order, the lanes side by side, each
@@ -223,7 +259,7 @@ inline void RunFrames(CSynthEngine& engine, CRandomGenerator& random, int shape,
 
 // One oscillator's call, as the block renderer makes it.
 template <FrameVoice Voice>
-inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int oscIndex, int targetFrequency,
+inline void RunVoiceFrames(CSynthEngine& engine, RandomStream& random, int oscIndex, int targetFrequency,
                            float targetAmplitude, float* channel1, float* channel2, int frameCount,
                            Voice& voice) {
   VoiceLane<Voice> lane(engine, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, voice);

@@ -25,6 +25,7 @@ namespace {
 struct SineVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = true;
+  static constexpr bool kDraws = false;
   struct State {
     float phase;
   };
@@ -54,6 +55,7 @@ struct SineVoice {
 struct SawtoothVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
+  static constexpr bool kDraws = false;
   struct State {
     float p;
   };
@@ -88,6 +90,7 @@ struct SawtoothVoice {
 struct TriangleVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
+  static constexpr bool kDraws = false;
   struct State {
     float p;
     float direction;
@@ -129,6 +132,7 @@ struct TriangleVoice {
 struct PulseVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
+  static constexpr bool kDraws = false;
   struct State {
     float p;
   };
@@ -164,6 +168,7 @@ struct PulseVoice {
 struct PwmVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = true;
+  static constexpr bool kDraws = false;
   struct State {
     float modPhase;
     float p;
@@ -203,9 +208,10 @@ struct PwmVoice {
 struct NoiseVoice {
   static constexpr bool kHasFrequency = false;
   static constexpr bool kCallsSin = false;
+  static constexpr bool kDraws = true;
   struct State {};
   SynthOsc& osc;
-  CRandomGenerator& random;
+  RandomStream& random;
   State state = {};
   float last = Load(osc.lastSample);
   int draw[kRunLength] = {};
@@ -221,9 +227,9 @@ struct NoiseVoice {
   void StoreEnd() { Store(osc.lastSample, last); }
 };
 
-// Calls use(voice) with the voice of a waveform code that has a phase (Sine to PWM).
+// Calls use(voice) with the voice of a waveform code, random for Noise's draws.
 template <class Use>
-void WithPhasedVoice(int waveform, SynthOsc& osc, Use&& use) {
+void WithVoice(int waveform, SynthOsc& osc, RandomStream& random, Use&& use) {
   switch (waveform) {
     case kWaveSine: {
       SineVoice v{osc};
@@ -245,75 +251,94 @@ void WithPhasedVoice(int waveform, SynthOsc& osc, Use&& use) {
       use(v);
       break;
     }
-    default: {  // kWavePwm
+    case kWavePwm: {
       PwmVoice v{osc};
+      use(v);
+      break;
+    }
+    default: {  // kWaveNoise
+      NoiseVoice v{osc, random};
       use(v);
       break;
     }
   }
 }
 
-bool HasPhasedVoice(int waveform) { return waveform >= kWaveSine && waveform <= kWavePwm; }
+bool IsKnownWaveform(int waveform) { return waveform >= kWaveSine && waveform <= kWaveNoise; }
+
+// One oscillator alone: the LFO's draws and the voice's share the generator, frame by frame.
+void RenderAlone(CSynthEngine& engine, CRandomGenerator& generator, int oscIndex, int waveform,
+                 int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
+                 int frameCount) {
+  RandomStream random{generator.State()};
+  WithVoice(waveform, engine.osc[oscIndex], random, [&](auto& voice) {
+    RunVoiceFrames(engine, random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
+                   voice);
+  });
+  generator.Seed(random.state);
+}
 
 }  // namespace
 
 bool CSynthEngine::RenderTogether(const int waveform[2], const int targetFrequency[2],
                                   const float targetAmplitude[2], float* channel1, float* channel2,
                                   int frameCount) {
-  // Noise and Sample and hold draw random numbers, whose order only one
-  // oscillator after the other keeps.
+  // Sample and hold draws, whose order with Noise's draws only one oscillator
+  // after the other keeps.
   const int shape = Load(lfoWaveform);
-  if (!HasPhasedVoice(waveform[0]) || !HasPhasedVoice(waveform[1]) || shape == kLfoSampleAndHold)
+  if (!IsKnownWaveform(waveform[0]) || !IsKnownWaveform(waveform[1]) || shape == kLfoSampleAndHold)
     return false;
-  WithPhasedVoice(waveform[0], osc[0], [&](auto& first) {
-    WithPhasedVoice(waveform[1], osc[1], [&](auto& second) {
+  const uint32_t start = m_random.State();
+  const uint32_t draws = frameCount < 1 ? 0u : static_cast<uint32_t>(frameCount);
+  const uint32_t firstDraws = waveform[0] == kWaveNoise ? draws : 0u;
+  const uint32_t secondDraws = waveform[1] == kWaveNoise ? draws : 0u;
+  RandomStream first{start};
+  RandomStream second{RandomStream::StateAfter(start, firstDraws)};
+  WithVoice(waveform[0], osc[0], first, [&](auto& voice1) {
+    WithVoice(waveform[1], osc[1], second, [&](auto& voice2) {
       tinkertone::VoiceLane lane1(*this, 0, targetFrequency[0], targetAmplitude[0], channel1, channel2,
-                                  first);
+                                  voice1);
       tinkertone::VoiceLane lane2(*this, 1, targetFrequency[1], targetAmplitude[1], channel1, channel2,
-                                  second);
-      tinkertone::RunFrames(*this, m_random, shape, frameCount, lane1, lane2);
+                                  voice2);
+      RandomStream unused{start};  // the LFO draws nothing here
+      tinkertone::RunFrames(*this, unused, shape, frameCount, lane1, lane2);
     });
   });
+  m_random.Seed(RandomStream::StateAfter(start, firstDraws + secondDraws));
   return true;
 }
 
 void CSynthEngine::RenderSine(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
                               float* channel2, int frameCount) {
-  SineVoice voice{osc[oscIndex]};
-  RunVoiceFrames(*this, m_random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
-                 voice);
+  RenderAlone(*this, m_random, oscIndex, kWaveSine, targetFrequency, targetAmplitude, channel1, channel2,
+              frameCount);
 }
 
 void CSynthEngine::RenderSawtooth(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
                                   float* channel2, int frameCount) {
-  SawtoothVoice voice{osc[oscIndex]};
-  RunVoiceFrames(*this, m_random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
-                 voice);
+  RenderAlone(*this, m_random, oscIndex, kWaveSawtooth, targetFrequency, targetAmplitude, channel1, channel2,
+              frameCount);
 }
 
 void CSynthEngine::RenderTriangle(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
                                   float* channel2, int frameCount) {
-  TriangleVoice voice{osc[oscIndex]};
-  RunVoiceFrames(*this, m_random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
-                 voice);
+  RenderAlone(*this, m_random, oscIndex, kWaveTriangle, targetFrequency, targetAmplitude, channel1, channel2,
+              frameCount);
 }
 
 void CSynthEngine::RenderPulse(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
                                float* channel2, int frameCount) {
-  PulseVoice voice{osc[oscIndex]};
-  RunVoiceFrames(*this, m_random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
-                 voice);
+  RenderAlone(*this, m_random, oscIndex, kWavePulse, targetFrequency, targetAmplitude, channel1, channel2,
+              frameCount);
 }
 
 void CSynthEngine::RenderPwm(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
                              float* channel2, int frameCount) {
-  PwmVoice voice{osc[oscIndex]};
-  RunVoiceFrames(*this, m_random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
-                 voice);
+  RenderAlone(*this, m_random, oscIndex, kWavePwm, targetFrequency, targetAmplitude, channel1, channel2,
+              frameCount);
 }
 
 void CSynthEngine::RenderNoise(int oscIndex, int /*targetFrequency*/, float targetAmplitude, float* channel1,
                                float* channel2, int frameCount) {
-  NoiseVoice voice{osc[oscIndex], m_random};
-  RunVoiceFrames(*this, m_random, oscIndex, 0, targetAmplitude, channel1, channel2, frameCount, voice);
+  RenderAlone(*this, m_random, oscIndex, kWaveNoise, 0, targetAmplitude, channel1, channel2, frameCount);
 }
