@@ -126,9 +126,10 @@ struct VoiceLane {
   void Glide(const float* t, int count) {
     for (int j = 0; j < count; ++j) {
       const float u = static_cast<float>(1.0 - t[j]);
-      f[j] = 0;
       if constexpr (Voice::kHasFrequency) {
         f[j] = SaturatingTruncate(glideFrequency * static_cast<double>(u) + target * t[j]);
+      } else {
+        f[j] = 0;
       }
       a[j] = static_cast<float>(glideAmplitude * static_cast<double>(u) +
                                 static_cast<double>(targetAmplitude) * t[j]);
@@ -149,7 +150,11 @@ struct VoiceLane {
   void Prepare(int j) { voice.Prepare(j); }
 
   void Advance(int j, typename Voice::State& state) {
-    if constexpr (Voice::kHasFrequency) sinArgument[j] = voice.Advance(j, increment[j], state);
+    if constexpr (Voice::kCallsSin) {
+      sinArgument[j] = voice.Advance(j, increment[j], state);
+    } else if constexpr (Voice::kHasFrequency) {
+      voice.Advance(j, increment[j], state);
+    }
   }
 
   void Finish(int start, int count) {

@@ -99,23 +99,19 @@ struct TriangleVoice {
   State state{Load(osc.phase), Load(osc.lastSample)};
   float phase[kRunLength] = {};
 
-  void Begin(double) {}
+  // Only a call's first frame can find a direction other than +1 or -1.
+  void Begin(double) {
+    if (state.direction != 1.0f && state.direction != -1.0f) state.direction = 1.0f;
+  }
   void Prepare(int) {}
   static double Increment(int f, double rateBase) { return static_cast<double>(f) / rateBase; }
+  // Selects rather than branches on the direction, which turns twice a cycle.
   double Advance(int j, double increment, State& s) {
-    if (s.direction != 1.0f && s.direction != -1.0f) s.direction = 1.0f;
-    if (s.direction > 0.0f) {
-      s.p = static_cast<float>(increment + s.p);
-      if (s.p > 1.0f) {
-        s.p = static_cast<float>(1.0 - s.p);
-        s.direction = -1.0f;
-      }
-    } else {
-      s.p = static_cast<float>(s.p - increment);
-      if (s.p < -1.0f) {
-        s.p = static_cast<float>(-1.0 - s.p);
-        s.direction = 1.0f;
-      }
+    const bool up = s.direction > 0.0f;
+    s.p = static_cast<float>(up ? increment + s.p : s.p - increment);
+    if (up ? s.p > 1.0f : s.p < -1.0f) {
+      s.p = static_cast<float>((up ? 1.0 : -1.0) - s.p);
+      s.direction = up ? -1.0f : 1.0f;
     }
     phase[j] = s.p;
     return 0.0;
