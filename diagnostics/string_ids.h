@@ -10,3 +10,4 @@ inline constexpr unsigned IDS_CANNOT_OPEN_INPUT_DEVICE = 6;
 inline constexpr unsigned IDS_NOISE = 7;
 inline constexpr unsigned IDS_CANNOT_OPEN_INPUT_FILE = 8;
 inline constexpr unsigned IDS_CANNOT_CREATE_OUTPUT_FILE = 9;
+inline constexpr unsigned IDS_LOST_OUTPUT_DEVICE = 10;

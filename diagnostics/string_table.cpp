@@ -21,6 +21,7 @@ constexpr StringEntry kStringTable[] = {
     {IDS_NOISE, "Noise"},
     {IDS_CANNOT_OPEN_INPUT_FILE, "ERROR: Cannot open audio input file!"},
     {IDS_CANNOT_CREATE_OUTPUT_FILE, "ERROR: Cannot create audio output file!"},
+    {IDS_LOST_OUTPUT_DEVICE, "ERROR: Lost the audio output device!"},
 };
 
 constexpr int kStringBufferSize = 2048;

@@ -72,6 +72,16 @@ int COutputLineOut::HoldsDeviceBuffers() {
   return 0;
 }
 
+int COutputLineOut::IsLost() {
+  CLockGuard guard(m_deviceLock);
+  return m_waveOut != nullptr && WaveOutIsLost(m_waveOut) ? 1 : 0;
+}
+
+void COutputLineOut::MarkLost() {
+  CLockGuard guard(m_deviceLock);
+  if (m_waveOut != nullptr) WaveOutMarkLost(m_waveOut);
+}
+
 void COutputLineOut::ReleaseDeviceBuffers() {
   for (int i = 0; i < 2; ++i) {
     m_header[i].reset();

@@ -29,6 +29,11 @@ class COutputLineOut : public COutputSource {
   // Waits until a completion has set the ready flag, at most timeoutMs; true when
   // one came. The flag itself is what counts: read IsReady afterwards.
   bool WaitForCompletion(unsigned timeoutMs) { return m_completion.Wait(timeoutMs); }
+  // 1 once the open device has been lost (its sound server went away, or MarkLost).
+  int IsLost();
+  // Gives up on the open device, which has stopped handing buffers back; the wave
+  // layer then looks for the sound system afresh once it is closed.
+  void MarkLost();
 
   // 1 when the index is selected, 0 when it is out of range.
   int SelectDevice(unsigned index);

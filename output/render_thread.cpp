@@ -12,6 +12,11 @@
 //   outlives the panel (g_synth, g_blockConfig). The layer's blocking calls it
 //   can be stuck in (SleepMs, the output's close wait, a message box) return at
 //   once when abandoned, so the thread runs on to its own clean-up and ends.
+//
+// A device that is lost while playing (its sound server died) would leave the
+// thread waiting for readiness for ever, so it is given up on: when the wave layer
+// reports it lost, or when no buffer has come back for eight block lengths. The
+// thread then closes it, says so once and tells the panel, so that Start tries again.
 #include "output/render_thread.h"
 
 #include <vector>
@@ -25,6 +30,7 @@
 namespace {
 
 constexpr unsigned kReadyPollMs = 10;
+constexpr int kLostAfterBlocks = 8;
 
 int StopRequested(CRenderThreadOwner* owner) {
   ThreadGate gate;
@@ -32,15 +38,24 @@ int StopRequested(CRenderThreadOwner* owner) {
   return owner->ReadStopRequested();
 }
 
-// Waits until the output may take the next block; 0 when asked to stop meanwhile.
-// The completion wakes the wait at once, so a short block is rendered in time; the
-// stop flag is still read at least every kReadyPollMs.
-int WaitUntilReady(COutputLineOut& output, CRenderThreadOwner* owner) {
-  while (!output.IsReady()) {
-    if (StopRequested(owner)) return 0;
+void ReportLost(CRenderThreadOwner* owner) {
+  ThreadGate gate;
+  if (gate.Entered()) owner->OnOutputLost();
+}
+
+enum class Readiness { kReady, kStop, kLost };
+
+// Waits until the output may take the next block. The completion wakes the wait at
+// once, so a short block is rendered in time; the stop flag is still read at least
+// every kReadyPollMs. Polls are counted rather than clock time taken, so a thread
+// starved by a loaded machine never gives up early.
+Readiness WaitUntilReady(COutputLineOut& output, CRenderThreadOwner* owner, unsigned lostAfterPolls) {
+  for (unsigned polls = 0; !output.IsReady(); ++polls) {
+    if (StopRequested(owner)) return Readiness::kStop;
+    if (polls >= lostAfterPolls || output.IsLost()) return Readiness::kLost;
     output.WaitForCompletion(kReadyPollMs);
   }
-  return 1;
+  return Readiness::kReady;
 }
 
 }  // namespace
@@ -69,10 +84,17 @@ unsigned RenderThreadProc(void* argument) {
   std::vector<float> channel1(frames);
   std::vector<float> channel2(frames);
 
+  const unsigned lostAfterMs = static_cast<unsigned>(kLostAfterBlocks * 1000.0 * frames / kLineOutSampleRate);
+  const unsigned lostAfterPolls = (lostAfterMs + kReadyPollMs - 1) / kReadyPollMs;
+  bool lost = false;
   if (output.Open()) {
     bool running = !StopRequested(owner);
     while (running) {
-      if (!WaitUntilReady(output, owner)) break;
+      const Readiness readiness = WaitUntilReady(output, owner, lostAfterPolls);
+      if (readiness != Readiness::kReady) {
+        lost = readiness == Readiness::kLost;
+        break;
+      }
       g_synth.Render(channel1.data(), channel2.data(), frames);
       output.Write(channel1.data(), channel2.data(), frames);
       running = !StopRequested(owner);
@@ -81,6 +103,12 @@ unsigned RenderThreadProc(void* argument) {
     ShowMessageById(output.IsDevice() ? IDS_CANNOT_OPEN_OUTPUT_DEVICE : IDS_CANNOT_CREATE_OUTPUT_FILE);
   }
 
+  // A lost device is let go of before the user is told, and the panel only after.
+  if (lost) output.MarkLost();
   output.Close();
+  if (lost) {
+    ShowMessageById(IDS_LOST_OUTPUT_DEVICE);
+    ReportLost(owner);
+  }
   return 0;
 }

@@ -8,10 +8,12 @@ int CheckState(bool lit) { return lit ? BST_CHECKED : BST_UNCHECKED; }
 }  // namespace
 
 void CQuilletDlg::OnTimer(UINT_PTR timerId) {
+  bool outputLost = false;
   if (timerId == kFollowTimer) {
     FollowEngine();
   } else {
     CLockGuard guard(*m_panelLock);
+    outputLost = m_outputLost != 0;
     m_osc1Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(0)));
     m_osc2Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(1)));
     m_osc1Light.UpdateWindow();
@@ -20,6 +22,8 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
     m_lfoLight.UpdateWindow();
   }
   CDialog::OnTimer(timerId);
+  // The render thread has told the user and is ending (see OnOutputLost).
+  if (outputLost) OnStop();
 }
 
 void CQuilletDlg::OnPaint() {

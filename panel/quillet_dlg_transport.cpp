@@ -8,8 +8,9 @@ constexpr unsigned kStopWaitMs = 2000;
 }  // namespace
 
 void CQuilletDlg::OnStart() {
-  // Start is enabled only while no render thread exists, so nobody reads the flag.
+  // Start is enabled only while no render thread exists, so nobody reads the flags.
   m_stopRequested = 0;
+  m_outputLost = 0;
   g_blockConfig.SetBlockLength(m_blockLength);
   StartRenderThread();
   m_stopButton.EnableWindow(TRUE);
@@ -46,4 +47,11 @@ void CQuilletDlg::StopRenderThread() {
 int CQuilletDlg::ReadStopRequested() {
   CLockGuard guard(*m_panelLock);
   return m_stopRequested;
+}
+
+// The render thread may touch no window, so it only leaves word; the lights' timer,
+// which runs while the transport does, takes the panel back to Stopped.
+void CQuilletDlg::OnOutputLost() {
+  CLockGuard guard(*m_panelLock);
+  m_outputLost = 1;
 }

@@ -3,6 +3,8 @@
 // arguments and keep the header flags; the backend plays. New opens and the device
 // count go to the program's backend (PortAudio unless it chose JACK) unless a test
 // has installed the virtual device.
+#include <atomic>
+
 #include "platform/wave/wave_out.h"
 
 class WaveBackend {
@@ -22,7 +24,10 @@ class WaveBackend {
 };
 
 struct WaveOutDevice {
-  WaveBackend* backend;
+  WaveBackend* backend = nullptr;
+  // Set by the backend when the sound system reports the device gone (from any
+  // thread, the real-time one included), or by WaveOutMarkLost.
+  std::atomic<uint32_t> lost{0};
 };
 
 // nullptr routes new opens back to PortAudio. Only the virtual device calls this.

@@ -102,3 +102,11 @@ void WaveOutSetBufferFramesHint(unsigned frames) {
 }
 
 unsigned WaveOutBufferFramesHint() { return g_bufferFramesHint.load(std::memory_order_relaxed); }
+
+bool WaveOutIsLost(HWAVEOUT device) {
+  return device != nullptr && device->lost.load(std::memory_order_acquire) != 0;
+}
+
+void WaveOutMarkLost(HWAVEOUT device) {
+  if (device != nullptr) device->lost.store(1, std::memory_order_release);
+}

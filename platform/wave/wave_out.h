@@ -79,3 +79,10 @@ unsigned WaveOutBufferFramesHint();
 // How many times the device had to play silence because no buffer was queued
 // (the PortAudio backend counts each sound-system period that ran short).
 unsigned WaveOutUnderrunCount(HWAVEOUT device);
+
+// A lost device: the sound system reported it gone (its server died), or its owner
+// gave up on it because no buffer came back for too long. It completes nothing more
+// that it has not already; reset and close still work, and once it is closed the
+// next open looks for the sound system afresh.
+bool WaveOutIsLost(HWAVEOUT device);
+void WaveOutMarkLost(HWAVEOUT device);

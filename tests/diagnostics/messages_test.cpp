@@ -24,7 +24,7 @@ class MessagesTest : public ::testing::Test {
   MessageBoxRecorder m_boxes;
 };
 
-TEST(StringTable, HoldsTheNineTextsAndNothingElse) {
+TEST(StringTable, HoldsTheTenTextsAndNothingElse) {
   const std::vector<std::pair<unsigned, std::string>> table = {{0, ""},
                                                                {1, "WAVE File"},
                                                                {2, "Line Out"},
@@ -35,7 +35,8 @@ TEST(StringTable, HoldsTheNineTextsAndNothingElse) {
                                                                {7, "Noise"},
                                                                {8, "ERROR: Cannot open audio input file!"},
                                                                {9, "ERROR: Cannot create audio output file!"},
-                                                               {10, ""},
+                                                               {10, "ERROR: Lost the audio output device!"},
+                                                               {11, ""},
                                                                {0xFFFFFFFFu, ""}};
   for (const auto& [id, text] : table) EXPECT_EQ(LoadStringById(id), text) << id;
 }
@@ -49,7 +50,7 @@ TEST(StringTable, ReturnsTheOneSharedBuffer) {
 
 TEST_F(MessagesTest, ShowMessageByIdShowsTheTextUnderTheApplicationsName) {
   ShowMessageById(4);
-  ShowMessageById(10);
+  ShowMessageById(11);  // no such text
   ShowMessageById(0);
   const Boxes shown = m_boxes.CaptionsAndTexts();
   ASSERT_EQ(shown.size(), 1u);

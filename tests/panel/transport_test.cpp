@@ -140,4 +140,25 @@ TEST_F(TransportTest, WithoutADeviceTwoBoxesAndThePanelStaysRunningUntilStop) {
   EXPECT_EQ(boxes.Texts(), expected);
 }
 
+TEST_F(TransportTest, ALostDeviceIsReportedOnceAndThePanelStopsByItself) {
+  MessageBoxRecorder boxes;
+  RunPanel([&](CQuilletDlg& panel) {
+    Click(panel, kIdStart);
+    ASSERT_TRUE(WaitPlayed(4));
+    Device().ReportLost();
+    EXPECT_TRUE(WaitUntil([&] { return IsStopped(panel); }, 10000)) << "the panel still shows playing";
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"ERROR: Lost the audio output device!"});
+    EXPECT_FALSE(Device().IsOpen());
+    // Start tries again, on a device that works.
+    const size_t before = Device().Played().size();
+    Click(panel, kIdStart);
+    EXPECT_TRUE(IsRunning(panel));
+    EXPECT_TRUE(WaitPlayed(before + 4));
+    Click(panel, kIdStop);
+    EXPECT_TRUE(IsStopped(panel));
+    panel.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+}
+
 }  // namespace

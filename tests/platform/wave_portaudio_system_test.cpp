@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "platform/wave/portaudio/wave_portaudio.h"
 #include "tests/platform/wave_test_device.h"
@@ -121,6 +122,8 @@ TEST_P(PortAudioSystem, StreamsAnUnbrokenToneAtItsPitch) {
   TonePlayer player;
   ASSERT_EQ(player.Open(), MMSYSERR_NOERROR);
   EXPECT_EQ(PortAudioWaveIsConverting(player.handle()), forceConversion);
+  // The host never sees the 8-bit stream: 16-bit integers directly, float when converting.
+  EXPECT_EQ(PortAudioWaveStreamBits(player.handle()), forceConversion ? 32u : 16u);
   player.Start();
   ASSERT_TRUE(player.WaitForDone(33, 20000));  // about 3 s of tone
   EXPECT_EQ(player.Finish(), 0u);
@@ -155,24 +158,67 @@ class ServerAddress {
   std::string m_saved;
 };
 
-TEST_F(PortAudioSystem, ServerStartedLaterIsFoundAndItsDeathHangsNothing) {
+// Plays a few buffers of tone and closes again, as one Start and Stop do.
+void PlayBriefly() {
+  TonePlayer player;
+  ASSERT_EQ(player.Open(), MMSYSERR_NOERROR);
+  player.Start();
+  ASSERT_TRUE(player.WaitForDone(3, 20000));
+  EXPECT_EQ(player.Finish(), 0u);
+}
+
+TEST_F(PortAudioSystem, StartsAndStopsThatWorkInitialiseTheLibraryOnce) {
+  // The first may have to (re)initialise, after whatever ran before in this process.
+  ASSERT_GE(waveOutGetNumDevs(), 1u);
+  PlayBriefly();
+  const unsigned initialisations = PortAudioWaveInitialisations();
+  for (int cycle = 0; cycle < 5; ++cycle) {
+    ASSERT_GE(waveOutGetNumDevs(), 1u);  // the line-out counts devices at each Start
+    PlayBriefly();
+  }
+  EXPECT_EQ(PortAudioWaveInitialisations(), initialisations);
+}
+
+bool WaitUntilLost(HWAVEOUT handle, unsigned timeoutMs) {
+  for (unsigned waited = 0; !WaveOutIsLost(handle); waited += 10) {
+    if (waited >= timeoutMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST_F(PortAudioSystem, ServerStartedAfterAFailedOpenIsFoundAndItsDeathIsReported) {
   ScratchSoundServer server;
+  ServerAddress address("unix:/nonexistent/tinkertone-no-server");
+  {
+    TonePlayer refused;
+    waveOutGetNumDevs();
+    EXPECT_NE(refused.Open(), MMSYSERR_NOERROR) << "opened a device without a sound server";
+  }
   std::string why;
   ASSERT_TRUE(server.Start(&why)) << why;
-  ServerAddress address(server.Address());
-  ASSERT_GE(waveOutGetNumDevs(), 1u);  // the list is read again, since nothing is open
+  setenv("PULSE_SERVER", server.Address().c_str(), 1);
+  // The failed open makes the next use start the library afresh, which finds the server.
+  const unsigned before = PortAudioWaveInitialisations();
+  ASSERT_GE(waveOutGetNumDevs(), 1u);
+  EXPECT_EQ(PortAudioWaveInitialisations(), before + 1);
 
   TonePlayer player;
   ASSERT_EQ(player.Open(), MMSYSERR_NOERROR);
   player.Start();
   ASSERT_TRUE(player.WaitForDone(4, 20000));
+  EXPECT_FALSE(WaveOutIsLost(player.handle()));
   server.Kill();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(WaitUntilLost(player.handle(), 20000)) << "the host's error did not mark the device lost";
 
   // Reset and close must return although the sound system stops calling back.
   auto finished = std::async(std::launch::async, [&] { player.Finish(); });
   ASSERT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready)
       << "waveOutReset or waveOutClose hangs after the sound server died";
+  // Once the lost device is closed, the library is started afresh.
+  const unsigned afterLoss = PortAudioWaveInitialisations();
+  waveOutGetNumDevs();
+  EXPECT_EQ(PortAudioWaveInitialisations(), afterLoss + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(PortAudio, PortAudioSystem, testing::Values(false, true),

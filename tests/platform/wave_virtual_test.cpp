@@ -140,11 +140,15 @@ TEST_F(VirtualWave, ResetHandsBackEveryQueuedBufferBeforeReturning) {
 }
 
 TEST_F(VirtualWave, ResetInTheMiddleOfABufferRecordsWhatWasPlayed) {
-  VirtualWaveDevice& device = Install({1, false, 0.2, false});  // a buffer takes 0.46 s
+  VirtualWaveDevice& device = Install({1, false, 0.01, false});  // a buffer takes 9.3 s
   TestWaveDevice out;
   ASSERT_EQ(out.Open(kFormat), MMSYSERR_NOERROR);
   ASSERT_EQ(out.Queue(0, 3), MMSYSERR_NOERROR);
+  // Some frames in (at least 100 ms of real time), the clock is stopped, so that the
+  // reset finds the buffer part-played; the buffer lasts far longer than any delay.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  device.SetStalled(true);
+  ASSERT_LT(device.DeviceSeconds(), kBufferSeconds) << "this thread was held up for 9 s";
   out.ResetAndClose();
   auto played = device.Played();
   ASSERT_EQ(played.size(), 1u);

@@ -25,8 +25,7 @@ TEST_F(StopTest, StopWhileWaitingForAStalledDeviceEndsWithinTheWait) {
   device.SetStalled(true);
   // Stalled, the device never becomes ready: the thread must keep polling the flag.
   const int readsBefore = run.Owner().Reads();
-  SleepMs(300);
-  EXPECT_GT(run.Owner().Reads(), readsBefore + 2);
+  EXPECT_TRUE(WaitFor([&] { return run.Owner().Reads() > readsBefore + 2; }, 10000));
   EXPECT_TRUE(run.Stop()) << "the thread needed a forced end";
   EXPECT_TRUE(run.WaitReturned(1000));
   EXPECT_FALSE(device.IsOpen());

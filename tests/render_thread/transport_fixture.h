@@ -22,10 +22,12 @@
 class FakeOwner : public CRenderThreadOwner {
  public:
   int ReadStopRequested() override;
+  void OnOutputLost() override;
   void RequestStop();
   void Release() { m_released.store(1, std::memory_order_relaxed); }
   int Reads() const { return m_reads.load(std::memory_order_relaxed); }
   int ReadsAfterRelease() const { return m_readsAfterRelease.load(std::memory_order_relaxed); }
+  int LostReports() const { return m_lostReports.load(std::memory_order_relaxed); }
 
  private:
   CCriticalSection m_panelLock;
@@ -33,6 +35,7 @@ class FakeOwner : public CRenderThreadOwner {
   std::atomic<int> m_reads{0};
   std::atomic<int> m_released{0};
   std::atomic<int> m_readsAfterRelease{0};
+  std::atomic<int> m_lostReports{0};
 };
 
 // One run of the render thread, started as the panel starts it. The thread's

@@ -1,6 +1,7 @@
 // The product's wave backend over PortAudio. Device 0 is the system's default output,
-// then the other outputs. Each device plays the opened format directly where the host
-// takes it, and otherwise converts to float at the device's own rate.
+// then the other outputs. Each device plays 16-bit samples at the opened rate where the
+// host takes them (8-bit data widened), and otherwise converts to float at the
+// device's own rate.
 #include "platform/wave/portaudio/wave_portaudio.h"
 
 #include <alsa/asoundlib.h>
@@ -29,26 +30,38 @@ PortAudioDevice* AsDevice(HWAVEOUT device) { return static_cast<PortAudioDevice*
 
 class PortAudioBackend final : public WaveBackend {
  public:
+  ~PortAudioBackend() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // A stream an abandoned thread still holds keeps the library to the end.
+    if (m_initialised && m_openStreams == 0) Pa_Terminate();
+  }
+
   unsigned DeviceCount() override {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_openStreams == 0) Refresh();
+    if (NeedsRefresh()) Refresh();
     return static_cast<unsigned>(m_devices.size());
   }
 
   MMRESULT Open(HWAVEOUT* handle, unsigned deviceId, const WAVEFORMATEX& format, WaveOutProc callback,
                 uintptr_t instance) override {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_initialised) Refresh();
+    if (NeedsRefresh()) Refresh();
     if (deviceId == WAVE_MAPPER) deviceId = 0;
-    if (deviceId >= m_devices.size()) return MMSYSERR_BADDEVICEID;
+    if (deviceId >= m_devices.size()) {
+      m_stale = true;  // perhaps the sound server is not up yet
+      return MMSYSERR_BADDEVICEID;
+    }
     auto* device = new (std::nothrow) PortAudioDevice(this, format, callback, instance);
     if (device == nullptr) return MMSYSERR_NOMEM;
     MMRESULT result = OpenStream(*device, m_devices[deviceId]);
+    if (result == MMSYSERR_NOERROR)
+      Pa_SetStreamFinishedCallback(device->stream, &PortAudioDevice::StreamFinished);
     if (result == MMSYSERR_NOERROR && !device->notifier.Start()) {
       Pa_CloseStream(device->stream);
       result = MMSYSERR_NOMEM;
     }
     if (result != MMSYSERR_NOERROR) {
+      m_stale = true;
       delete device;
       return result;
     }
@@ -110,6 +123,8 @@ class PortAudioBackend final : public WaveBackend {
       device.stream = nullptr;
       device.closed = true;
       --m_openStreams;
+      // The server behind a lost device may come back elsewhere or later.
+      if (device.lost.load(std::memory_order_acquire) != 0) m_stale = true;
     }
     // The callback thread delivers MM_WOM_CLOSE last and then frees the device.
     device.notifier.PostClose();
@@ -121,8 +136,19 @@ class PortAudioBackend final : public WaveBackend {
   }
 
   bool IsConverting(HWAVEOUT handle) { return AsDevice(handle)->converting; }
+  unsigned Initialisations() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_initialisations;
+  }
+  unsigned StreamBits(HWAVEOUT handle) { return AsDevice(handle)->converting ? 32 : 16; }
 
  private:
+  // The library stays initialised while it works: each initialisation loads the
+  // host's plug-ins again, and they do not give all their memory back. Only a
+  // failed open, a lost device or an empty device list makes the next use start it
+  // afresh, which is also how a sound server started later is found.
+  bool NeedsRefresh() const { return (!m_initialised || m_stale) && m_openStreams == 0; }
+
   // Re-reads the device list; only while no stream is open, since it restarts PortAudio.
   void Refresh() {
     if (m_initialised) Pa_Terminate();
@@ -130,10 +156,14 @@ class PortAudioBackend final : public WaveBackend {
     jack_set_error_function(&QuietJack);
     jack_set_info_function(&QuietJack);
     m_initialised = Pa_Initialize() == paNoError;
+    ++m_initialisations;
     m_devices.clear();
+    // With nothing to play on, every Start looks again, for a server started since.
+    m_stale = true;
     if (!m_initialised) return;
     PaDeviceIndex preferred = Pa_GetDefaultOutputDevice();
     if (preferred == paNoDevice) return;
+    m_stale = false;
     m_devices.push_back(preferred);
     for (PaDeviceIndex i = 0; i < Pa_GetDeviceCount(); ++i) {
       const PaDeviceInfo* info = Pa_GetDeviceInfo(i);
@@ -158,7 +188,8 @@ class PortAudioBackend final : public WaveBackend {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     if (info == nullptr) return MMSYSERR_BADDEVICEID;
     const WAVEFORMATEX& f = device.format;
-    PaStreamParameters p{index, f.nChannels, f.wBitsPerSample == 8 ? paUInt8 : paInt16,
+    // 16-bit even for 8-bit data: the device widens each byte (see wave_widen.h).
+    PaStreamParameters p{index, f.nChannels, paInt16,
                          SuggestedLatency(*info, f.nSamplesPerSec), nullptr};
     auto open = [&](double rate) {
       return Pa_IsFormatSupported(nullptr, &p, rate) == paFormatIsSupported &&
@@ -187,6 +218,7 @@ class PortAudioBackend final : public WaveBackend {
   void Start(PortAudioDevice& device) {
     if (device.started) return;
     std::lock_guard<std::mutex> lock(m_mutex);
+    device.stopping.store(0, std::memory_order_release);
     device.started = Pa_StartStream(device.stream) == paNoError;
   }
 
@@ -194,12 +226,15 @@ class PortAudioBackend final : public WaveBackend {
   void Stop(PortAudioDevice& device) {
     if (!device.started) return;
     std::lock_guard<std::mutex> lock(m_mutex);
+    device.stopping.store(1, std::memory_order_release);
     Pa_AbortStream(device.stream);
     device.started = false;
   }
 
   std::mutex m_mutex;  // every PortAudio call that is not real-time
   bool m_initialised = false;
+  bool m_stale = false;  // initialise afresh once no stream is open
+  unsigned m_initialisations = 0;
   unsigned m_openStreams = 0;
   std::vector<PaDeviceIndex> m_devices;
 };
@@ -220,3 +255,9 @@ void SetPortAudioWaveForceConversion(bool force) {
 bool PortAudioWaveIsConverting(HWAVEOUT device) {
   return device != nullptr && device->backend == &Backend() && Backend().IsConverting(device);
 }
+
+unsigned PortAudioWaveStreamBits(HWAVEOUT device) {
+  return device != nullptr && device->backend == &Backend() ? Backend().StreamBits(device) : 0;
+}
+
+unsigned PortAudioWaveInitialisations() { return Backend().Initialisations(); }

@@ -8,3 +8,11 @@ void SetPortAudioWaveForceConversion(bool force);
 
 // True when the device plays through the converting path.
 bool PortAudioWaveIsConverting(HWAVEOUT device);
+
+// Bits per sample of the stream the host was given: 16 (signed integers) when it
+// plays the opened format directly, whatever the opened width, and 32 (float) when
+// converting. 0 for a device of another backend.
+unsigned PortAudioWaveStreamBits(HWAVEOUT device);
+
+// How many times the backend has initialised the sound library in this process.
+unsigned PortAudioWaveInitialisations();

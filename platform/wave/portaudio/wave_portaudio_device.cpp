@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/wave/portaudio/wave_widen.h"
+
 PortAudioDevice::PortAudioDevice(WaveBackend* owner, const WAVEFORMATEX& opened, WaveOutProc callback,
                                  uintptr_t instance)
     : format(opened),
@@ -23,17 +25,28 @@ int PortAudioDevice::StreamCallback(const void*, void* output, unsigned long fra
   return paContinue;
 }
 
+void PortAudioDevice::StreamFinished(void* self) {
+  auto* device = static_cast<PortAudioDevice*>(self);
+  if (device->stopping.load(std::memory_order_acquire) == 0) {
+    device->lost.store(1, std::memory_order_release);
+  }
+}
+
 uint32_t PortAudioDevice::ReadQueued(uint8_t* destination, uint32_t count) {
   return queue.Read(notifier, destination, count);
 }
 
 void PortAudioDevice::PlayDirect(uint8_t* out, unsigned long frames) {
   auto wanted = static_cast<uint32_t>(frames * format.nBlockAlign);
-  uint32_t got = ReadQueued(out, wanted);
+  // 8-bit bytes land in the upper half of the host's 16-bit buffer and are widened there.
+  const bool widen = format.wBitsPerSample == 8;
+  uint8_t* bytes = widen ? out + wanted : out;
+  uint32_t got = ReadQueued(bytes, wanted);
   if (got < wanted) {
-    std::memset(out + got, WaveSilenceByte(format.wBitsPerSample), wanted - got);
+    std::memset(bytes + got, WaveSilenceByte(format.wBitsPerSample), wanted - got);
     underruns.fetch_add(1, std::memory_order_relaxed);
   }
+  if (widen) WidenUnsigned8InPlace(out, wanted);
 }
 
 void PortAudioDevice::PlayConverted(float* out, unsigned long frames) {

@@ -18,6 +18,8 @@ struct PortAudioDevice : WaveOutDevice {
   // Real-time side: never locks, allocates or blocks.
   static int StreamCallback(const void* input, void* output, unsigned long frames,
                             const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags, void* self);
+  // The stream ended: by Stop, or because the host gave up on it (its server died).
+  static void StreamFinished(void* self);
   // Copies up to count queued bytes to destination and returns how many; a header whose
   // bytes are all copied is posted as done.
   uint32_t ReadQueued(uint8_t* destination, uint32_t count);
@@ -33,10 +35,11 @@ struct PortAudioDevice : WaveOutDevice {
 
   // Producers (waveOutWrite, and waveOutReset once the stream is stopped) hold this.
   std::mutex writers;
-  bool started = false;    // the stream runs; under writers
-  bool closed = false;     // under writers
-  bool resetting = false;  // writes queue without starting the stream; under writers
-  uint32_t written = 0;    // headers accepted, wrapping; under writers
+  bool started = false;               // the stream runs; under writers
+  std::atomic<uint32_t> stopping{0};  // the stream is being stopped on purpose
+  bool closed = false;                // under writers
+  bool resetting = false;             // writes queue without starting the stream; under writers
+  uint32_t written = 0;               // headers accepted, wrapping; under writers
 
   WavePlayQueue queue;
   std::atomic<uint32_t> resetResampler{0};

@@ -56,10 +56,31 @@ void VirtualWaveDevice::SetRefuseOpen(bool refuse) {
 
 void VirtualWaveDevice::SetStalled(bool stalled) {
   VirtualWaveState& s = *m_state;
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.Advance(VirtualWaveState::Clock::now());
-  s.stalled = stalled;
-  s.changed.notify_all();
+  WaveNotifier* notifier = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.Advance(VirtualWaveState::Clock::now());
+    s.stalled = stalled;
+    if (stalled && s.open != nullptr) notifier = s.open->notifier.get();
+    s.changed.notify_all();
+  }
+  // A completion posted before the stall may still be on its way to the callback;
+  // once it has arrived, nothing more completes until the device is resumed.
+  if (notifier != nullptr) notifier->WaitDelivered();
+}
+
+void VirtualWaveDevice::ReportLost() {
+  VirtualWaveState& s = *m_state;
+  WaveNotifier* notifier = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.open == nullptr) return;
+    s.Advance(VirtualWaveState::Clock::now());
+    WaveOutMarkLost(s.open);
+    notifier = s.open->notifier.get();
+    s.changed.notify_all();
+  }
+  notifier->WaitDelivered();
 }
 
 bool VirtualWaveDevice::CompleteNext() {
@@ -67,7 +88,7 @@ bool VirtualWaveDevice::CompleteNext() {
   WaveNotifier* notifier = nullptr;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.open == nullptr || s.open->queue.empty() || s.stalled) return false;
+    if (s.open == nullptr || s.open->queue.empty() || s.stalled || WaveOutIsLost(s.open)) return false;
     s.Advance(VirtualWaveState::Clock::now());
     if (s.segmentActive && s.segmentSilence) s.EndSegmentEarly();
     // The front buffer is finished whole, however much of it the clock had played.

@@ -54,7 +54,13 @@ class VirtualWaveDevice {
   void SetSpeed(double speed);
   void SetRefuseOpen(bool refuse);
   // A stalled device plays nothing and completes nothing until resumed; its clock stops.
+  // Stalling returns once every completion posted before it has been delivered.
+  // Not to be called from the callback thread.
   void SetStalled(bool stalled);
+  // As a sound server that dies: the open device is marked lost (WaveOutIsLost) and,
+  // like any lost device, plays and completes nothing more. Returns once every
+  // completion posted before it has been delivered. Not from the callback thread.
+  void ReportLost();
   // Manual clock: finish the buffer now playing, run its MM_WOM_DONE on the callback
   // thread and return after the callback has returned. False when nothing is queued
   // or the device is stalled.

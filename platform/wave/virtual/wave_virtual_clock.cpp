@@ -154,7 +154,7 @@ unsigned VirtualWaveState::UnderrunCount(HWAVEOUT device) {
 }
 
 bool VirtualWaveState::Running() const {
-  return open != nullptr && playing && !stalled && options.speed > 0 &&
+  return open != nullptr && playing && !stalled && !WaveOutIsLost(open) && options.speed > 0 &&
          (!options.lockstep || counts.doneNotifications == postedDone);
 }
 

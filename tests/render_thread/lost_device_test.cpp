@@ -1,0 +1,74 @@
+// A device lost while playing: the wave layer says so, or the device simply stops
+// handing buffers back. Either way the thread closes it, shows one message box,
+// tells the panel once and ends, and the next start plays again.
+#include <gtest/gtest.h>
+
+#include "transport_fixture.h"
+
+namespace {
+
+const std::string kLost = "ERROR: Lost the audio output device!";
+
+struct LostCase {
+  const char* name;
+  void (*lose)(VirtualWaveDevice& device);
+  void (*restore)(VirtualWaveDevice& device);
+  // The thread must still be running this long after the loss: a device that merely
+  // stops is given eight block lengths (about 743 ms) before it counts as lost.
+  unsigned stillRunningMs;
+};
+
+class LostDeviceTest : public PanelSoundTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostDeviceTest, TheThreadReportsOnceTellsThePanelAndEnds) {
+  const LostCase& c = GetParam();
+  MessageBoxRecorder boxes;
+  VirtualWaveDevice& device = VirtualWaveDevice::Install(VirtualWaveOptions{});
+  {
+    TransportRun run;
+    ASSERT_TRUE(WaitPlayed(device, 4, 10000));
+    c.lose(device);
+    if (c.stillRunningMs > 0) {
+      EXPECT_FALSE(run.WaitThread(c.stillRunningMs)) << "given up on too soon";
+    }
+    ASSERT_TRUE(run.WaitThread(10000)) << "the thread kept waiting for a lost device";
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kLost});
+    EXPECT_EQ(run.Owner().LostReports(), 1);
+    EXPECT_EQ(run.Owner().ReadsAfterRelease(), 0);
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_EQ(device.Counts().closeNotifications, 1u);
+    EXPECT_TRUE(run.Stop());
+  }
+  // Start again: a new output on a new device handle plays.
+  c.restore(device);
+  const size_t before = device.Played().size();
+  TransportRun again;
+  EXPECT_TRUE(WaitPlayed(device, before + 4, 10000));
+  EXPECT_TRUE(again.Stop());
+  EXPECT_EQ(again.Owner().LostReports(), 0);
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, LostDeviceTest,
+    ::testing::Values(LostCase{"ReportedByTheWaveLayer", [](VirtualWaveDevice& d) { d.ReportLost(); },
+                               [](VirtualWaveDevice&) {}, 0},
+                      LostCase{"NoBufferComesBack", [](VirtualWaveDevice& d) { d.SetStalled(true); },
+                               [](VirtualWaveDevice& d) { d.SetStalled(false); }, 500}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LostDeviceTest, AStopDuringTheMessageBoxLeavesThePanelAlone) {
+  MessageBoxRecorder boxes(/*holdOpen=*/true);
+  VirtualWaveDevice& device = VirtualWaveDevice::Install(VirtualWaveOptions{});
+  TransportRun run;
+  ASSERT_TRUE(WaitPlayed(device, 4, 10000));
+  device.ReportLost();
+  ASSERT_TRUE(WaitFor([&] { return boxes.Showing() == 1; }, 10000));
+  // The user stops while the box is up: the stop's wait ends it forcibly.
+  EXPECT_FALSE(run.Stop());
+  EXPECT_TRUE(run.WaitReturned(4000));
+  EXPECT_EQ(run.Owner().LostReports(), 0);
+  EXPECT_EQ(run.Owner().ReadsAfterRelease(), 0);
+}
+
+}  // namespace
