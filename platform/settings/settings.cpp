@@ -1,11 +1,15 @@
-// The file's path is worked out at each write rather than left to QSettings, which
+// The file's path is worked out at each call rather than left to QSettings, which
 // reads XDG_CONFIG_HOME once per process.
 #include "platform/settings/settings.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,20 +24,38 @@ QString ConfigDirectory() {
   return QDir::homePath() + QStringLiteral("/.config");
 }
 
-QString SettingsFile(const char* organisation, const char* application) {
-  return ConfigDirectory() + QLatin1Char('/') + QString::fromUtf8(organisation) + QLatin1Char('/') +
-         QString::fromUtf8(application) + QStringLiteral(".conf");
+QString OrganisationDirectory(const char* organisation) {
+  return ConfigDirectory() + QLatin1Char('/') + QString::fromUtf8(organisation);
 }
+
+QString SettingsFile(const char* organisation, const char* application) {
+  return OrganisationDirectory(organisation) + QLatin1Char('/') + QString::fromUtf8(application) +
+         QStringLiteral(".conf");
+}
+
+// True when nothing is at path yet, or a regular file of at most kMaxProfileBytes
+// is (a symbolic link is followed; one that leads nowhere is refused).
+bool IsSafeToOpen(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat link;
+  if (lstat(name.constData(), &link) != 0) return errno == ENOENT;
+  struct stat target;
+  if (stat(name.constData(), &target) != 0) return false;
+  return S_ISREG(target.st_mode) && target.st_size <= kMaxProfileBytes;
+}
+
+// The store's own lock file beside the profile is read too, when one is left over.
+bool ProfileIsSafe(const QString& path) { return IsSafeToOpen(path) && IsSafeToOpen(path + ".lock"); }
 
 }  // namespace
 
 int WriteProfileSetting(const char* organisation, const char* application, const char* section,
                         const char* entry, const char* value) {
   if (IsEmpty(organisation) || IsEmpty(application) || IsEmpty(section) || IsEmpty(entry)) return 0;
-  const QString directory = ConfigDirectory() + QLatin1Char('/') + QString::fromUtf8(organisation);
-  if (!QDir().mkpath(directory)) return 0;
-  QSettings settings(directory + QLatin1Char('/') + QString::fromUtf8(application) + QStringLiteral(".conf"),
-                     QSettings::IniFormat);
+  if (!QDir().mkpath(OrganisationDirectory(organisation))) return 0;
+  const QString path = SettingsFile(organisation, application);
+  if (!ProfileIsSafe(path)) return 0;
+  QSettings settings(path, QSettings::IniFormat);
   settings.setValue(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry),
                     QString::fromUtf8(value != nullptr ? value : ""));
   settings.sync();
@@ -44,7 +66,9 @@ int ReadProfileSetting(const char* organisation, const char* application, const 
                        const char* entry, char* value, int size) {
   if (IsEmpty(organisation) || IsEmpty(application) || IsEmpty(section) || IsEmpty(entry)) return 0;
   if (value == nullptr || size <= 0) return 0;
-  QSettings settings(SettingsFile(organisation, application), QSettings::IniFormat);
+  const QString path = SettingsFile(organisation, application);
+  if (!QFile::exists(path) || !ProfileIsSafe(path)) return 0;
+  QSettings settings(path, QSettings::IniFormat);
   const QVariant stored =
       settings.value(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry));
   if (!stored.isValid()) return 0;

@@ -2,13 +2,22 @@
 // The application's profile: a settings file per application, written through
 // QSettings with organisation and application names. On Linux it is
 // $XDG_CONFIG_HOME/<organisation>/<application>.conf (~/.config when unset).
+//
+// The store reads the whole file before it writes or reads a value, and replaces
+// what it writes with a new file. So it touches the file only when it is a regular
+// file (or a symbolic link to one) of at most kMaxProfileBytes, or does not exist
+// yet: a FIFO there would hang the caller, a huge file stall it, and a link to a
+// device would see the device replaced. Anything else is left alone.
+
+constexpr long long kMaxProfileBytes = 64 * 1024;
 
 // Writes entry = value in section and flushes it to the file. Returns 1 when the
-// file was written, 0 on failure (any null or empty name, unwritable file).
+// file was written, 0 on failure (any null or empty name, unwritable or refused file).
 int WriteProfileSetting(const char* organisation, const char* application, const char* section,
                         const char* entry, const char* value);
 
 // Reads entry of section into value (at most size bytes with the terminator).
-// Returns 1 when the entry exists and fits, 0 otherwise (no file, no entry).
+// Returns 1 when the entry exists and fits, 0 otherwise (no file, a refused file,
+// no entry): the caller then uses its default.
 int ReadProfileSetting(const char* organisation, const char* application, const char* section,
                        const char* entry, char* value, int size);

@@ -105,6 +105,32 @@ else
   fail "no settings file at $settings"
 fi
 
+# A settings file that is not a small regular file is left alone, and the panel
+# still comes up: a FIFO (which a reader would wait on for ever), a link to a
+# device node (which a writer would replace by a text file), a huge file.
+hostile="$work/hostile"
+mkdir -p "$hostile"
+cp "$program" "$hostile/tinkertone"
+for kind in fifo device-link oversized; do
+  rm -f "$settings" "$settings.node"
+  case "$kind" in
+    fifo) mkfifo "$settings" ;;
+    device-link)
+      # The null device's numbers; without the right to make a node, a FIFO stands in.
+      mknod "$settings.node" c 1 3 2>/dev/null || mkfifo "$settings.node"
+      ln -s "$settings.node" "$settings" ;;
+    oversized) { echo "[CurrentVersion]"; head -c 300000 /dev/zero | tr '\0' 'x'; echo; } >"$settings" ;;
+  esac
+  before=$(stat -L -c '%F %s' "$settings")
+  status=0
+  start_and_close "$hostile" || status=$?
+  [[ $status -eq 0 ]] || fail "with a $kind as the settings file the program ended with status $status"
+  after=$(stat -L -c '%F %s' "$settings")
+  [[ "$after" == "$before" ]] || fail "the $kind settings file was changed: $before became $after"
+  if [[ $kind == device-link && ! -L "$settings" ]]; then fail "the link to a device was replaced"; fi
+done
+rm -f "$settings" "$settings.node"
+
 # Without a display it must say so plainly, not abort.
 status=0
 "${run_env[@]}" "$first/tinkertone" >"$work/headless.log" 2>&1 || status=$?
