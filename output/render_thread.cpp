@@ -15,8 +15,11 @@
 //
 // A device that is lost while playing (its sound server died) would leave the
 // thread waiting for readiness for ever, so it is given up on: when the wave layer
-// reports it lost, or when no buffer has come back for eight block lengths. The
-// thread then closes it, says so once and tells the panel, so that Start tries again.
+// reports it lost, or when no buffer has come back for eight block lengths once it
+// plays. A fresh sound server may hold a new stream back for a second or two before
+// it starts to play, so until eight blocks have gone out the allowance is longer.
+// The thread then closes it, says so once and tells the panel, so that Start tries
+// again.
 #include "output/render_thread.h"
 
 #include <vector>
@@ -31,6 +34,13 @@ namespace {
 
 constexpr unsigned kReadyPollMs = 10;
 constexpr int kLostAfterBlocks = 8;
+constexpr int kLostBeforePlayingAfterBlocks = 64;
+
+// Polls of the ready flag that last as long as `blocks` blocks of `frames` frames.
+unsigned PollsFor(int blocks, int frames) {
+  const auto ms = static_cast<unsigned>(blocks * 1000.0 * frames / kLineOutSampleRate);
+  return (ms + kReadyPollMs - 1) / kReadyPollMs;
+}
 
 int StopRequested(CRenderThreadOwner* owner) {
   ThreadGate gate;
@@ -84,19 +94,23 @@ unsigned RenderThreadProc(void* argument) {
   std::vector<float> channel1(frames);
   std::vector<float> channel2(frames);
 
-  const unsigned lostAfterMs = static_cast<unsigned>(kLostAfterBlocks * 1000.0 * frames / kLineOutSampleRate);
-  const unsigned lostAfterPolls = (lostAfterMs + kReadyPollMs - 1) / kReadyPollMs;
+  const unsigned lostWhilePlaying = PollsFor(kLostAfterBlocks, frames);
+  const unsigned lostBeforePlaying = PollsFor(kLostBeforePlayingAfterBlocks, frames);
   bool lost = false;
   if (output.Open()) {
     bool running = !StopRequested(owner);
+    int written = 0;  // counted up to kLostAfterBlocks only
     while (running) {
-      const Readiness readiness = WaitUntilReady(output, owner, lostAfterPolls);
+      const bool playing = written >= kLostAfterBlocks;
+      const Readiness readiness =
+          WaitUntilReady(output, owner, playing ? lostWhilePlaying : lostBeforePlaying);
       if (readiness != Readiness::kReady) {
         lost = readiness == Readiness::kLost;
         break;
       }
       g_synth.Render(channel1.data(), channel2.data(), frames);
       output.Write(channel1.data(), channel2.data(), frames);
+      if (!playing) ++written;
       running = !StopRequested(owner);
     }
   } else {

@@ -34,5 +34,9 @@ pactl set-default-sink nullsink
 # reader for the server's whole life keeps it paced in real time.
 parec --latency-msec=20 -d nullsink.monitor >/dev/null 2>&1 &
 reader=$!
+# A fresh null sink holds its first stream back for about two seconds before it
+# plays it. A moment of silence played first (pacat returns once it has been heard)
+# leaves the tests a sink that plays at once.
+head -c 4410 /dev/zero | pacat --raw --format=s16le --rate=22050 --channels=1 --latency-msec=20
 
 "$@"

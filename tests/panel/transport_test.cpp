@@ -144,7 +144,7 @@ TEST_F(TransportTest, ALostDeviceIsReportedOnceAndThePanelStopsByItself) {
   MessageBoxRecorder boxes;
   RunPanel([&](CQuilletDlg& panel) {
     Click(panel, kIdStart);
-    ASSERT_TRUE(WaitPlayed(4));
+    ASSERT_TRUE(WaitPlayed(14));
     Device().ReportLost();
     EXPECT_TRUE(WaitUntil([&] { return IsStopped(panel); }, 10000)) << "the panel still shows playing";
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"ERROR: Lost the audio output device!"});

@@ -26,7 +26,8 @@ TEST_P(LostDeviceTest, TheThreadReportsOnceTellsThePanelAndEnds) {
   VirtualWaveDevice& device = VirtualWaveDevice::Install(VirtualWaveOptions{});
   {
     TransportRun run;
-    ASSERT_TRUE(WaitPlayed(device, 4, 10000));
+    // Three silent buffers, then more than eight blocks: the device plays.
+    ASSERT_TRUE(WaitPlayed(device, 14, 10000));
     c.lose(device);
     if (c.stillRunningMs > 0) {
       EXPECT_FALSE(run.WaitThread(c.stillRunningMs)) << "given up on too soon";
@@ -56,6 +57,20 @@ INSTANTIATE_TEST_SUITE_P(
                       LostCase{"NoBufferComesBack", [](VirtualWaveDevice& d) { d.SetStalled(true); },
                                [](VirtualWaveDevice& d) { d.SetStalled(false); }, 500}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LostDeviceTest, ANewStreamHeldBackAtItsStartIsNotLost) {
+  // As a fresh sound server does: nothing comes back for about two seconds at first.
+  MessageBoxRecorder boxes;
+  VirtualWaveDevice& device = VirtualWaveDevice::Install(VirtualWaveOptions{});
+  device.SetStalled(true);
+  TransportRun run;
+  EXPECT_FALSE(run.WaitThread(2000)) << "given up on while starting";
+  device.SetStalled(false);
+  EXPECT_TRUE(WaitPlayed(device, 12, 10000));
+  EXPECT_TRUE(run.Stop());
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(run.Owner().LostReports(), 0);
+}
 
 TEST_F(LostDeviceTest, AStopDuringTheMessageBoxLeavesThePanelAlone) {
   MessageBoxRecorder boxes(/*holdOpen=*/true);

@@ -9,7 +9,10 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "panel/quillet_dlg.h"
 #include "platform/ui/qt/ui_test_access.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/scratch_sound_server.h"
 #include "tests/support/sound_capture.h"
 
 namespace {
@@ -28,6 +32,14 @@ QWidget* Item(CWnd& panel, int id) { return WidgetForTest(*panel.GetDlgItem(id))
 void Click(CWnd& panel, int id) {
   QWidget* widget = Item(panel, id);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+bool IsEnabled(CWnd& panel, int id) { return Item(panel, id)->isEnabled(); }
+
+float PeakMagnitude(const std::vector<float>& samples, size_t begin, size_t end) {
+  float peak = 0.0f;
+  for (size_t i = begin; i < std::min(end, samples.size()); ++i) peak = std::max(peak, std::fabs(samples[i]));
+  return peak;
 }
 
 // One channel of an interleaved recording.
@@ -97,8 +109,63 @@ TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
     // Within one second of the move the new pitch is heard.
     EXPECT_NEAR(EstimatePitchHz(channels[channel], rate, at(movedAt + 0.8), at(movedAt + 1.0)), 600.0, 6.0)
         << "channel " << channel << " one second after the move";
+    // No click as the stream starts: from the recording's first sample (no later than
+    // the stream's) to 200 ms into the tone, nothing louder than the steady tone.
+    const float steady = PeakMagnitude(channels[channel], at(movedAt - 0.6), at(movedAt - 0.1));
+    const size_t startEnd = static_cast<size_t>(onset + 0.2 * rate);
+    EXPECT_LE(PeakMagnitude(channels[channel], 0, startEnd), 1.1f * steady)
+        << "channel " << channel << ": a click at the start; steady peak " << steady;
   }
   std::printf("first block rendered %.3f s after Start\n", firstBlockAt);
+}
+
+// Points PULSE_SERVER at another server for one test and back.
+class ServerAddress {
+ public:
+  ServerAddress() : m_saved(std::getenv("PULSE_SERVER") != nullptr ? std::getenv("PULSE_SERVER") : "") {}
+  ~ServerAddress() { setenv("PULSE_SERVER", m_saved.c_str(), 1); }
+  void PointAt(const std::string& address) { setenv("PULSE_SERVER", address.c_str(), 1); }
+
+ private:
+  std::string m_saved;
+};
+
+TEST(FullStackTest, ASoundServerKilledWhilePlayingIsReportedAndStartTriesAgain) {
+  std::string why;
+  ScratchSoundServer first;
+  ASSERT_TRUE(first.Start(&why)) << why;
+  ServerAddress address;
+  address.PointAt(first.Address());
+  MessageBoxRecorder boxes;
+  ScratchSoundServer second;
+  const auto stopped = [](CQuilletDlg& panel) {
+    return IsEnabled(panel, kIdStart) && !IsEnabled(panel, kIdStop);
+  };
+  const auto playing = [] { return g_synth.prevFrequency[0].load() != 0; };
+
+  CQuilletDlg panel(nullptr);
+  QTimer::singleShot(0, [&] {
+    g_synth.prevFrequency[0].store(0);
+    Click(panel, kIdStart);
+    // Generous bounds: they only keep a broken run from hanging.
+    EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "no block was rendered";
+    first.Kill();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stopped(panel); }, 20000)) << "the panel still shows playing";
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"ERROR: Lost the audio output device!"});
+
+    // A server that comes up afterwards is found by the next Start.
+    ASSERT_TRUE(second.Start(&why)) << why;
+    address.PointAt(second.Address());
+    g_synth.prevFrequency[0].store(0);
+    Click(panel, kIdStart);
+    EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "the second Start rendered nothing";
+    EXPECT_FALSE(stopped(panel));
+    Click(panel, kIdStop);
+    EXPECT_TRUE(stopped(panel));
+    panel.EndDialog(IDCANCEL);
+  });
+  panel.DoModal();
+  EXPECT_EQ(boxes.Texts().size(), 1u) << "reported more than once, or the second Start failed";
 }
 
 }  // namespace
