@@ -18,10 +18,13 @@ package_pkgs=(dpkg-dev file lintian)
 # entry, the metainfo and the manual pages; a private JACK server with the dummy
 # driver and its clients (jack_lsp, jack_midiseq, jack_rec) for the JACK and plugin
 # tests, which measure recordings with python3; the LV2 validators (lv2_validate
-# needs sord_validate from sordi), lv2info and jalv.
+# needs sord_validate from sordi), lv2info and jalv; a private PipeWire stack (with
+# its PulseAudio service and JACK library) on its own session bus, as the second
+# real sound server.
 test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format
            "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils jackd2 python3
-           lv2-dev sordi serdi lilv-utils liblilv-dev jalv)
+           lv2-dev sordi serdi lilv-utils liblilv-dev jalv
+           pipewire pipewire-pulse wireplumber pipewire-jack dbus-daemon)
 
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
