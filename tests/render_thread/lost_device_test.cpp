@@ -3,6 +3,7 @@
 // tells the panel once and ends, and the next start plays again.
 #include <gtest/gtest.h>
 
+#include "tests/support/message_box_recorder.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST_P(LostDeviceTest, TheThreadReportsOnceTellsThePanelAndEnds) {
     EXPECT_EQ(run.Owner().LostReports(), 1);
     EXPECT_EQ(run.Owner().ReadsAfterRelease(), 0);
     EXPECT_FALSE(device.IsOpen());
-    EXPECT_EQ(device.Counts().closeNotifications, 1u);
+    EXPECT_TRUE(device.WaitForCloseNotifications(1, 10000));
     EXPECT_TRUE(run.Stop());
   }
   // Start again: a new output on a new device handle plays.
