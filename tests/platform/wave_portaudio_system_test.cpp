@@ -34,6 +34,9 @@ class TonePlayer {
   }
 
   void Start() {
+    // The first buffer may come back before the second is filled: the callback refills
+    // under the same lock.
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (WAVEHDR& header : m_headers) {
       Fill(header);
       ASSERT_EQ(waveOutPrepareHeader(m_handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
