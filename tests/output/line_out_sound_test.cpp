@@ -45,14 +45,16 @@ TEST(LineOutSound, PlaysAContinuous440HzToneAfterThreeSilentBlocks) {
   std::string why;
   ASSERT_TRUE(PrivateSoundServerReachable(&why)) << why;
   SinkRecording recording;
-  ASSERT_TRUE(recording.Start(&why)) << why;
   {
+    // The output is made (which starts the sound library, slow on a loaded machine)
+    // before the recording starts, so that the lead-in measures the stream alone.
     COutputLineOut output;
     output.SetChannels(2);
     output.SetBitsPerSample(8);
     output.SetSampleRate(22050);
     output.Resize(kFrames);
     ASSERT_EQ(output.GetDeviceId(), 0u) << "no sound output device is visible";
+    ASSERT_TRUE(recording.Start(&why)) << why;
     ASSERT_EQ(output.Open(), 1) << "the line-out did not open on the private sound server";
     PlayToneBlocks(output);
     output.Close();
