@@ -91,6 +91,19 @@ click() {
 click_start() { click 545 152; }
 click_stop() { click 588 152; }
 
+# A server lost while playing is reported once, in the application's message box;
+# the user answers it, and the panel is back at Stopped.
+answer_lost_box() {
+  local box
+  box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Corvane$' | head -n 1) || true
+  if [[ -z "$box" ]]; then
+    fail "no message box reported the lost server"
+    return
+  fi
+  xdotool windowfocus --sync "$box" key Return || true
+  for _ in $(seq 100); do xdotool search --onlyvisible --name '^Corvane$' >/dev/null 2>&1 || break; sleep 0.05; done
+}
+
 ports() { jack_lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 [[ "$(ports)" == "$wanted_ports" ]] || fail "before Start the client has ports '$(ports)'"
@@ -193,22 +206,22 @@ sleep 0.3
 [[ "$(ports)" == "$wanted_ports" ]] || fail "after Stop the client has ports '$(ports)'"
 
 # --- The server goes away while playing: the program neither hangs nor crashes,
-# the next Start finds a new server, and Escape still ends the program.
+# it says so once and stops, the next Start finds a new server, and Escape still
+# ends the program.
 click_start
 sleep 0.5
 stop "$jackd_pid"
 jackd_pid=
-sleep 0.5
+answer_lost_box
 kill -0 "$program_pid" 2>/dev/null || fail "the program died with the JACK server"
 # The next Start finds the server that runs then.
-click_stop
 start_jackd
 click_start
 for _ in $(seq 100); do [[ "$(ports)" == "$wanted_ports" ]] && break; sleep 0.1; done
 [[ "$(ports)" == "$wanted_ports" ]] || fail "after a new server and Start the client has ports '$(ports)'"
 stop "$jackd_pid"
 jackd_pid=
-sleep 0.3
+answer_lost_box
 xdotool windowfocus --sync "$window" key Escape || true
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$program_pid" 2>/dev/null; then

@@ -82,7 +82,8 @@ void JackClient::Detach() {
   // The callback marks itself busy before it reads the pointer, so once it is seen
   // idle after the store, any later cycle reads the null.
   const auto giveUp = std::chrono::steady_clock::now() + kDetachGuard;
-  while (m_busy.load(std::memory_order_seq_cst) != 0 && std::chrono::steady_clock::now() < giveUp) {
+  while ((m_busy.load(std::memory_order_seq_cst) != 0 || m_noticing.load(std::memory_order_seq_cst) != 0) &&
+         std::chrono::steady_clock::now() < giveUp) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
@@ -113,9 +114,14 @@ int JackClient::Process(jack_nframes_t frames, void* self) {
   return 0;
 }
 
-// On a thread of JACK's: only the flag. The line-out then sees a device that has
-// stopped completing buffers, and the next open looks for a server afresh.
+// On a thread of JACK's: only flags. The attached device is marked lost, so the
+// line-out gives it up at once, and the next open looks for a server afresh. The
+// device is reached as the process callback reaches it, so Detach waits for this too.
 void JackClient::Shutdown(void* self) {
   auto* client = static_cast<JackClient*>(self);
+  client->m_noticing.store(1, std::memory_order_seq_cst);
+  JackWaveDevice* device = client->m_device.load(std::memory_order_seq_cst);
+  if (device != nullptr) device->lost.store(1, std::memory_order_release);
+  client->m_noticing.store(0, std::memory_order_seq_cst);
   client->m_dead.store(1, std::memory_order_release);
 }

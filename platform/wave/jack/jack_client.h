@@ -43,6 +43,7 @@ class JackClient {
   MidiHandler m_midi = nullptr;
   void* m_midiContext = nullptr;
   std::atomic<JackWaveDevice*> m_device{nullptr};
-  std::atomic<int> m_busy{0};  // 1 while the callback may touch m_device's device
-  std::atomic<int> m_dead{0};  // the server went away
+  std::atomic<int> m_busy{0};      // 1 while the callback may touch m_device's device
+  std::atomic<int> m_dead{0};      // the server went away
+  std::atomic<int> m_noticing{0};  // 1 while Shutdown may touch m_device's device
 };
