@@ -189,8 +189,7 @@ class PortAudioBackend final : public WaveBackend {
     if (info == nullptr) return MMSYSERR_BADDEVICEID;
     const WAVEFORMATEX& f = device.format;
     // 16-bit even for 8-bit data: the device widens each byte (see wave_widen.h).
-    PaStreamParameters p{index, f.nChannels, paInt16,
-                         SuggestedLatency(*info, f.nSamplesPerSec), nullptr};
+    PaStreamParameters p{index, f.nChannels, paInt16, SuggestedLatency(*info, f.nSamplesPerSec), nullptr};
     auto open = [&](double rate) {
       return Pa_IsFormatSupported(nullptr, &p, rate) == paFormatIsSupported &&
              Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified, paNoFlag,
