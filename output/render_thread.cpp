@@ -22,6 +22,7 @@
 // again.
 #include "output/render_thread.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "diagnostics/show_message.h"
@@ -94,8 +95,11 @@ unsigned RenderThreadProc(void* argument) {
   std::vector<float> channel1(frames);
   std::vector<float> channel2(frames);
 
-  const unsigned lostWhilePlaying = PollsFor(kLostAfterBlocks, frames);
-  const unsigned lostBeforePlaying = PollsFor(kLostBeforePlayingAfterBlocks, frames);
+  // Short blocks (a JACK period) would make the allowance a few tens of milliseconds,
+  // which a loaded machine can miss: it is never shorter than for the standard block.
+  const int allowanceFrames = std::max(frames, kLineOutBlockLength);
+  const unsigned lostWhilePlaying = PollsFor(kLostAfterBlocks, allowanceFrames);
+  const unsigned lostBeforePlaying = PollsFor(kLostBeforePlayingAfterBlocks, allowanceFrames);
   bool lost = false;
   if (output.Open()) {
     bool running = !StopRequested(owner);
