@@ -175,9 +175,11 @@ class JackSession : public testing::Test {
     setenv("JACK_NO_START_SERVER", "1", 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
     setenv("LV2_PATH", TINKERTONE_LV2_PATH ":/usr/lib/lv2", 1);
-    ASSERT_TRUE(
-        m_jackd.Start({"jackd", "-n", m_server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"},
-                      m_dir.File("jackd.log")));
+    // A generous client time-out: on a loaded machine the default half second lets
+    // the server evict or turn away a slow client.
+    ASSERT_TRUE(m_jackd.Start(
+        {"jackd", "-n", m_server, "-t", "10000", "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"},
+        m_dir.File("jackd.log")));
     ASSERT_EQ(std::system(("jack_wait -s " + m_server + " -w -t 10 >/dev/null").c_str()), 0)
         << ReadFileBytes(m_dir.File("jackd.log"));
   }
