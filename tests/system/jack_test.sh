@@ -104,7 +104,16 @@ answer_lost_box() {
   for _ in $(seq 100); do xdotool search --onlyvisible --name '^Corvane$' >/dev/null 2>&1 || break; sleep 0.05; done
 }
 
-ports() { jack_lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
+# jack_lsp itself can be turned away by a busy server: ask again until it answers.
+lsp() {
+  local attempt
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    jack_lsp "$@" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 [[ "$(ports)" == "$wanted_ports" ]] || fail "before Start the client has ports '$(ports)'"
 
@@ -114,7 +123,7 @@ click 140 35
 click 385 35
 click_start
 for _ in $(seq 100); do jack_lsp -c Tinkertone:out_1 | grep -q system:playback_1 && break; sleep 0.05; done
-jack_lsp -c Tinkertone:out_1 | grep -q system:playback_1 || fail "out_1 was not connected to the playback port"
+lsp -c Tinkertone:out_1 | grep -q system:playback_1 || fail "out_1 was not connected to the playback port"
 
 # --- Notes, level, bend: the probe's own messages on its own time base.
 cat >"$work/notes.script" <<'END'

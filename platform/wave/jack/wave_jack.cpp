@@ -10,13 +10,13 @@
 #include "platform/wave/jack/jack_client.h"
 #include "platform/wave/jack/wave_jack_device.h"
 #include "platform/wave/wave_backend.h"
+#include "platform/wave/wave_queue_writes.h"
 
 namespace {
 
 // The callback thread looks for finished buffers this often, so that the process
 // callback never has to wake it with a system call.
 constexpr unsigned kNotifierPollUs = 1000;
-constexpr int kResetRounds = 4;
 
 void QuietJack(const char*) {}
 
@@ -72,41 +72,13 @@ class JackBackend final : public WaveBackend {
   }
 
   MMRESULT Write(HWAVEOUT handle, WAVEHDR* header) override {
-    JackWaveDevice& device = *AsDevice(handle);
-    std::lock_guard<std::mutex> writers(device.writers);
-    if (device.closed) return MMSYSERR_INVALHANDLE;
-    if (device.written - device.notifier.HandedBack() >= WaveNotifier::kMaxQueued) return MMSYSERR_NOMEM;
-    device.queue.Push(header);
-    ++device.written;
-    // Playing begins with the first buffer.
-    if (!device.resetting) Attach(device);
-    return MMSYSERR_NOERROR;
+    return QueueWaveWrite(*AsDevice(handle), header, [this](JackWaveDevice& device) { Attach(device); });
   }
 
-  // As PortAudio's: a callback already running when the reset began may write its
-  // buffer again, and later rounds hand such buffers back too.
   MMRESULT Reset(HWAVEOUT handle) override {
-    JackWaveDevice& device = *AsDevice(handle);
-    for (int round = 0; round < kResetRounds; ++round) {
-      {
-        std::lock_guard<std::mutex> writers(device.writers);
-        if (device.closed) return MMSYSERR_INVALHANDLE;
-        device.resetting = round + 1 < kResetRounds;
-        Detach(device);
-        // The process callback no longer reads the queue: this thread takes over its end.
-        const bool any = device.queue.HandBackAll(device.notifier);
-        device.resetResampler.store(1, std::memory_order_release);
-        if (!any) {
-          device.resetting = false;
-          break;
-        }
-      }
-      device.notifier.WaitDelivered();
-    }
-    std::lock_guard<std::mutex> writers(device.writers);
-    device.resetting = false;
-    if (!device.closed && device.written != device.notifier.Posted()) Attach(device);
-    return MMSYSERR_NOERROR;
+    return ResetWaveQueue(
+        *AsDevice(handle), [this](JackWaveDevice& device) { Detach(device); },
+        [this](JackWaveDevice& device) { Attach(device); });
   }
 
   MMRESULT Close(HWAVEOUT handle) override {

@@ -15,6 +15,7 @@
 
 #include "platform/wave/portaudio/wave_portaudio_device.h"
 #include "platform/wave/wave_backend.h"
+#include "platform/wave/wave_queue_writes.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 void QuietJack(const char*) {}
 
 std::atomic<uint32_t> g_forceConversion{0};
-
-constexpr int kResetRounds = 4;
 
 PortAudioDevice* AsDevice(HWAVEOUT device) { return static_cast<PortAudioDevice*>(device); }
 
@@ -72,43 +71,13 @@ class PortAudioBackend final : public WaveBackend {
   }
 
   MMRESULT Write(HWAVEOUT handle, WAVEHDR* header) override {
-    PortAudioDevice& device = *AsDevice(handle);
-    std::lock_guard<std::mutex> writers(device.writers);
-    if (device.closed) return MMSYSERR_INVALHANDLE;
-    if (device.written - device.notifier.HandedBack() >= WaveNotifier::kMaxQueued) return MMSYSERR_NOMEM;
-    device.queue.Push(header);
-    ++device.written;
-    // Playing begins with the first buffer. If the stream will not start, the buffer
-    // stays queued until a reset hands it back.
-    if (!device.resetting) Start(device);
-    return MMSYSERR_NOERROR;
+    return QueueWaveWrite(*AsDevice(handle), header, [this](PortAudioDevice& device) { Start(device); });
   }
 
   MMRESULT Reset(HWAVEOUT handle) override {
-    PortAudioDevice& device = *AsDevice(handle);
-    // A callback that was already running when the reset began may write its buffer
-    // again; later rounds hand such buffers back too. A producer that keeps writing
-    // from every callback is given up on after a few rounds, and plays on.
-    for (int round = 0; round < kResetRounds; ++round) {
-      {
-        std::lock_guard<std::mutex> writers(device.writers);
-        if (device.closed) return MMSYSERR_INVALHANDLE;
-        device.resetting = round + 1 < kResetRounds;
-        Stop(device);
-        // The real-time callback no longer runs: this thread takes over its ends of the rings.
-        const bool any = device.queue.HandBackAll(device.notifier);
-        device.resetResampler.store(1, std::memory_order_release);
-        if (!any) {
-          device.resetting = false;
-          break;
-        }
-      }
-      device.notifier.WaitDelivered();
-    }
-    std::lock_guard<std::mutex> writers(device.writers);
-    device.resetting = false;
-    if (!device.closed && device.written != device.notifier.Posted()) Start(device);
-    return MMSYSERR_NOERROR;
+    return ResetWaveQueue(
+        *AsDevice(handle), [this](PortAudioDevice& device) { Stop(device); },
+        [this](PortAudioDevice& device) { Start(device); });
   }
 
   MMRESULT Close(HWAVEOUT handle) override {
