@@ -30,6 +30,8 @@ def span(rate, samples, t0, t1):
 
 
 def pitch(rate, samples):
+    if not samples:  # the window lies past the recording's end: no pitch to read
+        return 0.0
     mean = sum(samples) / len(samples)
     crossings = []
     for i in range(1, len(samples)):
