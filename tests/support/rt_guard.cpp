@@ -3,6 +3,12 @@
 // wait and common system call made inside it. At exit it writes to the file named
 // by TINKERTONE_RT_GUARD_REPORT one line "cycles N" and one line per kind of call
 // seen inside the callback ("malloc 3").
+//
+// A sanitizer's runtime owns malloc, the lock functions and the system call wrappers
+// in a sanitized program, and a library preloaded ahead of it must not take them over
+// (a thread cancelled inside one of them leaves the runtime confused): built with
+// TINKERTONE_RT_GUARD_SANITIZED, the guard counts allocations through the runtime's
+// own hooks and leaves everything else to it; the plain build checks it all.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <jack/jack.h>
@@ -57,7 +63,8 @@ const char* const kNames[kCallCount] = {"malloc",
 
 std::atomic<unsigned long> g_counts[kCallCount];
 std::atomic<unsigned long> g_cycles{0};
-thread_local bool t_inCallback = false;
+// Initial-exec: reading it never calls into the loader, nor into a runtime's hook of it.
+__attribute__((tls_model("initial-exec"))) thread_local bool t_inCallback = false;
 
 void Count(Call call) {
   if (t_inCallback) g_counts[call].fetch_add(1, std::memory_order_relaxed);
@@ -68,12 +75,19 @@ F Next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+#ifndef TINKERTONE_RT_GUARD_SANITIZED
 // dlsym may ask for memory before calloc is found: a little static memory serves it.
 alignas(16) char g_early[4096];
 size_t g_earlyUsed = 0;
 bool IsEarly(void* p) { return p >= g_early && p < g_early + sizeof g_early; }
+#endif
 
 JackProcessCallback g_product = nullptr;
+
+#ifdef TINKERTONE_RT_GUARD_SANITIZED
+void CountAllocation(const volatile void*, size_t) { Count(kMalloc); }
+void CountFree(const volatile void*) { Count(kFree); }
+#endif
 
 int Guarded(jack_nframes_t frames, void* arg) {
   t_inCallback = true;
@@ -101,12 +115,23 @@ struct Report {
 
 extern "C" {
 
+#ifdef TINKERTONE_RT_GUARD_SANITIZED
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                              void (*)(const volatile void*));
+#endif
+
 int jack_set_process_callback(jack_client_t* client, JackProcessCallback callback, void* arg) {
   static auto real = Next<int (*)(jack_client_t*, JackProcessCallback, void*)>("jack_set_process_callback");
   if (std::strcmp(jack_get_client_name(client), "Tinkertone") != 0) return real(client, callback, arg);
   g_product = callback;
+#ifdef TINKERTONE_RT_GUARD_SANITIZED
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &CountFree) != 0;
+  if (!hooked) return -1;
+#endif
   return real(client, &Guarded, arg);
 }
+
+#ifndef TINKERTONE_RT_GUARD_SANITIZED
 
 void* malloc(size_t size) {
   static auto real = Next<void* (*)(size_t)>("malloc");
@@ -258,5 +283,7 @@ long syscall(long number, ...) {
   va_end(args);
   return real(number, a[0], a[1], a[2], a[3], a[4], a[5]);
 }
+
+#endif  // TINKERTONE_RT_GUARD_SANITIZED
 
 }  // extern "C"

@@ -7,7 +7,7 @@
 set -euo pipefail
 program=${1:?usage: jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY}
 probe=${2:?}
-guard=${3:?}
+guard=${3?}
 here=$(cd "$(dirname "$0")" && pwd)
 rate=48000
 for tool in jackd jack_wait jack_lsp Xvfb xdotool python3; do
@@ -84,6 +84,16 @@ END
 peak=$("$here/jack_sound.py" "$work/rec.wav" peak 0.2 1.8)
 python3 -c "raise SystemExit(0 if $peak > 0.05 else 1)" || die "the program played nothing (peak $peak)"
 
+# Stop, and end the server before the program: under ThreadSanitizer, a program that
+# exits while its JACK client's thread still runs inside the (uninstrumented) JACK
+# library is reported with "finished with ignores enabled". Stopped, the program
+# reports no lost device.
+xdotool mousemove --window "$window" $((588 * width / 612)) $((152 * height / 183)) click 1  # Stop
+threads=$(ls "/proc/$program_pid/task" | wc -l)
+stop "$jackd_pid"
+jackd_pid=
+# The JACK client's thread ends once the program has seen the server go.
+for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 status=0
