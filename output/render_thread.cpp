@@ -85,6 +85,10 @@ unsigned RenderThreadProc(void* argument) {
   SetCurrentThreadName("render");
   auto* owner = static_cast<CRenderThreadOwner*>(argument);
   const int frames = g_blockConfig.GetBlockLength();
+  // A short block leaves the thread a few milliseconds to render the next one, which
+  // a fully loaded machine would not give a thread of ordinary priority. The standard
+  // block keeps the thread as it always was.
+  if (frames < kLineOutBlockLength) (void)RaiseCurrentThreadPriority();
 
   COutputLineOut output;
   output.SetChannels(2);

@@ -8,6 +8,7 @@
 #include "platform/sync/sync.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <system_error>
@@ -167,3 +168,11 @@ ThreadGate::~ThreadGate() {
 }
 
 void SetCurrentThreadName(const char* name) { pthread_setname_np(pthread_self(), name); }
+
+bool RaiseCurrentThreadPriority() {
+  // Below a JACK server's own threads and the usual audio threads, above all else.
+  constexpr int kPriority = 10;
+  sched_param param{};
+  param.sched_priority = kPriority;
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}

@@ -95,6 +95,11 @@ bool CurrentThreadAbandoned();
 // Names the calling thread for debuggers and process listings (at most 15 characters).
 void SetCurrentThreadName(const char* name);
 
+// Gives the calling thread a modest real-time priority, as audio threads have, so
+// that a loaded machine's other work cannot delay it. False where the system does
+// not permit it; the thread then stays as it was.
+bool RaiseCurrentThreadPriority();
+
 // For blocking calls outside this file (the message box): while one of these lives
 // on a CThread's thread, ForceEnd calls wake(context) once, from the thread that
 // forces the end, so the blocking call can return. Register first, then check

@@ -6,6 +6,7 @@
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
+#include <pa_linux_alsa.h>
 
 #include <algorithm>
 #include <atomic>
@@ -144,13 +145,21 @@ class PortAudioBackend final : public WaveBackend {
   // default (a few ms) wakes the sound thread a hundred times a second for no gain,
   // since the line-out keeps two whole buffers in flight anyway. A buffer shorter
   // than that asks for its own length, so that its sound is heard sooner.
+  static constexpr double kMinimumLatencySeconds = 0.1;
+  static double BufferSeconds(uint32_t rate) { return static_cast<double>(WaveOutBufferFramesHint()) / rate; }
+  static bool IsShortBuffer(uint32_t rate) {
+    return BufferSeconds(rate) != 0.0 && BufferSeconds(rate) < kMinimumLatencySeconds * 0.9;
+  }
   static double SuggestedLatency(const PaDeviceInfo& info, uint32_t rate) {
-    constexpr double kMinimumLatencySeconds = 0.1;
-    const double bufferSeconds = static_cast<double>(WaveOutBufferFramesHint()) / rate;
-    if (bufferSeconds == 0.0 || bufferSeconds >= kMinimumLatencySeconds * 0.9) {
-      return std::max(info.defaultHighOutputLatency, kMinimumLatencySeconds);
-    }
-    return std::max(info.defaultLowOutputLatency, bufferSeconds);
+    if (!IsShortBuffer(rate)) return std::max(info.defaultHighOutputLatency, kMinimumLatencySeconds);
+    return std::max(info.defaultLowOutputLatency, BufferSeconds(rate));
+  }
+  // A short buffer leaves the host's sound thread only milliseconds of slack: it asks
+  // for a real-time priority where the system permits one (PortAudio falls back
+  // quietly where it does not).
+  static bool IsAlsa(const PaDeviceInfo& info) {
+    const PaHostApiInfo* host = Pa_GetHostApiInfo(info.hostApi);
+    return host != nullptr && host->type == paALSA;
   }
 
   static MMRESULT OpenStream(PortAudioDevice& device, PaDeviceIndex index) {
@@ -160,9 +169,13 @@ class PortAudioBackend final : public WaveBackend {
     // 16-bit even for 8-bit data: the device widens each byte (see wave_widen.h).
     PaStreamParameters p{index, f.nChannels, paInt16, SuggestedLatency(*info, f.nSamplesPerSec), nullptr};
     auto open = [&](double rate) {
-      return Pa_IsFormatSupported(nullptr, &p, rate) == paFormatIsSupported &&
-             Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified, paNoFlag,
-                           &PortAudioDevice::StreamCallback, &device) == paNoError;
+      if (Pa_IsFormatSupported(nullptr, &p, rate) != paFormatIsSupported ||
+          Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified, paNoFlag,
+                        &PortAudioDevice::StreamCallback, &device) != paNoError) {
+        return false;
+      }
+      if (IsShortBuffer(f.nSamplesPerSec) && IsAlsa(*info)) PaAlsa_EnableRealtimeScheduling(device.stream, 1);
+      return true;
     };
     if (g_forceConversion.load(std::memory_order_relaxed) == 0 && open(f.nSamplesPerSec)) {
       return MMSYSERR_NOERROR;
