@@ -3,29 +3,39 @@
 # RATE, the program on a private X server, MIDI from jack_midiseq and from the
 # test's own probe client, which also records the program's outputs.
 #   jack_test.sh RATE PROGRAM PROBE
+#   jack_test.sh pipewire PROGRAM PROBE   (under scripts/with-private-pipewire.sh --jack)
+# With "pipewire" the server is the private PipeWire stack's JACK layer, already
+# running at its own rate and period; the server's death is then not tried, since
+# it would end the whole stack the wrapper owns.
 # Checks the ports before Start and after Stop, pitch (both channels), silence,
 # level by velocity and CC 7, a bend and its return, onsets as scheduled, legato,
 # and that a server killed while playing neither hangs nor crashes the program.
 set -euo pipefail
-rate=${1:?usage: jack_test.sh RATE PROGRAM PROBE}
+rate=${1:?usage: jack_test.sh RATE|pipewire PROGRAM PROBE}
+pipewire=
+[[ "$rate" == pipewire ]] && pipewire=1
 program=${2:?}
 probe=${3:?}
 here=$(cd "$(dirname "$0")" && pwd)
 sound="$here/jack_sound.py"
 
-for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq Xvfb xdotool python3; do
+launcher=/usr/libexec/at-spi-bus-launcher
+for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq Xvfb xdotool python3 dbus-daemon gdbus $launcher; do
   command -v "$tool" >/dev/null || {
-    echo "FAIL: this test needs $tool (Debian packages jackd2, xvfb, xdotool, python3)" >&2
+    echo "FAIL: this test needs $tool (Debian packages jackd2, xvfb, xdotool, python3, dbus, libglib2.0-bin, at-spi2-core)" >&2
     exit 1
   }
 done
 
 work=$(mktemp -d /tmp/tinkertone-jack.XXXXXX)
-jackd_pid= xvfb_pid= program_pid= seq_pid=
+jackd_pid= xvfb_pid= program_pid= seq_pid= watch_pid= launcher_pid= bus_pid=
 stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
 cleanup() {
+  stop "$watch_pid"
   stop "$seq_pid"
   stop "$program_pid"
+  stop "$launcher_pid"
+  [[ -n "$bus_pid" ]] && kill "$bus_pid" 2>/dev/null || true
   stop "$jackd_pid"
   stop "$xvfb_pid"
   [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
@@ -44,7 +54,14 @@ near() { python3 -c "import sys; sys.exit(0 if abs($1 - ($2)) <= $3 else 1)"; }
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
 export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-export JACK_DEFAULT_SERVER="tinkertone-test-$$-$rate"
+period=256
+if [[ -n "$pipewire" ]]; then
+  [[ -n "${PIPEWIRE_RUNTIME_DIR:-}" ]] || { echo "FAIL: run this under scripts/with-private-pipewire.sh --jack" >&2; exit 1; }
+  # PipeWire's JACK library knows one server, the stack's own.
+  unset JACK_DEFAULT_SERVER
+else
+  export JACK_DEFAULT_SERVER="tinkertone-test-$$-$rate"
+fi
 
 start_jackd() {
   # A generous client time-out: on a loaded machine (sanitizer builds, parallel
@@ -63,7 +80,15 @@ start_jackd() {
   cat "$work/jackd.log" >&2
   exit 1
 }
-start_jackd
+if [[ -n "$pipewire" ]]; then
+  jack_wait -w -t 10 >/dev/null 2>&1 || { echo "FAIL: PipeWire's JACK layer does not answer" >&2; exit 1; }
+  rate=$(jack_samplerate)
+  period=$(jack_bufsize)
+else
+  start_jackd
+fi
+# The first physical playback port: system:playback_1 on jackd, the null sink's on PipeWire.
+playback=$(jack_lsp -p | awk '/^[^\t]/ { name = $0 } /properties: input,physical/ { print name; exit }')
 
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -73,9 +98,19 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 [[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
 
+# The panel's pitch readout is read from outside as a screen reader reads it: a
+# private session bus with its accessibility bus, and Qt's bridge to it always on.
+dbus-daemon --session --fork --nopidfile --address="unix:path=$work/bus" --print-pid=3 3>"$work/bus.pid" ||
+  { echo "FAIL: no private session bus" >&2; exit 1; }
+bus_pid=$(cat "$work/bus.pid")
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+launcher_pid=$!
+
 # No PortAudio fallback may play anywhere: the sound server named does not exist.
 env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
   { echo "FAIL: no window titled Tinkertone appeared" >&2; cat "$work/program.log" >&2; exit 1; }
@@ -122,8 +157,8 @@ wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 click 140 35
 click 385 35
 click_start
-for _ in $(seq 100); do jack_lsp -c Tinkertone:out_1 | grep -q system:playback_1 && break; sleep 0.05; done
-lsp -c Tinkertone:out_1 | grep -q system:playback_1 || fail "out_1 was not connected to the playback port"
+for _ in $(seq 100); do jack_lsp -c Tinkertone:out_1 | grep -qxF "   $playback" && break; sleep 0.05; done
+lsp -c Tinkertone:out_1 | grep -qxF "   $playback" || fail "out_1 was not connected to the playback port $playback"
 
 # --- Notes, level, bend: the probe's own messages on its own time base.
 cat >"$work/notes.script" <<'END'
@@ -137,8 +172,26 @@ cat >"$work/notes.script" <<'END'
 5.40 e0 00 40   # centred
 6.30 80 48 00
 END
+"$here/panel_readout.py" watch 9 >"$work/readout.txt" 2>"$work/readout.log" &
+watch_pid=$!
+for _ in $(seq 600); do grep -q '^ready$' "$work/readout.txt" && break; kill -0 "$watch_pid" 2>/dev/null || break; sleep 0.05; done
+grep -q '^ready$' "$work/readout.txt" || fail "the panel's readout was not found over AT-SPI: $(cat "$work/readout.log")"
 "$probe" probe "$work/notes.script" "$work/notes.wav" 7.2 Tinkertone:out_1 Tinkertone:out_2 \
   Tinkertone:midi_in >/dev/null || fail "the probe did not record"
+wait "$watch_pid" || true
+watch_pid=
+# The readout followed the notes and the bend, in order (the start-up note is 440 Hz too).
+readings=$(sed 1d "$work/readout.txt" | tr '\n' ',')
+python3 - "$readings" <<'PY' || fail "the panel's readout showed '$readings', wanted 440, 523, 587, 523 Hz in order"
+import sys
+seen = [r for r in sys.argv[1].split(",") if r]
+wanted = ["440 Hz", "523 Hz", "587 Hz", "523 Hz"]
+i = 0
+for r in seen:
+    if i < len(wanted) and r == wanted[i]:
+        i += 1
+sys.exit(0 if i == len(wanted) else 1)
+PY
 w="$work/notes.wav"
 # Three blocks, the JACK period and the glide at most: every window starts 0.4 s after its event.
 check_pitch() {  # CHANNEL T0 T1 HZ
@@ -180,7 +233,7 @@ stop "$seq_pid"
 seq_pid=
 w="$work/seq.wav"
 read -r -a starts <<<"$("$sound" "$w" onsets 0.2)"
-block=$(python3 -c "print(2048 / 22050 + 256 / $rate)")
+block=$(python3 -c "print(2048 / 22050 + $period / $rate)")
 if [[ ${#starts[@]} -lt 3 ]]; then
   fail "the sequence gave onsets '${starts[*]}', wanted two per loop"
 else
@@ -213,6 +266,26 @@ fi
 click_stop
 sleep 0.3
 [[ "$(ports)" == "$wanted_ports" ]] || fail "after Stop the client has ports '$(ports)'"
+
+if [[ -n "$pipewire" ]]; then
+  echo "PipeWire: the server's death is not tried here (the JACK runs at 22050 and 48000 Hz try it)"
+  xdotool windowfocus --sync "$window" key Escape || true
+  for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    fail "Escape did not end the program within 10 s"
+  else
+    status=0
+    wait "$program_pid" || status=$?
+    program_pid=
+    [[ $status -eq 0 ]] || fail "the program ended with status $status"
+  fi
+  if [[ $failures -ne 0 ]]; then
+    cat "$work/program.log" >&2 || true
+    exit 1
+  fi
+  echo "JACK on PipeWire at $rate Hz, $period-frame periods: ports, pitch, silence, levels, bend, onsets, legato and the panel's readout as expected"
+  exit 0
+fi
 
 # --- The server goes away while playing: the program neither hangs nor crashes,
 # it says so once and stops, the next Start finds a new server, and Escape still
@@ -247,4 +320,4 @@ if [[ $failures -ne 0 ]]; then
   cat "$work/program.log" >&2 || true
   exit 1
 fi
-echo "JACK at $rate Hz: ports, pitch, silence, levels, bend, onsets, legato and the server's death as expected"
+echo "JACK at $rate Hz: ports, pitch, silence, levels, bend, onsets, legato, the panel's readout and the server's death as expected"
