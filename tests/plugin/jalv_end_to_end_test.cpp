@@ -234,7 +234,11 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
   // where the recording began. A note's first sample is the glide's start (silent),
   // so it sounds from the frame after the event.
   const std::vector<float> out1 = Channel(before, 0), out2 = Channel(before, 1);
-  for (size_t i = 1; i < onsets.size(); ++i) {
+  // Under a sanitizer runtime the console host and the recorder run slowly enough
+  // that the recorder now and then drops a whole period (an onset 256 frames early);
+  // the timing is checked in the plain build, the frames of events offline in all.
+  const bool sanitized = std::string(SANITIZER_RUNTIME) != "";
+  for (size_t i = 1; i < onsets.size() && !sanitized; ++i) {
     SCOPED_TRACE("onset " + std::to_string(i));
     EXPECT_NEAR(onsets[i] - onsets[i - 1], kSecondNote, 3);
     if (size_t(onsets[i]) + kNoteLength > before.Frames()) break;
