@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one variant into build/<variant>, all of it or only the named targets:
 #   build.sh release|plain|address|thread [TARGET...]
+#   TINKERTONE_JOBS limits the parallel jobs (default: every core).
 #   release (the program), plain (tests, warnings as errors), address (ASan+UBSan), thread (TSan).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,4 +19,4 @@ case "$variant" in
   *) echo "unknown variant $variant" >&2; exit 2 ;;
 esac
 cmake "${args[@]}" >/dev/null
-cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
+cmake --build "$dir" -j "${TINKERTONE_JOBS:-$(nproc)}" "${targets[@]}"

@@ -14,7 +14,7 @@ cmake -G Ninja -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DTINKERTONE_TES
   -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$tree" -j "$(nproc)"
+cmake --build "$tree" -j "${TINKERTONE_JOBS:-$(nproc)}"
 rm -f "$out"/*.deb
 (cd "$tree" && cpack -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"

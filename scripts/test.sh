@@ -19,7 +19,7 @@ run_variant() {
   "$root/scripts/build.sh" "$variant"
   echo "=== $variant tests"
   "$root/scripts/with-private-pulse.sh" \
-    ctest --test-dir "$root/build/$variant" --output-on-failure -j "$(nproc)" --timeout 300
+    ctest --test-dir "$root/build/$variant" --output-on-failure -j "${TINKERTONE_JOBS:-$(nproc)}" --timeout 300
 }
 
 # Variants may be named to run fewer: scripts/test.sh plain
