@@ -6,7 +6,7 @@
 
 #include "platform/settings/settings.h"
 
-const char* const kAudioOptionKeys[3] = {"backend", "connect_outputs", "block_frames"};
+const char* const kAudioOptionKeys[4] = {"backend", "jack_stream", "connect_outputs", "block_frames"};
 
 namespace {
 
@@ -43,6 +43,17 @@ bool ApplyAudioOption(CAudioOptions* options, const std::string& key, const std:
     }
     return true;
   }
+  if (key == "jack_stream") {
+    if (value == "direct") {
+      options->jackStream = JackStream::kDirect;
+    } else if (value == "lineout") {
+      options->jackStream = JackStream::kLineOut;
+    } else {
+      *error = "jack_stream must be direct or lineout, not '" + value + "'";
+      return false;
+    }
+    return true;
+  }
   if (key == "connect_outputs") {
     if (value == "1" || value == "true" || value == "yes") {
       options->connectOutputs = true;
@@ -67,38 +78,56 @@ bool ApplyAudioOption(CAudioOptions* options, const std::string& key, const std:
 
 const char* AudioOptionEnvironmentName(const std::string& key) {
   if (key == "backend") return "TINKERTONE_BACKEND";
+  if (key == "jack_stream") return "TINKERTONE_JACK_STREAM";
   if (key == "connect_outputs") return "TINKERTONE_CONNECT_OUTPUTS";
   if (key == "block_frames") return "TINKERTONE_BLOCK_FRAMES";
   return nullptr;
 }
 
-bool TakeCommandLineOptions(int* argc, char** argv, int* blockFrames, std::string* error) {
-  *blockFrames = 0;
+bool TakeCommandLineOptions(int* argc, char** argv, CAudioCommandLine* given, std::string* error) {
+  *given = CAudioCommandLine{};
+  struct Option {
+    const char* name;
+    const char* key;
+  };
+  constexpr Option kOptions[] = {{"--block-frames", "block_frames"}, {"--jack-stream", "jack_stream"}};
   CAudioOptions options;
-  constexpr const char* kOption = "--block-frames";
-  const size_t optionLength = std::strlen(kOption);
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
     const char* argument = argv[i];
-    if (std::strncmp(argument, kOption, optionLength) != 0 ||
-        (argument[optionLength] != '\0' && argument[optionLength] != '=')) {
+    const Option* option = nullptr;
+    size_t length = 0;
+    for (const Option& o : kOptions) {
+      length = std::strlen(o.name);
+      if (std::strncmp(argument, o.name, length) == 0 &&
+          (argument[length] == '\0' || argument[length] == '=')) {
+        option = &o;
+        break;
+      }
+    }
+    if (option == nullptr) {
       argv[kept++] = argv[i];
       continue;
     }
     std::string value;
-    if (argument[optionLength] == '=') {
-      value = argument + optionLength + 1;
+    if (argument[length] == '=') {
+      value = argument + length + 1;
     } else if (i + 1 < *argc) {
       value = argv[++i];
     } else {
-      *error = "--block-frames needs a value";
+      *error = std::string(option->name) + " needs a value";
       return false;
     }
-    if (!ApplyAudioOption(&options, "block_frames", value, error)) {
-      *error = "--block-frames: " + *error;
+    if (!ApplyAudioOption(&options, option->key, value, error)) {
+      *error = std::string(option->name) + ": " + *error;
       return false;
     }
-    *blockFrames = options.blockFrames;
+    if (option->key == std::string("block_frames")) {
+      given->blockFrames = options.blockFrames;
+    } else {
+      given->hasJackStream = true;
+      given->jackStream = options.jackStream;
+    }
   }
   *argc = kept;
   argv[kept] = nullptr;
@@ -106,7 +135,7 @@ bool TakeCommandLineOptions(int* argc, char** argv, int* blockFrames, std::strin
 }
 
 CAudioOptions ReadAudioOptions(const char* organisation, const char* application,
-                               int commandLineBlockFrames) {
+                               const CAudioCommandLine& given) {
   CAudioOptions options;
   for (const char* key : kAudioOptionKeys) {
     std::string error;
@@ -122,6 +151,7 @@ CAudioOptions ReadAudioOptions(const char* organisation, const char* application
       std::fprintf(stderr, "tinkertone: %s: %s; ignored\n", name, error.c_str());
     }
   }
-  if (commandLineBlockFrames != 0) options.blockFrames = commandLineBlockFrames;
+  if (given.blockFrames != 0) options.blockFrames = given.blockFrames;
+  if (given.hasJackStream) options.jackStream = given.jackStream;
   return options;
 }

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   std::string error;
-  if (!TakeCommandLineOptions(&argc, argv, &g_commandLineBlockFrames, &error)) {
+  if (!TakeCommandLineOptions(&argc, argv, &g_commandLineAudio, &error)) {
     std::fprintf(stderr, "tinkertone: %s\n", error.c_str());
     return 2;
   }

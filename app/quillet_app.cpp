@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/audio_options.h"
+#include "app/program_audio.h"
 #include "diagnostics/debug_log.h"
 #include "diagnostics/exe_directory.h"
 #include "panel/quillet_dlg.h"
 #include "platform/module/module.h"
-#include "platform/wave/jack/wave_jack.h"
 
 BEGIN_MESSAGE_MAP(CQuilletApp, CWinApp)
   ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -23,11 +23,6 @@ void DropTrailingSeparator(char* dir) {
   const size_t length = std::strlen(dir);
   if (length == 0) return;
   if (dir[length - 1] == '\\' || dir[length - 1] == '/') dir[length - 1] = '\0';
-}
-
-// On JACK's real-time thread: the rules neither block nor allocate.
-void DeliverMidi(void* rules, const unsigned char* data, int size) {
-  static_cast<CNoteRules*>(rules)->OnMessage(data, size);
 }
 
 unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
@@ -50,22 +45,22 @@ BOOL CQuilletApp::InitInstance() {
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLog("\n%s\n", std::string(78, '-').c_str());
 
-  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLineBlockFrames);
-  JackWaveSetup jack;
-  jack.choice = options.backend;
-  jack.connectOutputs = options.connectOutputs;
-  jack.midi = &DeliverMidi;
-  jack.midiContext = &g_noteRules;
-  StartJackWave(jack);
+  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLineAudio);
+  OpenProgramAudio(options);
 
   {
     CQuilletDlg panel(nullptr);
     panel.SetBlockLength(options.blockFrames);
     panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
+    CQuilletDlg::DirectSound direct;
+    direct.start = [](void*) { return StartDirectSound(); };
+    direct.stop = [](void*) { StopDirectSound(); };
+    direct.lost = [](void*) { return DirectSoundLost(); };
+    panel.UseDirectSound(direct);
     m_pMainWnd = &panel;
     panel.DoModal();
     m_pMainWnd = nullptr;
   }
-  StopJackWave();
+  CloseProgramAudio();
   return FALSE;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The application object: names the application and its settings, records where
 // the executable lives, and runs the front panel as the program's one modal run.
+#include "app/audio_options.h"
 #include "midi/note_rules.h"
 #include "platform/ui/win_app.h"
 
@@ -14,7 +15,7 @@ class CQuilletApp : public CWinApp {
 
 extern CQuilletApp g_app;
 
-// The block length given on the command line; 0 when none was.
-extern int g_commandLineBlockFrames;
+// The audio options given on the command line.
+extern CAudioCommandLine g_commandLineAudio;
 // The note rules that MIDI input plays the program's engine through.
 extern CNoteRules g_noteRules;

@@ -23,6 +23,7 @@
 #include "output/render_thread.h"
 #include "panel/quillet_dlg.h"
 #include "platform/ui/win_app.h"
+#include "platform/wave/portaudio/wave_portaudio.h"
 #include "platform/wave/wave_backend.h"
 
 namespace {

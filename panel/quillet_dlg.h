@@ -34,6 +34,19 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   using TakeEngineChanges = unsigned (*)(void* context);
   void FollowEngineChanges(TakeEngineChanges take, void* context);
 
+  // Before DoModal: sound made without the render thread (the program's JACK
+  // cycle). Start asks start(context) first and runs the render thread only when
+  // it returns false; Stop then calls stop(context). lost(context), asked at each
+  // lights tick while it plays, is true once the sound has gone away: the panel
+  // stops and says so, as it does for a lost line-out.
+  struct DirectSound {
+    bool (*start)(void* context) = nullptr;
+    void (*stop)(void* context) = nullptr;
+    bool (*lost)(void* context) = nullptr;
+    void* context = nullptr;
+  };
+  void UseDirectSound(const DirectSound& sound) { m_directSound = sound; }
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -47,6 +60,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void OnStop();
   void StartRenderThread();
   void StopRenderThread();
+  // Stops whichever plays: the direct sound or the render thread.
+  void StopSound();
 
   // Indicators, painting, closing. The lights' window timer: Start sets it, Stop
   // and every ending kill it.
@@ -130,6 +145,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   int32_t m_outputLost = 0;
   std::unique_ptr<CThread> m_renderThread;
   int32_t m_blockLength = kLineOutBlockLength;
+  DirectSound m_directSound;
+  bool m_playingDirect = false;
   TakeEngineChanges m_takeChanges = nullptr;
   void* m_changesContext = nullptr;
 

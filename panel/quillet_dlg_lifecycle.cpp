@@ -1,4 +1,6 @@
 // The activity lights, painting while minimised, and the panel's endings.
+#include "diagnostics/show_message.h"
+#include "diagnostics/string_ids.h"
 #include "engine/synth_engine.h"
 #include "panel/quillet_dlg.h"
 #include "platform/ui/icon.h"
@@ -9,6 +11,7 @@ int CheckState(bool lit) { return lit ? BST_CHECKED : BST_UNCHECKED; }
 
 void CQuilletDlg::OnTimer(UINT_PTR timerId) {
   bool outputLost = false;
+  bool directLost = false;
   if (timerId == kFollowTimer) {
     FollowEngine();
   } else {
@@ -20,10 +23,16 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
     m_osc2Light.UpdateWindow();
     m_lfoLight.SetCheck(CheckState(g_synth.IsLfoIndicatorLit()));
     m_lfoLight.UpdateWindow();
+    directLost = m_playingDirect && m_directSound.lost(m_directSound.context);
   }
   CDialog::OnTimer(timerId);
   // The render thread has told the user and is ending (see OnOutputLost).
   if (outputLost) OnStop();
+  // The direct sound has no thread of its own to tell the user: the panel does.
+  if (directLost) {
+    OnStop();
+    ShowMessageById(IDS_LOST_OUTPUT_DEVICE);
+  }
 }
 
 void CQuilletDlg::OnPaint() {
@@ -65,7 +74,7 @@ void CQuilletDlg::OnCancel() {
 // The render thread reads the panel lock and the timer ticks take it: all end
 // before the lock goes.
 void CQuilletDlg::EndPanel() {
-  StopRenderThread();
+  StopSound();
   KillTimer(kLightsTimer);
   KillTimer(kFollowTimer);
   m_panelLock.reset();

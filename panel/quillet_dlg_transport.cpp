@@ -1,6 +1,6 @@
-// Start and Stop: one render thread between them. The panel lock guards the stop
-// flag between this thread and the render thread; the panel must outlive the
-// render thread, so every ending goes through StopRenderThread first.
+// Start and Stop: the direct sound, or one render thread, between them. The panel
+// lock guards the stop flag between this thread and the render thread; the panel
+// must outlive the render thread, so every ending goes through StopSound first.
 #include "panel/quillet_dlg.h"
 
 namespace {
@@ -11,8 +11,11 @@ void CQuilletDlg::OnStart() {
   // Start is enabled only while no render thread exists, so nobody reads the flags.
   m_stopRequested = 0;
   m_outputLost = 0;
-  g_blockConfig.SetBlockLength(m_blockLength);
-  StartRenderThread();
+  m_playingDirect = m_directSound.start != nullptr && m_directSound.start(m_directSound.context);
+  if (!m_playingDirect) {
+    g_blockConfig.SetBlockLength(m_blockLength);
+    StartRenderThread();
+  }
   m_stopButton.EnableWindow(TRUE);
   m_startButton.EnableWindow(FALSE);
   // 0 ms: the platform raises it to its minimum period.
@@ -20,10 +23,18 @@ void CQuilletDlg::OnStart() {
 }
 
 void CQuilletDlg::OnStop() {
-  StopRenderThread();
+  StopSound();
   KillTimer(kLightsTimer);
   m_stopButton.EnableWindow(FALSE);
   m_startButton.EnableWindow(TRUE);
+}
+
+void CQuilletDlg::StopSound() {
+  if (m_playingDirect) {
+    m_directSound.stop(m_directSound.context);
+    m_playingDirect = false;
+  }
+  StopRenderThread();
 }
 
 void CQuilletDlg::StartRenderThread() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/panel_start_state.h"
+#include "midi/render_at_events.h"
 
 CTinkertonePlugin::CTinkertonePlugin(int sampleRate, LV2_URID midiEvent) : m_midiEvent(midiEvent) {
   ApplyPanelStart(m_engine);
@@ -39,38 +40,36 @@ void CTinkertonePlugin::ApplyChangedControls() {
   }
 }
 
-void CTinkertonePlugin::Render(uint32_t from, uint32_t to) {
-  // An empty piece would still end a glide: the engine's glide runs once per Render.
-  if (to <= from) return;
-  m_engine.Render(m_out1 ? m_out1 + from : nullptr, m_out2 ? m_out2 + from : nullptr,
-                  static_cast<int>(to - from));
-}
-
 void CTinkertonePlugin::Run(uint32_t frames) {
   // Control ports hold one value for the whole run, so one check at its start is
   // the same as one at every event.
   ApplyChangedControls();
-  uint32_t done = 0;
+  const unsigned char* at = nullptr;
+  const unsigned char* end = nullptr;
   if (m_midiIn) {
     // Read through copies: some hosts (jalv 1.6) hand the sequence on a 4-byte
     // boundary, where its 64-bit event times cannot be read in place.
     const auto* base = reinterpret_cast<const unsigned char*>(m_midiIn);
     LV2_Atom sequence;
     std::memcpy(&sequence, base, sizeof sequence);
-    const unsigned char* at = base + sizeof(LV2_Atom) + sizeof(LV2_Atom_Sequence_Body);
-    const unsigned char* end = base + sizeof(LV2_Atom) + sequence.size;
-    while (at + sizeof(LV2_Atom_Event) <= end) {
+    at = base + sizeof(LV2_Atom) + sizeof(LV2_Atom_Sequence_Body);
+    end = base + sizeof(LV2_Atom) + sequence.size;
+  }
+  // The sequence's MIDI events in order; other atoms are passed over.
+  const auto next = [&](TimedMidiMessage* message) {
+    while (at != nullptr && at + sizeof(LV2_Atom_Event) <= end) {
       LV2_Atom_Event event;
       std::memcpy(&event, at, sizeof event);
       const unsigned char* data = at + sizeof event;
       if (data + event.body.size > end) break;
-      const int64_t time = event.time.frames;
-      const uint32_t frame = time < done ? done : time > frames ? frames : static_cast<uint32_t>(time);
-      Render(done, frame);
-      done = frame;
-      if (event.body.type == m_midiEvent) m_rules.OnMessage(data, static_cast<int>(event.body.size));
       at = data + lv2_atom_pad_size(event.body.size);
+      if (event.body.type != m_midiEvent) continue;
+      const int64_t time = event.time.frames;
+      const auto frame = static_cast<uint32_t>(time < 0 ? 0 : time > frames ? frames : time);
+      *message = {frame, data, static_cast<int>(event.body.size)};
+      return true;
     }
-  }
-  Render(done, frames);
+    return false;
+  };
+  RenderAtMidiEvents(m_engine, m_rules, m_out1, m_out2, frames, next);
 }

@@ -29,7 +29,6 @@ class CTinkertonePlugin {
 
  private:
   void ApplyChangedControls();
-  void Render(uint32_t from, uint32_t to);
 
   CSynthEngine m_engine;
   CNoteRules m_rules{m_engine};

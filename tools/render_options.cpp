@@ -50,7 +50,7 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       continue;
     }
     const bool takesValue = arg == "-o" || arg == "--format" || arg == "--start" || arg == "--frames" ||
-                            arg == "--seed" || arg == "--blocks" || arg == "--seconds";
+                            arg == "--seed" || arg == "--blocks" || arg == "--seconds" || arg == "--at";
     if (takesValue) {
       if (i + 1 >= argc) return Fail(error, arg, "missing its value; see --help");
       const std::string value = argv[++i];
@@ -97,6 +97,16 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
           return Fail(error, what,
                       std::string(IntegerProblem(s)) + "; expected an integer from 0 to 1000000");
         options.items.push_back(item);
+      } else if (arg == "--at") {
+        RenderItem item;
+        item.kind = RenderItem::Kind::At;
+        item.text = what;
+        const NumberStatus s = ParseInteger(value, 0, kMaxFramesPerBlock - 1, item.frame);
+        if (s != NumberStatus::Ok)
+          return Fail(
+              error, what,
+              std::string(IntegerProblem(s)) + "; expected a frame of the block, an integer from 0 to 65535");
+        options.items.push_back(item);
       } else {
         RenderItem item;
         item.kind = RenderItem::Kind::Seconds;
@@ -117,9 +127,9 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       options.items.push_back(item);
       continue;
     }
-    return Fail(
-        error, arg,
-        "unknown option or item; expected SETTING=VALUE, --blocks N, --seconds S or an option (see --help)");
+    return Fail(error, arg,
+                "unknown option or item; expected SETTING=VALUE, --blocks N, --seconds S, --at F or an "
+                "option (see --help)");
   }
   return 1;
 }

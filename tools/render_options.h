@@ -13,13 +13,15 @@ enum class StartState { Panel, Engine };
 inline constexpr int kMaxFramesPerBlock = 65536;
 
 struct RenderItem {
-  enum class Kind { Setting, Blocks, Seconds };
+  // At: the settings after it, up to the next rendered block, land at `frame` of that block.
+  enum class Kind { Setting, Blocks, Seconds, At };
   Kind kind = Kind::Setting;
   std::string text;  // as given, to name it in messages
   const SettingInfo* setting = nullptr;
   SettingValue value;
   int64_t blocks = 0;
   double seconds = 0.0;
+  int64_t frame = 0;
 };
 
 struct RenderOptions {

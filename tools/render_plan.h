@@ -13,6 +13,7 @@ struct RenderStep {
   const SettingInfo* setting = nullptr;  // null: render `blocks` blocks
   SettingValue value;
   int64_t blocks = 0;
+  int frame = 0;  // a setting's frame in the next block; 0 applies it before the block
 };
 
 struct RenderPlan {

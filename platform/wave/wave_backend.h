@@ -1,8 +1,8 @@
 #pragma once
 // Behind the wave-output calls: one backend per open device. The calls check their
 // arguments and keep the header flags; the backend plays. New opens and the device
-// count go to the program's backend (PortAudio unless it chose JACK) unless a test
-// has installed the virtual device.
+// count go to the program's backend (the default one unless it chose another,
+// wave_backend_choice.h) unless a test has installed the virtual device.
 #include <atomic>
 
 #include "platform/wave/wave_out.h"
@@ -33,11 +33,12 @@ struct WaveOutDevice {
 // nullptr routes new opens back to PortAudio. Only the virtual device calls this.
 void SetWaveBackendOverride(WaveBackend* backend);
 
-// The program's own choice of backend (the JACK one, which itself falls back to
-// PortAudio); nullptr means PortAudio. A test's override still comes first.
+// The program's own choice of backend; nullptr means the default one. A test's
+// override still comes first.
 void SetProgramWaveBackend(WaveBackend* backend);
 
-WaveBackend& PortAudioWaveBackend();
+// Where the wave calls go when nothing else was chosen (wave_backend_choice.cpp).
+WaveBackend& DefaultWaveBackend();
 
 // The silence byte of a sample of this width (8-bit unsigned centres on 0x80).
 inline uint8_t WaveSilenceByte(uint16_t bitsPerSample) { return bitsPerSample == 8 ? 0x80 : 0x00; }

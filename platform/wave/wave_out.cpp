@@ -15,7 +15,7 @@ std::atomic<unsigned> g_bufferFramesHint{0};
 WaveBackend& CurrentBackend() {
   std::lock_guard<std::mutex> lock(g_overrideMutex);
   if (g_override != nullptr) return *g_override;
-  return g_program != nullptr ? *g_program : PortAudioWaveBackend();
+  return g_program != nullptr ? *g_program : DefaultWaveBackend();
 }
 
 bool IsSupportedFormat(const WAVEFORMATEX& f) {

@@ -7,7 +7,8 @@
 // SCRIPT has one message a line: a time in seconds from the recording's start and
 // the message's bytes in hex ("0.5 90 45 64"); # starts a comment. The ports given
 // are connected before recording starts. OUT.wav is 16-bit stereo at the server's
-// rate. The first line printed is the server's rate.
+// rate; a name ending in .f32 gets the samples exactly as they arrived instead,
+// interleaved 32-bit floats with no header. The first line printed is the server's rate.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
@@ -89,7 +90,18 @@ void PutLe(std::ofstream& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+bool WriteFloats(const char* path, const Probe& probe) {
+  std::ofstream out(path, std::ios::binary);
+  for (uint64_t i = 0; i < probe.recordedFrames; ++i) {
+    for (int c = 0; c < 2; ++c)
+      out.write(reinterpret_cast<const char*>(&probe.recorded[c][i]), sizeof(float));
+  }
+  return static_cast<bool>(out);
+}
+
 bool WriteWav(const char* path, const Probe& probe, unsigned rate) {
+  const std::string name = path;
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".f32") == 0) return WriteFloats(path, probe);
   std::ofstream out(path, std::ios::binary);
   const auto frames = static_cast<uint32_t>(probe.recordedFrames);
   out.write("RIFF", 4);

@@ -2,7 +2,9 @@
 # The JACK process callback allocates nothing, takes no lock and makes no system call:
 # the real program runs with a preloaded guard (tests/support/rt_guard.cpp) that counts
 # such calls made inside its process callback, while it plays notes, bends and
-# controllers at 48 kHz (through the resampler) on a private dummy JACK server.
+# controllers at 48 kHz on a private dummy JACK server: rendering the engine there
+# (TINKERTONE_JACK_STREAM=direct, the default) or playing the line-out's stream
+# through the resampler (lineout).
 #   jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY
 set -euo pipefail
 program=${1:?usage: jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY}

@@ -283,7 +283,7 @@ if [[ -n "$pipewire" ]]; then
     cat "$work/program.log" >&2 || true
     exit 1
   fi
-  echo "JACK on PipeWire at $rate Hz, $period-frame periods: ports, pitch, silence, levels, bend, onsets, legato and the panel's readout as expected"
+  echo "JACK on PipeWire at $rate Hz, $period-frame periods (${TINKERTONE_JACK_STREAM:-direct} stream): ports, pitch, silence, levels, bend, onsets, legato and the panel's readout as expected"
   exit 0
 fi
 
@@ -320,4 +320,4 @@ if [[ $failures -ne 0 ]]; then
   cat "$work/program.log" >&2 || true
   exit 1
 fi
-echo "JACK at $rate Hz: ports, pitch, silence, levels, bend, onsets, legato, the panel's readout and the server's death as expected"
+echo "JACK at $rate Hz (${TINKERTONE_JACK_STREAM:-direct} stream): ports, pitch, silence, levels, bend, onsets, legato, the panel's readout and the server's death as expected"

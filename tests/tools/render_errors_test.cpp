@@ -94,6 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"--start cold", "--start cold", "panel or engine"},
         BadInputCase{"--seed -1", "--seed -1", "from 0 to 4294967295"},
         BadInputCase{"--blocks", "--blocks", "missing its value"},
+        BadInputCase{"--frames 64 --at 64 note-on=60:100", "--at 64", "past the block's last frame, 63"},
+        BadInputCase{"--at 65536", "--at 65536", "from 0 to 65535"},
+        BadInputCase{"--at 10 cc=1:2 --at 9 cc=1:3 --blocks 1", "--at 9", "before the frame of the --at 10"},
+        BadInputCase{"--at 5 sample-rate=48000 --blocks 1", "sample-rate=48000",
+                     "before the first rendered block"},
         BadInputCase{"--loud", "--loud", "unknown option"},
         // A WAVE file has one rate and a 4 GiB limit.
         BadInputCase{"--blocks 1 sample-rate=44100", "sample-rate=44100", "before the first rendered block"},

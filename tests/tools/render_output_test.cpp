@@ -1,6 +1,6 @@
 // tinkertone-render's output against the engine called directly: every format
 // holds exactly what Render produced (f32) or its conversion (u8, s16), settings
-// land between blocks, and the header agrees with sox.
+// land between blocks or, after --at, inside one, and the header agrees with sox.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -154,6 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
                      r.Blocks(2);
                      r.Engine().NoteOff();
                      r.Blocks(1);
+                   }},
+        // --at F splits the next block at frame F, as a MIDI event splits a JACK period;
+        // --at 0 is the same as no --at, and the frames apply to one block only.
+        OutputCase{"AtSplitsTheNextBlock",
+                   "--frames 64 --blocks 1 --at 21 note-on=60:100 osc2.level=0.75 --blocks 2 --at 0 "
+                   "note-off=60 --blocks 1 --at 63 note-on=72:50 --blocks 1",
+                   64, true, 22050,
+                   [](ReferenceRender& r) {
+                     r.Blocks(1);
+                     r.SplitBlock(21, [&] {
+                       r.Engine().NoteOn(60, 100);
+                       r.Engine().SetOscLevel(1, 0.75f);
+                     });
+                     r.Blocks(1);
+                     r.Engine().NoteOff();
+                     r.Blocks(1);
+                     r.SplitBlock(63, [&] { r.Engine().NoteOn(72, 50); });
                    }},
         OutputCase{"OtherBlockLengthAndRate",
                    "--frames 1000 sample-rate=48000 --seconds 0.05 frequency=880 --blocks 1", 1000, true,

@@ -1,50 +1,40 @@
-// The program's wave backend when JACK may be used: it plays through the JACK
-// client when one is open with audio ports, and otherwise hands every call to
-// PortAudio (or, when JACK was asked for, has no device). Devices carry their own
-// backend, so after the open each call goes where the device lives.
+// Devices carry their own backend, so after the open each call goes where the
+// device lives.
 #include "platform/wave/jack/wave_jack.h"
 
 #include <mutex>
 #include <new>
 
-#include "platform/wave/jack/jack_client.h"
+#include "platform/jack/jack_client.h"
 #include "platform/wave/jack/wave_jack_device.h"
 #include "platform/wave/wave_backend.h"
 #include "platform/wave/wave_queue_writes.h"
 
 namespace {
 
-// The callback thread looks for finished buffers this often, so that the process
-// callback never has to wake it with a system call.
-constexpr unsigned kNotifierPollUs = 1000;
+// The callback thread looks for finished buffers four times a block, so that the
+// process callback never has to wake it with a system call, and a waiting render
+// thread hears of a free buffer within a quarter of a block.
+constexpr unsigned kNotifierPollsPerBlock = 4;
+constexpr unsigned kShortestNotifierPollUs = 1000;
 
-void QuietJack(const char*) {}
+unsigned NotifierPollUs(const WAVEFORMATEX& format) {
+  const double blockUs = 1e6 * WaveOutBufferFramesHint() / format.nSamplesPerSec;
+  const auto us = static_cast<unsigned>(blockUs / kNotifierPollsPerBlock);
+  return us < kShortestNotifierPollUs ? kShortestNotifierPollUs : us;
+}
 
 JackWaveDevice* AsDevice(HWAVEOUT device) { return static_cast<JackWaveDevice*>(device); }
 
 class JackBackend final : public WaveBackend {
  public:
-  void Start(const JackWaveSetup& setup) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_setup = setup;
-    Refresh();
-  }
-
-  void Stop() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_client.Close();
-  }
-
-  bool ClientAlive() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_client.IsAlive();
-  }
+  explicit JackBackend(WaveBackend* fallback) : m_fallback(fallback) {}
 
   unsigned DeviceCount() override {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_openDevices == 0) Refresh();
     if (PlaysThroughJack()) return 1;
-    return m_setup.choice == WaveBackendChoice::kJack ? 0 : PortAudioWaveBackend().DeviceCount();
+    return m_fallback != nullptr ? m_fallback->DeviceCount() : 0;
   }
 
   MMRESULT Open(HWAVEOUT* handle, unsigned deviceId, const WAVEFORMATEX& format, WaveOutProc callback,
@@ -52,21 +42,21 @@ class JackBackend final : public WaveBackend {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_openDevices == 0) Refresh();
     if (!PlaysThroughJack()) {
-      if (m_setup.choice == WaveBackendChoice::kJack) return MMSYSERR_BADDEVICEID;
-      return PortAudioWaveBackend().Open(handle, deviceId, format, callback, instance);
+      if (m_fallback == nullptr) return MMSYSERR_BADDEVICEID;
+      return m_fallback->Open(handle, deviceId, format, callback, instance);
     }
     if (deviceId != 0 && deviceId != WAVE_MAPPER) return MMSYSERR_BADDEVICEID;
     if (m_openDevices != 0) return MMSYSERR_ALLOCATED;  // the ports play one device
     auto* device = new (std::nothrow) JackWaveDevice(this, format, callback, instance);
     if (device == nullptr) return MMSYSERR_NOMEM;
-    device->notifier.PollEvery(kNotifierPollUs);
-    if (!device->Configure(m_client.SampleRate()) || !device->notifier.Start()) {
+    device->notifier.PollEvery(NotifierPollUs(format));
+    if (!device->Configure(Client().SampleRate()) || !device->notifier.Start()) {
       delete device;
       return MMSYSERR_NOMEM;
     }
     ++m_openDevices;
     device->notifier.PostOpen();
-    if (m_setup.connectOutputs) m_client.ConnectOutputsOnce();
+    Client().ConnectOutputsOnce();
     *handle = device;
     return MMSYSERR_NOERROR;
   }
@@ -102,54 +92,35 @@ class JackBackend final : public WaveBackend {
   }
 
  private:
-  bool PlaysThroughJack() const {
-    return m_setup.choice != WaveBackendChoice::kPortAudio && m_client.IsAlive() && m_client.HasAudio();
-  }
+  static JackClient& Client() { return ProgramJackClient(); }
 
-  // Only while no JACK device is open: forgets a client whose server went away and
-  // opens one if a server runs now.
-  void Refresh() {
-    if (m_client.IsOpen() && !m_client.IsAlive()) m_client.Close();
-    if (!m_client.IsOpen()) {
-      jack_set_error_function(&QuietJack);
-      jack_set_info_function(&QuietJack);
-      m_client.Open(m_setup.choice != WaveBackendChoice::kPortAudio, m_setup.midi, m_setup.midiContext);
-    }
-  }
+  bool PlaysThroughJack() { return Client().IsAlive() && Client().HasAudio(); }
+
+  // Only while no JACK device is open: the client may be opened afresh.
+  void Refresh() { Client().Refresh(); }
 
   void Attach(JackWaveDevice& device) {
     if (device.attached) return;
-    m_client.Attach(&device);
+    Client().Attach(&device);
     device.attached = true;
   }
 
   void Detach(JackWaveDevice& device) {
     if (!device.attached) return;
-    m_client.Detach();
+    Client().Detach();
     device.attached = false;
   }
 
-  std::mutex m_mutex;  // the setup, the client's opening and closing, m_openDevices
-  JackWaveSetup m_setup;
-  JackClient m_client;
+  WaveBackend* const m_fallback;
+  std::mutex m_mutex;  // m_openDevices, and refreshing the client while none is open
   unsigned m_openDevices = 0;
 };
 
-JackBackend& Backend() {
-  static JackBackend backend;
-  return backend;
-}
-
 }  // namespace
 
-void StartJackWave(const JackWaveSetup& setup) {
-  Backend().Start(setup);
-  SetProgramWaveBackend(&Backend());
+WaveBackend& JackWaveBackend(WaveBackend* fallback) {
+  // The choice is made once at start; a backend without fallback serves kJack.
+  static JackBackend withFallback(fallback);
+  static JackBackend alone(nullptr);
+  return fallback != nullptr ? static_cast<WaveBackend&>(withFallback) : alone;
 }
-
-void StopJackWave() {
-  SetProgramWaveBackend(nullptr);
-  Backend().Stop();
-}
-
-bool JackWaveClientAlive() { return Backend().ClientAlive(); }

@@ -1,32 +1,10 @@
 #pragma once
-// The JACK side of the wave layer. When a JACK server (jackd, or PipeWire's JACK
-// layer) already runs at program start, the program opens one client named
-// "Tinkertone" and keeps it until exit; it never starts a server. The client
-// has the MIDI port midi_in and, when the line-out plays through JACK, the audio
-// ports out_1 and out_2, which carry the open device's sound and otherwise
-// silence, so that the user's connections survive Stop and Start.
+// The line-out through JACK: a wave backend that plays through the program's JACK
+// client (platform/jack) when it is open with audio ports, and otherwise hands
+// every call to its fallback, or has no device when there is none. A server that
+// has gone away is looked for again whenever no device is open, so the next Start
+// finds whatever runs then.
+class WaveBackend;
 
-enum class WaveBackendChoice { kAuto, kJack, kPortAudio };
-
-struct JackWaveSetup {
-  WaveBackendChoice choice = WaveBackendChoice::kAuto;
-  // Connect out_1 and out_2 to the system's playback ports on the first open.
-  bool connectOutputs = true;
-  // Each complete MIDI message from midi_in, on JACK's real-time thread: it must not
-  // block, allocate or make system calls. May be null.
-  void (*midi)(void* context, const unsigned char* data, int size) = nullptr;
-  void* midiContext = nullptr;
-};
-
-// Call once at start, before any wave call: opens the client if a server runs and
-// routes the wave calls. kAuto plays through JACK when the client is open and
-// through PortAudio otherwise; kJack never uses PortAudio (no server: no device);
-// kPortAudio keeps the client for midi_in only. A server that has gone away is
-// looked for again whenever no device is open, so the next Start finds whatever
-// runs then.
-void StartJackWave(const JackWaveSetup& setup);
-// At exit: closes the client; the wave calls go back to PortAudio.
-void StopJackWave();
-
-// True while the client is open and its server has not gone away.
-bool JackWaveClientAlive();
+// fallback: where the calls go without a JACK client (null: nowhere).
+WaveBackend& JackWaveBackend(WaveBackend* fallback);

@@ -51,8 +51,8 @@ void JackWaveDevice::PlayChunk(float* left, float* right, unsigned frames) {
     for (unsigned i = 0; i < frames; ++i) dry = !NextFrame(stereo + 2 * i) || dry;
   }
   for (unsigned i = 0; i < frames; ++i) {
-    left[i] = stereo[2 * i];
-    right[i] = stereo[2 * i + 1];
+    left[i] = std::clamp(stereo[2 * i], -1.0f, 1.0f);
+    right[i] = std::clamp(stereo[2 * i + 1], -1.0f, 1.0f);
   }
   if (dry) underruns.fetch_add(1, std::memory_order_relaxed);
 }

@@ -6,12 +6,13 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/jack/jack_cycle.h"
 #include "platform/wave/wave_backend.h"
 #include "platform/wave/wave_notifier.h"
 #include "platform/wave/wave_play_queue.h"
 #include "platform/wave/wave_resampler.h"
 
-class JackWaveDevice : public WaveOutDevice {
+class JackWaveDevice final : public WaveOutDevice, public JackAudioSource {
  public:
   // Frames converted per step of the process callback; a longer period takes several.
   static constexpr unsigned kChunkFrames = 1024;
@@ -20,8 +21,10 @@ class JackWaveDevice : public WaveOutDevice {
   // False when memory runs out. serverRate is the JACK server's sample rate.
   bool Configure(unsigned serverRate);
 
-  // Real-time side: never locks, allocates, blocks or makes a system call.
-  void Play(float* left, float* right, unsigned frames);
+  // Real-time side: never locks, allocates, blocks or makes a system call. The
+  // resampler's ringing can pass full scale; what reaches the ports does not.
+  void Play(float* left, float* right, unsigned frames) override;
+  void OnServerGone() override { lost.store(1, std::memory_order_release); }
 
   WAVEFORMATEX format;
   WaveNotifier notifier;

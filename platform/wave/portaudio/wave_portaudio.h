@@ -1,6 +1,9 @@
 #pragma once
-// Knobs of the PortAudio wave backend for tests.
+// The PortAudio wave backend, and its knobs for tests.
 #include "platform/wave/wave_out.h"
+
+class WaveBackend;
+WaveBackend& PortAudioWaveBackend();
 
 // Skips the direct attempt at the opened format, so that every later open converts
 // to float and resamples to the device's own rate.

@@ -1,0 +1,85 @@
+#include "app/program_audio.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+
+#include "app/quillet_app.h"
+#include "engine/synth_engine.h"
+#include "midi/render_at_events.h"
+#include "platform/jack/jack_client.h"
+
+namespace {
+
+// Tests only: a seed for Noise and Sample and hold, so that what the program plays
+// can be compared bit for bit with the renderer's --seed.
+constexpr const char* kTestSeedVariable = "TINKERTONE_TEST_SEED";
+
+bool g_directStream = false;        // set once at start
+bool g_playingDirect = false;       // the starting thread's own note
+std::atomic<uint32_t> g_render{0};  // read by the process callback
+
+// On JACK's real-time thread: the rules and the engine neither block nor allocate.
+bool Cycle(void*, const JackCycle& cycle) {
+  uint32_t index = 0;
+  const auto next = [&](TimedMidiMessage* message) {
+    JackMidiEvent event;
+    while (index < cycle.EventCount()) {
+      if (!cycle.Event(index++, &event)) continue;
+      *message = {event.frame, event.data, event.size};
+      return true;
+    }
+    return false;
+  };
+  if (g_render.load(std::memory_order_acquire) == 0 || cycle.Out1() == nullptr) {
+    TimedMidiMessage message;
+    while (next(&message)) g_noteRules.OnMessage(message.data, message.size);
+    return false;
+  }
+  RenderAtMidiEvents(g_synth, g_noteRules, cycle.Out1(), cycle.Out2(), cycle.Frames(), next);
+  return true;
+}
+
+}  // namespace
+
+void OpenProgramAudio(const CAudioOptions& options) {
+  if (const char* seed = std::getenv(kTestSeedVariable)) {
+    g_synth.SeedRandomForTest(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
+  }
+  g_directStream = options.jackStream == JackStream::kDirect;
+  JackClient::Setup setup;
+  setup.withAudio = options.backend != WaveBackendChoice::kPortAudio;
+  setup.connectOutputs = options.connectOutputs;
+  setup.hook = &Cycle;
+  ProgramJackClient().Configure(setup);
+  ProgramJackClient().Refresh();
+  ChooseWaveBackend(options.backend);
+}
+
+void CloseProgramAudio() {
+  StopDirectSound();
+  ForgetWaveBackendChoice();
+  ProgramJackClient().Close();
+}
+
+bool StartDirectSound() {
+  JackClient& client = ProgramJackClient();
+  if (!g_directStream || !client.Refresh() || !client.HasAudio()) return false;
+  // The callback does not render while g_render is clear, so the rate changes between blocks.
+  g_synth.SetSampleRate(static_cast<int>(client.SampleRate()));
+  client.ConnectOutputsOnce();
+  g_render.store(1, std::memory_order_release);
+  g_playingDirect = true;
+  return true;
+}
+
+void StopDirectSound() {
+  g_render.store(0, std::memory_order_release);
+  g_playingDirect = false;
+}
+
+bool DirectSoundLost() {
+  if (!g_playingDirect || ProgramJackClient().IsAlive()) return false;
+  StopDirectSound();
+  return true;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The program's sound outside the panel: the JACK client with its cycle, the
+// line-out's backend, and the direct sound under JACK. In the direct stream JACK's
+// process callback renders g_synth itself, at the server's rate, between
+// StartDirectSound and StopDirectSound, each period in pieces split at its MIDI
+// events' frames; MIDI plays through g_noteRules at all times, and the outputs are
+// silent while stopped. Start and Stop reach the callback through atomics only.
+#include "app/audio_options.h"
+
+// Once at start, before the panel (or headless mode) runs: a test seed for Noise
+// and Sample and hold (TINKERTONE_TEST_SEED), the JACK client opened when a server
+// runs, and the line-out's backend chosen.
+void OpenProgramAudio(const CAudioOptions& options);
+// At exit.
+void CloseProgramAudio();
+
+// True when the engine plays in JACK's cycle from the next period on, at the
+// server's rate; false when the line-out must play instead (the line-out stream is
+// chosen, or no JACK server with audio ports runs now). A server that went away is
+// looked for afresh.
+bool StartDirectSound();
+// Silence from the next period on.
+void StopDirectSound();
+// True once, while playing direct, after the server has gone away.
+bool DirectSoundLost();
