@@ -8,7 +8,7 @@
 # running at its own rate and period; the server's death is then not tried, since
 # it would end the whole stack the wrapper owns.
 # Checks the ports before Start and after Stop, pitch (both channels), silence,
-# level by velocity and CC 7, a bend and its return, onsets as scheduled, legato,
+# level by velocity and CC 7, a bend and its return, full scale at most, onsets as scheduled, legato,
 # and that a server killed while playing neither hangs nor crashes the program.
 set -euo pipefail
 rate=${1:?usage: jack_test.sh RATE|pipewire PROGRAM PROBE}
@@ -215,6 +215,18 @@ soft=$("$sound" "$w" rms 2 3.3 3.6)
 scaled=$("$sound" "$w" rms 2 4.1 4.4)
 near "$soft / $loud" "50 / 100" 0.02 || fail "velocity 50 against 100 gave levels $soft and $loud"
 near "$scaled / $soft" "64 / 127" 0.02 || fail "CC 7 = 64 gave level $scaled from $soft"
+
+# --- A loud high note: nothing past full scale reaches the ports in either stream
+# (the line-out's resampler rings to about 1.009 on this sine before its clamp).
+printf '0.00 b0 7b 00\n0.10 90 6c 7f\n0.60 80 6c 00\n' >"$work/loud.script"
+"$probe" probe "$work/loud.script" "$work/loud.f32" 0.7 Tinkertone:out_1 Tinkertone:out_2 \
+  Tinkertone:midi_in >/dev/null || fail "the probe did not record the loud note"
+loudest=$(python3 -c "
+import array
+d = array.array('f'); d.frombytes(open('$work/loud.f32', 'rb').read())
+print(max(abs(x) for x in d))")
+python3 -c "raise SystemExit(0 if 0.9 < $loudest <= 1.0 else 1)" ||
+  fail "a velocity-127 note 108 peaked at $loudest on the outputs, wanted above 0.9 and at most 1.0"
 
 # --- Timing and legato from jack_midiseq (velocity 64, looping every 4 s):
 # note 60 for 1 s, then 67 from 1.5 s held 2 s, with 64 on top from 2.0 s to 2.6 s.
