@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/quillet_app.h"
+#include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
 #include "midi/render_at_events.h"
 #include "platform/jack/jack_client.h"
@@ -17,6 +18,7 @@ constexpr const char* kTestSeedVariable = "TINKERTONE_TEST_SEED";
 
 bool g_directStream = false;        // set once at start
 bool g_playingDirect = false;       // the starting thread's own note
+bool g_serverRate = false;          // the engine runs at the server's rate, not the line-out's
 std::atomic<uint32_t> g_render{0};  // read by the process callback
 
 // On JACK's real-time thread: the rules and the engine neither block nor allocate.
@@ -64,9 +66,15 @@ void CloseProgramAudio() {
 
 bool StartDirectSound() {
   JackClient& client = ProgramJackClient();
-  if (!g_directStream || !client.Refresh() || !client.HasAudio()) return false;
+  if (!g_directStream || !client.Refresh() || !client.HasAudio()) {
+    // The line-out plays instead (the server has gone, say): at its own rate again.
+    if (g_serverRate) g_synth.SetSampleRate(kLineOutSampleRate);
+    g_serverRate = false;
+    return false;
+  }
   // The callback does not render while g_render is clear, so the rate changes between blocks.
   g_synth.SetSampleRate(static_cast<int>(client.SampleRate()));
+  g_serverRate = true;
   client.ConnectOutputsOnce();
   g_render.store(1, std::memory_order_release);
   g_playingDirect = true;

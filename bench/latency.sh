@@ -132,22 +132,26 @@ stop_subject() {
   for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -qxF "$out1" || break; sleep 0.05; done
 }
 
+# A note a second, released after 0.15 s; all sound off at 0.5 s ends any release
+# tail, so that each note starts from silence.
 notes=20
 {
   echo "0.0 b0 7b 00"
   for k in $(seq 0 $((notes - 1))); do
-    python3 -c "t = 1.0 + 0.5 * $k; print('%.4f 90 45 7f' % t); print('%.4f 80 45 00' % (t + 0.15))"
+    python3 -c "t = 1.0 + $k; print('%.4f 90 45 7f' % t); print('%.4f 80 45 00' % (t + 0.15)); print('%.4f b0 78 00' % (t + 0.5))"
   done
 } >"$work/notes.script"
-record_seconds=$(python3 -c "print(1.0 + 0.5 * $notes + 0.5)")
+record_seconds=$(python3 -c "print(1.0 + $notes + 0.5)")
 
-# Milliseconds from each scheduled note on to the first sound (-1: not heard).
+# Milliseconds from each scheduled note on to the first sound (-1: not heard;
+# -2: not silent just before it, so not counted).
 latencies() {  # WAV
-  local k t first
+  local k t first before
   for k in $(seq 0 $((notes - 1))); do
-    t=$(python3 -c "print(1.0 + 0.5 * $k)")
+    t=$(python3 -c "print(1.0 + $k)")
+    before=$("$sound" "$1" first "$(python3 -c "print($t - 0.2)")" "$t")
     first=$("$sound" "$1" first "$t" "$(python3 -c "print($t + 0.4)")")
-    python3 -c "print(-1 if $first < 0 else ($first - $t) * 1000)"
+    python3 -c "print(-2 if $before >= 0 else -1 if $first < 0 else ($first - $t) * 1000)"
   done
 }
 
@@ -186,16 +190,22 @@ for period in sorted({p for p, _ in rows}):
         if p != period:
             continue
         heard = [x for x in ms if x >= 0]
-        missed = len(ms) - len(heard)
+        missed = sum(1 for x in ms if x == -1)
+        noisy = sum(1 for x in ms if x == -2)
         if not heard:
             print("%-7d %-9s not heard" % (p, s))
             continue
         m = statistics.median(heard)
         ratio = ""
         if s in ("direct", "lineout") and peers:
-            ratio = ", ".join("%.2f x %s" % (m / v, n) for n, v in peers.items())
+            ratio = ", ".join("%.2f x %s" % (m / v, n) for n, v in peers.items() if v > 0)
+        notes = []
+        if missed:
+            notes.append("%d not heard" % missed)
+        if noisy:
+            notes.append("%d not from silence" % noisy)
         print("%-7d %-9s %-10s %-10s %-9s %s%s" % (p, s, "%.2f ms" % m, "%.2f ms" % (max(heard) - min(heard)),
-              "%.2f" % (m / (1000.0 * p / rate)), ratio, "" if not missed else " (%d not heard)" % missed))
+              "%.2f" % (m / (1000.0 * p / rate)), ratio, " (%s)" % ", ".join(notes) if notes else ""))
 PY
 
 # --- Cost: one note held at 256 frames; the whole process's CPU over 10 s.
