@@ -217,7 +217,15 @@ print(max(abs(x) for x in d))")
 python3 -c "raise SystemExit(0 if $peak > 0.05 else 1)" ||
   die "after the second Start the note sent while stopped did not sound (peak $peak)"
 
+# Stop, and end the server before the program: under ThreadSanitizer, a program that
+# exits while its JACK client's thread still runs inside the (uninstrumented) JACK
+# library is reported with "finished with ignores enabled". Stopped, the program
+# reports no lost sound.
 click_stop
+threads=$(ls "/proc/$program_pid/task" | wc -l)
+stop "$jackd_pid"
+jackd_pid=
+for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 status=0
