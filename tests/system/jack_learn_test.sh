@@ -113,6 +113,14 @@ xdotool search --onlyvisible --name '^Tinkertone$' >/dev/null || fail "the title
 grep -qx 'cc20=1044' "$work/config/Tallowmere/Corvane.conf" ||
   fail "the settings file holds no cc20=1044: $(cat "$work/config/Tallowmere/Corvane.conf")"
 
+# Stop, and end the server before the program: under ThreadSanitizer a program that
+# exits while its JACK client's thread is inside the (uninstrumented) JACK library is
+# reported as "finished with ignores enabled" (as in jack_rt_guard_test.sh).
+xdotool mousemove --window "$window" $(at 588 152) click 1  # Stop
+threads=$(ls "/proc/$program_pid/task" | wc -l)
+stop "$jackd_pid"
+jackd_pid=
+for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 status=0
