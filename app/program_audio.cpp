@@ -21,8 +21,11 @@ bool g_playingDirect = false;       // the starting thread's own note
 bool g_serverRate = false;          // the engine runs at the server's rate, not the line-out's
 std::atomic<uint32_t> g_render{0};  // read by the process callback
 
-// On JACK's real-time thread: the rules and the engine neither block nor allocate.
+// On JACK's real-time thread: the rules, the learned controllers, the keyboard's
+// queue and the engine neither block nor allocate. The keyboard's notes land at the
+// period's start, before its MIDI.
 bool Cycle(void*, const JackCycle& cycle) {
+  g_keyboardNotes.RunQueued();
   uint32_t index = 0;
   const auto next = [&](TimedMidiMessage* message) {
     JackMidiEvent event;

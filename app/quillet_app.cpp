@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/audio_options.h"
 #include "app/program_audio.h"
 #include "diagnostics/debug_log.h"
 #include "diagnostics/exe_directory.h"
+#include "panel/midi_learn_settings.h"
 #include "panel/quillet_dlg.h"
 #include "platform/module/module.h"
 
@@ -23,6 +25,10 @@ void DropTrailingSeparator(char* dir) {
   const size_t length = std::strlen(dir);
   if (length == 0) return;
   if (dir[length - 1] == '\\' || dir[length - 1] == '/') dir[length - 1] = '\0';
+}
+
+bool DeliverController(void* learn, int controller, int value) {
+  return static_cast<CMidiLearn*>(learn)->OnController(controller, value);
 }
 
 unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
@@ -46,6 +52,12 @@ BOOL CQuilletApp::InitInstance() {
   DebugLog("\n%s\n", std::string(78, '-').c_str());
 
   const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLineAudio);
+  std::vector<std::string> warnings;
+  RestoreMidiLearn(m_pszRegistryKey, m_pszAppName, g_midiLearn, &warnings);
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "tinkertone: settings file, %s; ignored\n", warning.c_str());
+  }
+  g_noteRules.SetControllerHook(&DeliverController, &g_midiLearn);
   OpenProgramAudio(options);
 
   {
@@ -57,6 +69,8 @@ BOOL CQuilletApp::InitInstance() {
     direct.stop = [](void*) { StopDirectSound(); };
     direct.lost = [](void*) { return DirectSoundLost(); };
     panel.UseDirectSound(direct);
+    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
+    panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
     m_pMainWnd = &panel;
     panel.DoModal();
     m_pMainWnd = nullptr;

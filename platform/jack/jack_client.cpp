@@ -120,6 +120,13 @@ void JackClient::ConnectOutputsOnce() {
   jack_free(playback);
 }
 
+bool JackClient::RunUnlessOpen(void (*run)(void* context), void* context) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_client != nullptr) return false;
+  run(context);
+  return true;
+}
+
 void JackClient::Attach(JackAudioSource* source) { m_source.store(source, std::memory_order_seq_cst); }
 
 void JackClient::Detach() {

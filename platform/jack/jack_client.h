@@ -39,6 +39,12 @@ class JackClient {
   // client, when the setup asks for it.
   void ConnectOutputsOnce();
 
+  // Runs run(context) on the calling thread when no client is open, with no client
+  // opening meanwhile, and returns true; false, without running it, while one is
+  // open (the process callback may be running). So what the cycle hook does can be
+  // done by another thread whenever JACK is not there to do it.
+  bool RunUnlessOpen(void (*run)(void* context), void* context);
+
   void Attach(JackAudioSource* source);
   // Returns once the process callback cannot be using the previous source.
   void Detach();
