@@ -210,13 +210,14 @@ PY
 
 # --- Cost: one note held at 256 frames; the whole process's CPU over 10 s.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# A program without --help would open its panel: ask it without a display.
+has_headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$program" --help 2>/dev/null | grep -q -- --headless; }
 cost_subjects=()
-"$program" --help 2>/dev/null | grep -q -- --headless && cost_subjects+=(direct-headless)
+has_headless && cost_subjects+=(direct-headless)
 cost_subjects+=(direct lineout)
 have_amsynth && cost_subjects+=(amsynth amsynth-window)
 have_synthv1 && cost_subjects+=(synthv1 synthv1-window)
-"$program" --help 2>/dev/null | grep -q -- --headless ||
-  echo "(this build of tinkertone has no --headless: its cost is not measured)"
+has_headless || echo "(this build of tinkertone has no --headless: its cost is not measured)"
 echo "0.1 90 45 64" >"$work/held.script"
 start_jackd 256
 echo
@@ -239,3 +240,17 @@ for s in "${cost_subjects[@]}"; do
     tee -a "$work/cost.txt"
   stop_subject
 done
+python3 - "$work/cost.txt" <<'PY'
+import sys
+cost = {}
+for line in open(sys.argv[1]):
+    fields = line.split()
+    cost[fields[0]] = float(fields[1])
+pairs = [("direct-headless", ("amsynth", "synthv1")), ("direct", ("amsynth-window", "synthv1-window")),
+         ("lineout", ("amsynth-window", "synthv1-window"))]
+for ours, peers in pairs:
+    theirs = [cost[p] for p in peers if p in cost]
+    if ours in cost and theirs and max(theirs) > 0:
+        print("%s against the costlier of %s: %.2f x" % (ours, " and ".join(p for p in peers if p in cost),
+                                                        cost[ours] / max(theirs)))
+PY
