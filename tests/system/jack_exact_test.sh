@@ -75,7 +75,10 @@ click() {
 }
 click_start() { click 545 152; }
 click_stop() { click 588 152; }
-for _ in $(seq 100); do jack_lsp 2>/dev/null | grep -q '^Tinkertone:midi_in$' && break; sleep 0.05; done
+# A busy server can turn jack_lsp away: ask until all three ports are there.
+ports() { jack_lsp 2>/dev/null | grep '^Tinkertone:' | sort | tr '\n' ' '; }
+for _ in $(seq 200); do [[ "$(ports)" == "Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 " ]] && break; sleep 0.05; done
+[[ "$(ports)" == "Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 " ]] || die "the client has ports '$(ports)'"
 
 # Before Start, while nothing renders: oscillator 1 to Noise, which draws from the seed.
 click 142 100
