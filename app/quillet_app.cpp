@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/audio_options.h"
+#include "app/midi_options.h"
 #include "diagnostics/debug_log.h"
 #include "diagnostics/exe_directory.h"
 #include "panel/quillet_dlg.h"
@@ -35,9 +36,23 @@ unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->
 }  // namespace
 
 BOOL CQuilletApp::InitInstance() {
+  SetDesktopFileName(TINKERTONE_APP_ID);
+  const CAudioOptions options = StartUp();
+  {
+    CQuilletDlg panel(nullptr);
+    panel.SetBlockLength(options.blockFrames);
+    panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
+    m_pMainWnd = &panel;
+    panel.DoModal();
+    m_pMainWnd = nullptr;
+  }
+  StopJackWave();
+  return FALSE;
+}
+
+CAudioOptions CQuilletApp::StartUp() {
   SetAppName("Corvane");
   SetRegistryKey("Tallowmere");
-  SetDesktopFileName(TINKERTONE_APP_ID);
 
   char path[MAX_PATH];
   char drive[MAX_PATH];
@@ -50,22 +65,13 @@ BOOL CQuilletApp::InitInstance() {
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLog("\n%s\n", std::string(78, '-').c_str());
 
-  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLineBlockFrames);
+  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
+  ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName), g_noteRules);
   JackWaveSetup jack;
   jack.choice = options.backend;
   jack.connectOutputs = options.connectOutputs;
   jack.midi = &DeliverMidi;
   jack.midiContext = &g_noteRules;
   StartJackWave(jack);
-
-  {
-    CQuilletDlg panel(nullptr);
-    panel.SetBlockLength(options.blockFrames);
-    panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
-    m_pMainWnd = &panel;
-    panel.DoModal();
-    m_pMainWnd = nullptr;
-  }
-  StopJackWave();
-  return FALSE;
+  return options;
 }
