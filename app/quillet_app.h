@@ -3,7 +3,9 @@
 // the executable lives, and runs the front panel as the program's one modal run.
 #include "app/audio_options.h"
 #include "app/command_line.h"
+#include "app/keyboard_notes.h"
 #include "midi/note_rules.h"
+#include "panel/midi_learn.h"
 #include "platform/ui/win_app.h"
 
 class CQuilletApp : public CWinApp {
@@ -26,3 +28,7 @@ extern CQuilletApp g_app;
 extern CommandLine g_commandLine;
 // The note rules that MIDI input plays the program's engine through.
 extern CNoteRules g_noteRules;
+// The panel's controls that MIDI controllers were assigned to.
+extern CMidiLearn g_midiLearn;
+// The computer keyboard's way into the note rules.
+extern CKeyboardNotes g_keyboardNotes;
