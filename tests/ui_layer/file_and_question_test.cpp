@@ -1,0 +1,106 @@
+// Qt's file dialogs and the Save/Discard/Cancel question, answered as a user would.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/question_box.h"
+#include "tests/ui_layer/test_dialog.h"
+
+namespace {
+
+// Runs act on the first modal widget of type T that shows, from inside its own loop.
+template <class T>
+void WhenShown(const std::function<void(T&)>& act) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    auto* shown = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (shown == nullptr) return;
+    poll->stop();
+    poll->deleteLater();
+    act(*shown);
+  });
+  poll->start(10);
+}
+
+TEST(FileDialog, OpenAndSaveReturnWhatTheUserChose) {
+  TestQtApp();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string existing = dir.filePath("bass.tinkertone").toStdString();
+  std::ofstream(existing) << "x\n";
+  FileDialogRequest open{false, "Open Preset", "Tinkertone presets", "tinkertone", dir.path().toStdString()};
+
+  QString filter;
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
+  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+    filter = dialog.nameFilters().value(0);
+    mode = dialog.acceptMode();
+    dialog.selectFile(QString::fromStdString(existing));
+    static_cast<QDialog&>(dialog).accept();  // the OK button's slot
+  });
+  std::string path;
+  EXPECT_TRUE(AskFilePath(nullptr, open, &path));
+  EXPECT_EQ(path, existing);
+  EXPECT_EQ(filter, QStringLiteral("Tinkertone presets (*.tinkertone)"));
+  EXPECT_EQ(mode, QFileDialog::AcceptOpen);
+
+  // A saved name without the extension gets it.
+  FileDialogRequest save = open;
+  save.save = true;
+  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+    mode = dialog.acceptMode();
+    dialog.selectFile(dir.filePath("lead"));
+    static_cast<QDialog&>(dialog).accept();  // the OK button's slot
+  });
+  EXPECT_TRUE(AskFilePath(nullptr, save, &path));
+  EXPECT_EQ(path, dir.filePath("lead.tinkertone").toStdString());
+  EXPECT_EQ(mode, QFileDialog::AcceptSave);
+
+  path = "unchanged";
+  WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(AskFilePath(nullptr, open, &path));
+  EXPECT_EQ(path, "unchanged");
+}
+
+TEST(QuestionBox, EachButtonGivesItsAnswer) {
+  TestQtApp();
+  const struct {
+    const char* button;  // nullptr: Escape
+    int answer;
+  } kCases[] = {{"&Save", IDYES}, {"&Discard", IDNO}, {"&Cancel", IDCANCEL}, {nullptr, IDCANCEL}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.button != nullptr ? c.button : "Escape");
+    QStringList buttons;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+      text = box.text();
+      icon = box.icon();
+      for (QAbstractButton* b : box.buttons()) buttons << b->text();
+      if (c.button == nullptr) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+        return;
+      }
+      for (QAbstractButton* b : box.buttons()) {
+        if (b->text() == QString::fromUtf8(c.button)) b->click();
+      }
+    });
+    EXPECT_EQ(AskSaveDiscardCancel(nullptr, "Save the changes to Pad?"), c.answer);
+    EXPECT_EQ(text, QStringLiteral("Save the changes to Pad?"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"&Cancel", "&Discard", "&Save"}));
+  }
+}
+
+}  // namespace
