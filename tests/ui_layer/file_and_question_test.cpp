@@ -4,12 +4,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ui/file_dialog.h"
@@ -18,15 +21,32 @@
 
 namespace {
 
-// Runs act on the first modal widget of type T that shows, from inside its own loop.
+// Runs act on the first modal widget of type T that shows, from inside its own
+// loop. One that act leaves showing is a failure, rejected so that the test ends.
 template <class T>
 void WhenShown(const std::function<void(T&)>& act) {
+  struct Watch {
+    bool acted = false;
+    QPointer<T> dialog;
+    int ticks = 0;
+  };
   auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+  auto watch = std::make_shared<Watch>();
+  QObject::connect(poll, &QTimer::timeout, [poll, act, watch] {
     auto* shown = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (watch->acted) {
+      if (watch->dialog.isNull() || shown != watch->dialog) {
+        poll->stop();
+        poll->deleteLater();
+      } else if (++watch->ticks == 300) {
+        ADD_FAILURE() << "the dialog stayed open";
+        shown->reject();
+      }
+      return;
+    }
     if (shown == nullptr) return;
-    poll->stop();
-    poll->deleteLater();
+    watch->acted = true;
+    watch->dialog = shown;
     act(*shown);
   });
   poll->start(10);
@@ -59,8 +79,11 @@ TEST(FileDialog, OpenAndSaveReturnWhatTheUserChose) {
   save.save = true;
   WhenShown<QFileDialog>([&](QFileDialog& dialog) {
     mode = dialog.acceptMode();
-    dialog.selectFile(dir.filePath("lead"));
-    static_cast<QDialog&>(dialog).accept();  // the OK button's slot
+    // As a user types it into the name field and presses Enter.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(dir.filePath("lead"));
+    QTest::keyClick(name, Qt::Key_Return);
   });
   EXPECT_TRUE(AskFilePath(nullptr, save, &path));
   EXPECT_EQ(path, dir.filePath("lead.tinkertone").toStdString());

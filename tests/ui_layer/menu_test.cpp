@@ -106,8 +106,7 @@ class MenuDialog : public CDialog {
     followStates.push_back(GetMenu()->GetMenuState(kFollow) & MF_CHECKED);
   }
   void OnLocked() { commands.push_back(kLocked); }
-  void OnBankItem() { commands.push_back(kFirstBankItem); }
-  void OnBankItem2() { commands.push_back(kFirstBankItem + 1); }
+  void OnBankItem(UINT id) { commands.push_back(id); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -116,8 +115,7 @@ BEGIN_MESSAGE_MAP(MenuDialog, CDialog)
   ON_COMMAND(kSaveAs, &MenuDialog::OnSaveAs)
   ON_COMMAND(kFollow, &MenuDialog::OnFollow)
   ON_COMMAND(kLocked, &MenuDialog::OnLocked)
-  ON_COMMAND(kFirstBankItem, &MenuDialog::OnBankItem)
-  ON_COMMAND(kFirstBankItem + 1, &MenuDialog::OnBankItem2)
+  ON_COMMAND_RANGE(kFirstBankItem, kFirstBankItem + 9, &MenuDialog::OnBankItem)
 END_MESSAGE_MAP()
 
 QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
@@ -258,12 +256,15 @@ TEST(DialogMenu, ItemsAddedWhileRunningAreFoundAndChosen) {
     EXPECT_EQ(bank->GetMenuItemCount(), 0);
     EXPECT_EQ(bar->GetMenuState(kFirstBankItem), kMenuItemNotFound);
     ASSERT_TRUE(bank->AppendMenu(MF_STRING, kFirstBankItem + 1, "01 &Pad\tCtrl+2"));
+    ASSERT_TRUE(bank->AppendMenu(MF_STRING, kFirstBankItem + 10, "10 &Outside\tCtrl+3"));
     char text[64];
     EXPECT_EQ(bar->GetMenuString(kFirstBankItem + 1, text, sizeof text), 14);
     EXPECT_STREQ(text, "01 &Pad\tCtrl+2");
     // The removed item's shortcut is gone with it; the new one's works.
     QTest::keyClick(Focused(d), Qt::Key_1, Qt::ControlModifier);
     QTest::keyClick(Focused(d), Qt::Key_2, Qt::ControlModifier);
+    // One past the map's range reaches no handler.
+    QTest::keyClick(Focused(d), Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(d.commands, std::vector<UINT>{kFirstBankItem + 1});
   });
 }
