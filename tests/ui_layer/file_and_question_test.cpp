@@ -24,20 +24,19 @@ namespace {
 // Runs act on the first modal widget of type T that shows, from inside its own
 // loop. One that act leaves showing is a failure, rejected so that the test ends.
 template <class T>
-void WhenShown(const std::function<void(T&)>& act) {
+[[nodiscard]] std::unique_ptr<QTimer> WhenShown(const std::function<void(T&)>& act) {
   struct Watch {
     bool acted = false;
     QPointer<T> dialog;
     int ticks = 0;
   };
-  auto* poll = new QTimer;
+  auto poll = std::make_unique<QTimer>();
   auto watch = std::make_shared<Watch>();
-  QObject::connect(poll, &QTimer::timeout, [poll, act, watch] {
+  QObject::connect(poll.get(), &QTimer::timeout, [timer = poll.get(), act, watch] {
     auto* shown = qobject_cast<T*>(QApplication::activeModalWidget());
     if (watch->acted) {
       if (watch->dialog.isNull() || shown != watch->dialog) {
-        poll->stop();
-        poll->deleteLater();
+        timer->stop();
       } else if (++watch->ticks == 300) {
         ADD_FAILURE() << "the dialog stayed open";
         shown->reject();
@@ -50,6 +49,7 @@ void WhenShown(const std::function<void(T&)>& act) {
     act(*shown);
   });
   poll->start(10);
+  return poll;
 }
 
 TEST(FileDialog, OpenAndSaveReturnWhatTheUserChose) {
@@ -62,7 +62,7 @@ TEST(FileDialog, OpenAndSaveReturnWhatTheUserChose) {
 
   QString filter;
   QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
-  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+  auto opening = WhenShown<QFileDialog>([&](QFileDialog& dialog) {
     filter = dialog.nameFilters().value(0);
     mode = dialog.acceptMode();
     dialog.selectFile(QString::fromStdString(existing));
@@ -77,7 +77,7 @@ TEST(FileDialog, OpenAndSaveReturnWhatTheUserChose) {
   // A saved name without the extension gets it.
   FileDialogRequest save = open;
   save.save = true;
-  WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+  auto saving = WhenShown<QFileDialog>([&](QFileDialog& dialog) {
     mode = dialog.acceptMode();
     // As a user types it into the name field and presses Enter.
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -90,7 +90,7 @@ TEST(FileDialog, OpenAndSaveReturnWhatTheUserChose) {
   EXPECT_EQ(mode, QFileDialog::AcceptSave);
 
   path = "unchanged";
-  WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+  auto cancelling = WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(AskFilePath(nullptr, open, &path));
   EXPECT_EQ(path, "unchanged");
 }
@@ -106,7 +106,7 @@ TEST(QuestionBox, EachButtonGivesItsAnswer) {
     QStringList buttons;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    WhenShown<QMessageBox>([&](QMessageBox& box) {
+    auto answering = WhenShown<QMessageBox>([&](QMessageBox& box) {
       text = box.text();
       icon = box.icon();
       for (QAbstractButton* b : box.buttons()) buttons << b->text();
