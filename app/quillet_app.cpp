@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/audio_options.h"
+#include "app/midi_options.h"
 #include "app/program_audio.h"
 #include "diagnostics/debug_log.h"
 #include "diagnostics/exe_directory.h"
@@ -36,9 +37,30 @@ unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->
 }  // namespace
 
 BOOL CQuilletApp::InitInstance() {
+  SetDesktopFileName(TINKERTONE_APP_ID);
+  const CAudioOptions options = StartUp();
+  {
+    CQuilletDlg panel(nullptr);
+    panel.SetBlockLength(options.blockFrames);
+    panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
+    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
+    panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
+    CQuilletDlg::DirectSound direct;
+    direct.start = [](void*) { return StartDirectSound(); };
+    direct.stop = [](void*) { StopDirectSound(); };
+    direct.lost = [](void*) { return DirectSoundLost(); };
+    panel.UseDirectSound(direct);
+    m_pMainWnd = &panel;
+    panel.DoModal();
+    m_pMainWnd = nullptr;
+  }
+  CloseProgramAudio();
+  return FALSE;
+}
+
+CAudioOptions CQuilletApp::StartUp() {
   SetAppName("Corvane");
   SetRegistryKey("Tallowmere");
-  SetDesktopFileName(TINKERTONE_APP_ID);
 
   char path[MAX_PATH];
   char drive[MAX_PATH];
@@ -51,7 +73,8 @@ BOOL CQuilletApp::InitInstance() {
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLog("\n%s\n", std::string(78, '-').c_str());
 
-  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLineAudio);
+  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
+  ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName), g_noteRules);
   std::vector<std::string> warnings;
   RestoreMidiLearn(m_pszRegistryKey, m_pszAppName, g_midiLearn, &warnings);
   for (const std::string& warning : warnings) {
@@ -59,22 +82,5 @@ BOOL CQuilletApp::InitInstance() {
   }
   g_noteRules.SetControllerHook(&DeliverController, &g_midiLearn);
   OpenProgramAudio(options);
-
-  {
-    CQuilletDlg panel(nullptr);
-    panel.SetBlockLength(options.blockFrames);
-    panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
-    CQuilletDlg::DirectSound direct;
-    direct.start = [](void*) { return StartDirectSound(); };
-    direct.stop = [](void*) { StopDirectSound(); };
-    direct.lost = [](void*) { return DirectSoundLost(); };
-    panel.UseDirectSound(direct);
-    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
-    panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
-    m_pMainWnd = &panel;
-    panel.DoModal();
-    m_pMainWnd = nullptr;
-  }
-  CloseProgramAudio();
-  return FALSE;
+  return options;
 }

@@ -14,7 +14,9 @@ int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COut
   std::vector<float> channel2(static_cast<size_t>(frames));
   CNoteRules rules(engine);
   const auto apply = [&](const RenderStep& step) {
-    if (step.setting->message) {
+    if (step.setting->rules) {
+      step.setting->rules(rules, step.value);
+    } else if (step.setting->message) {
       unsigned char bytes[kMaxMidiMessage];
       rules.OnMessage(bytes, step.setting->message(step.value, bytes));
     } else {
