@@ -95,7 +95,8 @@ int RunHeadless(const CommandLine&) {
     const int signal = sigtimedwait(&endings, nullptr, &look);
     if (signal == SIGINT || signal == SIGTERM) break;
     if (signal < 0 && errno != EAGAIN && errno != EINTR) break;
-    const bool ended = direct ? DirectSoundLost() : transport.EndedByItself() || !ProgramJackClient().IsAlive();
+    const bool ended =
+        direct ? DirectSoundLost() : transport.EndedByItself() || !ProgramJackClient().IsAlive();
     if (ended) {
       std::fputs("tinkertone: the sound ended: the JACK server went away\n", stderr);
       status = 1;
