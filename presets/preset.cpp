@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -212,7 +212,8 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
     if (lineNumber == 1) {
       if (content == kPresetFormatLine) continue;
       if (content.starts_with("tinkertone-preset "))
-        return Refuse(where, "format " + std::string(content) + ", but this program reads " + kPresetFormatLine);
+        return Refuse(where,
+                      "format " + std::string(content) + ", but this program reads " + kPresetFormatLine);
       return Refuse(where, std::string("not a Tinkertone preset (the first line must be \"") +
                                kPresetFormatLine + "\")");
     }
@@ -293,7 +294,8 @@ int WritePresetFile(const std::string& path, const Preset& preset, std::string* 
     std::string value;
     if (!FormatValue(rows[i], preset.values[i], value)) {
       if (error)
-        *error = path + ": " + rows[i].key + " is " + Number(preset.values[i]) + ", outside what a preset holds (" +
+        *error = path + ": " + rows[i].key + " is " + Number(preset.values[i]) +
+                 ", outside what a preset holds (" +
                  (rows[i].kind == ParameterKind::kCode ? WordsText(rows[i]) : RangeText(rows[i])) + ")";
       return 0;
     }

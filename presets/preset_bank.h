@@ -9,9 +9,9 @@
 inline constexpr int kMaxBankPresets = 128;  // a MIDI Program Change's reach
 
 struct PresetBank {
-  std::vector<Preset> presets;       // index = program number
-  std::vector<std::string> files;    // the file each came from, same index
-  std::vector<std::string> problems; // one line per file left out, or the folder's own
+  std::vector<Preset> presets;        // index = program number
+  std::vector<std::string> files;     // the file each came from, same index
+  std::vector<std::string> problems;  // one line per file left out, or the folder's own
 };
 
 // Where the bank is: TINKERTONE_PRESET_DIR when set; else the installed data folder

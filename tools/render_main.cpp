@@ -44,13 +44,16 @@ int CannotCreate(const std::string& path, int error) {
 
 int BitsPerSample(OutputFormat format) { return BytesPerFrame(format) / 2 * 8; }
 
-void Warn(const std::string& warning) { std::fprintf(stderr, "tinkertone-render: warning: %s\n", warning.c_str()); }
+void Warn(const std::string& warning) {
+  std::fprintf(stderr, "tinkertone-render: warning: %s\n", warning.c_str());
+}
 
 // The factory bank's sounds when a program item needs them; 0 with `error` set when
 // an item names a preset the bank does not have.
 int LoadPrograms(const RenderOptions& options, std::vector<SoundValues>& programs, std::string& error) {
   bool wanted = false;
-  for (const RenderItem& item : options.items) wanted |= item.setting && std::string(item.setting->name) == "program";
+  for (const RenderItem& item : options.items)
+    wanted |= item.setting && std::string(item.setting->name) == "program";
   if (!wanted) return 1;
   const std::string dir = PresetBankDirectory();
   const PresetBank bank = LoadPresetBank(dir);

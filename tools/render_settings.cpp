@@ -76,8 +76,13 @@ const std::array kOtherSettings{
 std::vector<SettingInfo> BuildSettings() {
   std::vector<SettingInfo> settings;
   for (const SoundParameter& p : SoundParameters()) {
-    SettingInfo s{p.key, KindOf(p), p.words, nullptr,
-                  p.kind == ParameterKind::kInteger ? kInteger : p.kind == ParameterKind::kDecimal ? kDecimal : nullptr,
+    SettingInfo s{p.key,
+                  KindOf(p),
+                  p.words,
+                  nullptr,
+                  p.kind == ParameterKind::kInteger   ? kInteger
+                  : p.kind == ParameterKind::kDecimal ? kDecimal
+                                                      : nullptr,
                   p.setterRule};
     s.sound = &p;
     settings.push_back(s);

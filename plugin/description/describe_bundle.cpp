@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path bundle = argv[1];
   const PresetBank bank = LoadPresetBank(argv[2]);
-  for (const std::string& problem : bank.problems) std::fprintf(stderr, "describe_bundle: %s\n", problem.c_str());
+  for (const std::string& problem : bank.problems)
+    std::fprintf(stderr, "describe_bundle: %s\n", problem.c_str());
   if (!bank.problems.empty()) return 1;
 
   std::error_code error;
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     presets.push_back({std::filesystem::path(bank.files[i]).filename().string(), bank.presets[i]});
 
   bool ok = WriteText(bundle / "tinkertone.ttl", PluginDescription());
-  for (const BankPreset& preset : presets) ok = ok && WriteText(bundle / PresetFileName(preset), PresetDescription(preset));
+  for (const BankPreset& preset : presets)
+    ok = ok && WriteText(bundle / PresetFileName(preset), PresetDescription(preset));
   ok = ok && WriteText(bundle / "manifest.ttl", ManifestDescription(presets));
   return ok ? 0 : 1;
 }

@@ -54,13 +54,17 @@ std::string Number(float v, bool integer) {
 std::string GroupSymbol(const std::string& group) {
   std::string symbol;
   for (char c : group) {
-    if (c >= 'A' && c <= 'Z') symbol += static_cast<char>(c - 'A' + 'a');
-    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) symbol += c;
+    if (c >= 'A' && c <= 'Z')
+      symbol += static_cast<char>(c - 'A' + 'a');
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      symbol += c;
   }
   return symbol;
 }
 
-std::string GroupUri(const std::string& group) { return std::string(kPluginUri) + "#group-" + GroupSymbol(group); }
+std::string GroupUri(const std::string& group) {
+  return std::string(kPluginUri) + "#group-" + GroupSymbol(group);
+}
 
 struct PortText {
   const char* name;
@@ -90,7 +94,9 @@ std::string ControlPortText(int control, const ControlPort& port, float byDefaul
   t += "\t\tlv2:default " + Number(byDefault, port.integer) + " ;\n";
   t += "\t\tlv2:minimum " + Number(port.minimum, port.integer) + " ;\n";
   t += "\t\tlv2:maximum " + Number(port.maximum, port.integer);
-  if (port.integer) t += text.words.empty() ? " ;\n\t\tlv2:portProperty lv2:integer" : " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration";
+  if (port.integer)
+    t += text.words.empty() ? " ;\n\t\tlv2:portProperty lv2:integer"
+                            : " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration";
   if (text.unit) t += " ;\n\t\tunits:unit units:hz";
   for (size_t i = 0; i < text.words.size(); ++i) {
     t += i == 0 ? " ;\n\t\tlv2:scalePoint [\n" : " , [\n";
@@ -123,9 +129,12 @@ std::string PresetUriPart(const std::string& fileName) {
   if (stem.ends_with(kPresetExtension)) stem.resize(stem.size() - std::string(kPresetExtension).size());
   std::string part;
   for (char c : stem) {
-    if (c >= 'A' && c <= 'Z') part += static_cast<char>(c - 'A' + 'a');
-    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') part += c;
-    else part += '-';
+    if (c >= 'A' && c <= 'Z')
+      part += static_cast<char>(c - 'A' + 'a');
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+      part += c;
+    else
+      part += '-';
   }
   return part;
 }
@@ -134,7 +143,9 @@ std::string PresetUri(const BankPreset& preset) {
   return std::string(kPluginUri) + "#preset-" + PresetUriPart(preset.fileStem);
 }
 
-std::string PresetFileName(const BankPreset& preset) { return "preset-" + PresetUriPart(preset.fileStem) + ".ttl"; }
+std::string PresetFileName(const BankPreset& preset) {
+  return "preset-" + PresetUriPart(preset.fileStem) + ".ttl";
+}
 
 std::string PluginDescription() {
   // Each default is the engine's value after the panel's start-up calls, the note ended.
@@ -172,7 +183,8 @@ std::string PluginDescription() {
        "\t\tlv2:symbol \"out_2\" ;\n"
        "\t\tlv2:name \"Out 2\"\n";
   const auto ports = AllControlPorts();
-  for (int i = 0; i < kControlPortCount; ++i) t += ControlPortText(i, ports[i], ports[i].current(engine, rules));
+  for (int i = 0; i < kControlPortCount; ++i)
+    t += ControlPortText(i, ports[i], ports[i].current(engine, rules));
   t += "\t] .\n";
   return t + GroupsText();
 }
@@ -192,7 +204,8 @@ std::string PresetDescription(const BankPreset& preset) {
 
 std::string ManifestDescription(const std::vector<BankPreset>& bank) {
   std::string t = kPrefixes;
-  t += "\n" + Uri(kPluginUri) + "\n\ta lv2:Plugin ;\n\tlv2:binary <tinkertone.so> ;\n\trdfs:seeAlso <tinkertone.ttl> .\n";
+  t += "\n" + Uri(kPluginUri) +
+       "\n\ta lv2:Plugin ;\n\tlv2:binary <tinkertone.so> ;\n\trdfs:seeAlso <tinkertone.ttl> .\n";
   for (const BankPreset& preset : bank) {
     t += "\n" + Uri(PresetUri(preset)) + "\n\ta pset:Preset ;\n\tlv2:appliesTo " + Uri(kPluginUri) +
          " ;\n\trdfs:seeAlso <" + PresetFileName(preset) + "> .\n";
