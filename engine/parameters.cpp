@@ -41,8 +41,8 @@ constexpr const char* kWaveformRule = "a code outside 0..5 is silent";
 // sliders together -525..+525 Hz, pan -1..+1 (beyond it a channel's gain only grows).
 constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
     {"osc1.waveform", "osc1_waveform", "Osc 1 Waveform", "Osc 1",
-     "Waveform of oscillator 1; PWM is a pulse whose width the oscillator's own slow sine moves.",
-     K::kCode, kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O1::SetWaveform, O1::Waveform},
+     "Waveform of oscillator 1; PWM is a pulse whose width the oscillator's own slow sine moves.", K::kCode,
+     kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O1::SetWaveform, O1::Waveform},
     {"osc1.level", "osc1_level", "Osc 1 Mix Level", "Osc 1", "Mix level of oscillator 1.", K::kDecimal,
      kNoWords, 0, 1, nullptr, kUnitClamp, O1::SetLevel, O1::Level},
     {"osc1.pan", "osc1_pan", "Osc 1 Pan", "Osc 1",
@@ -58,8 +58,8 @@ constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
      "Depth of oscillator 1's pulse-width modulation.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
      O1::SetPwmDepth, O1::PwmDepth},
     {"osc2.waveform", "osc2_waveform", "Osc 2 Waveform", "Osc 2",
-     "Waveform of oscillator 2; PWM is a pulse whose width the oscillator's own slow sine moves.",
-     K::kCode, kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O2::SetWaveform, O2::Waveform},
+     "Waveform of oscillator 2; PWM is a pulse whose width the oscillator's own slow sine moves.", K::kCode,
+     kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O2::SetWaveform, O2::Waveform},
     {"osc2.level", "osc2_level", "Osc 2 Mix Level", "Osc 2", "Mix level of oscillator 2.", K::kDecimal,
      kNoWords, 0, 1, nullptr, kUnitClamp, O2::SetLevel, O2::Level},
     {"osc2.pan", "osc2_pan", "Osc 2 Pan", "Osc 2",

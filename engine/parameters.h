@@ -28,8 +28,8 @@ struct SoundParameter {
   std::span<const NamedCode> words;  // a code's words, in code order; empty otherwise
   float minimum;                     // the range a preset may hold, and the plugin port's
   float maximum;
-  const char* unit;        // "Hz", or nullptr
-  const char* setterRule;  // what the setter does with any other value, for --help
+  const char* unit;                                // "Hz", or nullptr
+  const char* setterRule;                          // what the setter does with any other value, for --help
   void (*set)(CSynthEngine& engine, float value);  // an int's value is whole already
   float (*get)(const CSynthEngine& engine);
 };

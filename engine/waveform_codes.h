@@ -37,10 +37,12 @@ struct NamedCode {
 };
 
 // Each table lists every code of its kind once, in code order.
-inline constexpr std::array kOscWaveformNames{
-    NamedCode{"sine", kWaveSine, "Sine"},           NamedCode{"sawtooth", kWaveSawtooth, "Sawtooth"},
-    NamedCode{"triangle", kWaveTriangle, "Triangle"}, NamedCode{"pulse", kWavePulse, "Pulse"},
-    NamedCode{"pwm", kWavePwm, "PWM"},              NamedCode{"noise", kWaveNoise, "Noise"}};
+inline constexpr std::array kOscWaveformNames{NamedCode{"sine", kWaveSine, "Sine"},
+                                              NamedCode{"sawtooth", kWaveSawtooth, "Sawtooth"},
+                                              NamedCode{"triangle", kWaveTriangle, "Triangle"},
+                                              NamedCode{"pulse", kWavePulse, "Pulse"},
+                                              NamedCode{"pwm", kWavePwm, "PWM"},
+                                              NamedCode{"noise", kWaveNoise, "Noise"}};
 inline constexpr std::array kLfoShapeNames{
     NamedCode{"sine", kLfoSine, "Sine"}, NamedCode{"square", kLfoSquare, "Square"},
     NamedCode{"ramp-up", kLfoRampUp, "Ramp up"}, NamedCode{"ramp-down", kLfoRampDown, "Ramp down"},

@@ -16,7 +16,10 @@ using R = CNoteRules;
 template <int kRow>
 ControlPort SoundPort() {
   const SoundParameter& p = SoundParameters()[kRow];
-  return {p.symbol, p.minimum, p.maximum, p.kind != ParameterKind::kDecimal,
+  return {p.symbol,
+          p.minimum,
+          p.maximum,
+          p.kind != ParameterKind::kDecimal,
           [](E& e, R&, float v) { SoundParameters()[kRow].set(e, v); },
           [](const E& e, const R&) { return SoundParameters()[kRow].get(e); }};
 }
