@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <map>
-#include <regex>
 
 #include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
@@ -120,9 +119,12 @@ TEST(PluginPresets, HostsListEveryBankPresetByNameAndUri) {
   lilv_node_free(presetClass);
   lilv_node_free(label);
   std::map<std::string, std::string> expected;
-  const std::regex uriPart("[a-z0-9_-]+");
+  const auto isUriPart = [](const std::string& part) {
+    return !part.empty() &&
+           part.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
+  };
   for (size_t i = 0; i < bank.presets.size(); ++i) {
-    EXPECT_TRUE(std::regex_match(Stem(bank.files[i]), uriPart)) << bank.files[i];
+    EXPECT_TRUE(isUriPart(Stem(bank.files[i]))) << bank.files[i];
     expected[UriOf(bank.files[i])] = bank.presets[i].name;
   }
   EXPECT_EQ(listed, expected);

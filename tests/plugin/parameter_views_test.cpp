@@ -4,8 +4,8 @@
 // the factory bank by number and name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -30,9 +30,13 @@ TEST(ParameterViews, TheRenderersHelpListsEveryRowWithItsSetterRule) {
   const std::vector<std::string> lines = Lines(run.out);
   for (const SoundParameter& row : SoundParameters()) {
     SCOPED_TRACE(row.key);
-    const std::regex entry("  " + std::regex_replace(row.key, std::regex("\\."), "\\.") + " +\\S.*");
+    // "  KEY   VALUE-FORM"
+    const auto isEntry = [&](const std::string& line) {
+      const std::string start = std::string("  ") + row.key + " ";
+      return line.rfind(start, 0) == 0 && line.find_first_not_of(' ', start.size()) != std::string::npos;
+    };
     size_t at = 0;
-    while (at < lines.size() && !std::regex_match(lines[at], entry)) ++at;
+    while (at < lines.size() && !isEntry(lines[at])) ++at;
     ASSERT_LT(at + 1, lines.size()) << "not listed";
     EXPECT_EQ(lines[at + 1].substr(lines[at + 1].find_first_not_of(' ')), row.setterRule);
   }
@@ -48,7 +52,8 @@ std::set<std::string> BoldWords(const std::string& page, const std::string& sect
     std::istringstream in(line.substr(line.find(' ') + 1));
     for (std::string w; in >> w;) {
       w.erase(std::remove_if(w.begin(), w.end(), [](char c) { return c == '"' || c == ','; }), w.end());
-      words.insert(std::regex_replace(w, std::regex("\\\\-"), "-"));
+      for (size_t dash = w.find("\\-"); dash != std::string::npos; dash = w.find("\\-")) w.erase(dash, 1);
+      words.insert(w);
     }
   }
   return words;
