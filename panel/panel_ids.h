@@ -58,5 +58,5 @@ enum PanelControlId : int {
 
 // The menu bar's command that turns the computer keyboard's playing on and off.
 enum KeyboardMenuId : unsigned {
-  kIdKeyboardPlays = 2201,
+  kIdKeyboardPlays = 3001,
 };
