@@ -9,10 +9,11 @@
 #include "tools/progress_bar.h"
 
 int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COutputSource& output,
-                  CProgressBar* progress) {
+                  CProgressBar* progress, std::span<const SoundValues> programs) {
   std::vector<float> channel1(static_cast<size_t>(frames));
   std::vector<float> channel2(static_cast<size_t>(frames));
   CNoteRules rules(engine);
+  rules.SetPrograms(programs);
   const auto apply = [&](const RenderStep& step) {
     if (step.setting->rules) {
       step.setting->rules(rules, step.value);
@@ -20,7 +21,7 @@ int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COut
       unsigned char bytes[kMaxMidiMessage];
       rules.OnMessage(bytes, step.setting->message(step.value, bytes));
     } else {
-      step.setting->apply(engine, step.value);
+      ApplySetting(*step.setting, engine, step.value);
     }
   };
   // Settings that land inside the next block, in order.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/panel_start_state.h"
+#include "engine/parameters.h"
 #include "live_fixture.h"
 #include "midi/note_rules.h"
 #include "panel/learnable_controls.h"
@@ -19,6 +20,7 @@
 #include "panel/midi_learn_settings.h"
 #include "panel/panel_ids.h"
 #include "panel_fixture.h"
+#include "platform/ui/qt/ui_test_access.h"
 
 namespace {
 
@@ -72,6 +74,13 @@ class MidiLearnTest : public ::testing::Test {
 
 int Index(int id) { return LearnableIndexOfId(id); }
 
+// Escape as the user presses it, to the focused control, or to the panel itself
+// when none has the focus (a busy machine may not have given it back yet).
+void PressEscape(CWnd& panel) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus != nullptr ? focus : WidgetForTest(panel), Qt::Key_Escape);
+}
+
 std::string Title(CWnd& panel) {
   char text[256] = {};
   panel.GetWindowText(text, sizeof text);
@@ -119,14 +128,14 @@ TEST_F(MidiLearnTest, LearnReplaceForgetAndCancelThroughTheContextMenu) {
     // Escape gives the learning up and leaves the panel open.
     ChooseFromContextMenu(panel, kIdVolume, kLearn);
     EXPECT_EQ(m_learn.Learning(), Index(kIdVolume));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    PressEscape(panel);
     EXPECT_EQ(m_learn.Learning(), CMidiLearn::kNone);
     EXPECT_TRUE(panel.IsWindowVisible());
     EXPECT_EQ(Title(panel).find("MIDI"), std::string::npos) << "the title no longer asks";
     Controller(23, 10);
     EXPECT_EQ(m_learn.ControlOf(23), CMidiLearn::kNone);
     // The second Escape is the panel's own again.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    PressEscape(panel);
     EXPECT_FALSE(panel.IsWindowVisible());
   });
 }
@@ -222,6 +231,12 @@ TEST_F(MidiLearnTest, ControllerValuesGiveWhatMovingTheControlGives) {
         } else {
           Click(panel, control.buttons[position]);
         }
+        // The 17 sound parameters, and what lies outside them.
+        const SoundValues byHand = CaptureSoundValues(g_synth);
+        const SoundValues learned = CaptureSoundValues(twin);
+        for (size_t i = 0; i < byHand.size(); ++i) {
+          EXPECT_EQ(Bits(byHand[i]), Bits(learned[i])) << SoundParameters()[i].key;
+        }
         EXPECT_EQ(g_synth.GetFrequency(), twin.GetFrequency());
         EXPECT_EQ(Bits(g_synth.GetVolume()), Bits(twin.GetVolume()));
         EXPECT_EQ(Bits(g_synth.GetLfoRate()), Bits(twin.GetLfoRate()));
@@ -233,7 +248,7 @@ TEST_F(MidiLearnTest, ControllerValuesGiveWhatMovingTheControlGives) {
           EXPECT_EQ(Bits(g_synth.GetOscPwmRate(osc)), Bits(twin.GetOscPwmRate(osc)));
           EXPECT_EQ(Bits(g_synth.GetOscPwmDepth(osc)), Bits(twin.GetOscPwmDepth(osc)));
         }
-        // Waveforms, LFO shape and destination and detune show in the sound.
+        // And the sound they make.
         constexpr int kFrames = 2048;
         std::vector<float> hand1(kFrames), hand2(kFrames), learned1(kFrames), learned2(kFrames);
         g_synth.Render(hand1.data(), hand2.data(), kFrames);
