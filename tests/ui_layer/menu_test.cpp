@@ -185,7 +185,8 @@ TEST(DialogMenu, TheKeyboardOpensTheMenuAndChoosesItems) {
     QTest::keyClick(sound, Qt::Key_Down);
     QTest::keyClick(sound, Qt::Key_Right);
     ASSERT_TRUE(QTest::qWaitFor([&] { return OpenPopup() != nullptr && OpenPopup() != sound; }, 5000));
-    QTest::keyClick(OpenPopup(), Qt::Key_Down);  // a submenu opened by key has no active item yet
+    // Opened by key, a submenu starts on its first item.
+    EXPECT_EQ(OpenPopup()->activeAction(), OpenPopup()->actions().value(0));
     QTest::keyClick(OpenPopup(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() == nullptr; }, 5000));
     EXPECT_EQ(d.commands, (std::vector<UINT>{kNew, kSaveAs, kFirstBankItem}));
