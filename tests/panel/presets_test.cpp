@@ -4,7 +4,9 @@
 // at start, and Program Change from the note rules.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QMenuBar>
 #include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -418,6 +420,30 @@ TEST_F(PresetsTest, APresetGivenAtStartOpensAfterTheStartingState) {
       [&](CQuilletDlg& panel) { panel.OpenAtStart(bad); });
   ASSERT_EQ(m_boxes.Texts().size(), 1u);
   EXPECT_NE(m_boxes.Texts()[0].find(bad), std::string::npos) << m_boxes.Texts()[0];
+}
+
+TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
+  Run([&](CQuilletDlg& panel) {
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(WidgetForTest(panel));
+    ASSERT_NE(tree, nullptr);
+    QAccessibleInterface* bar = tree->child(0);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::MenuBar);
+    ASSERT_EQ(bar->childCount(), 1);
+    EXPECT_EQ(bar->child(0)->text(QAccessible::Name).toStdString(), "Sound");
+    QMenu* sound = MenuBarForTest(panel)->actions().value(0)->menu();
+    ASSERT_NE(sound, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(sound);
+    std::vector<std::string> names;
+    std::vector<std::string> keys;
+    for (int i = 0; i < menu->childCount(); ++i) {
+      if (menu->child(i)->role() == QAccessible::Separator) continue;
+      names.push_back(menu->child(i)->text(QAccessible::Name).toStdString());
+      keys.push_back(menu->child(i)->text(QAccessible::Accelerator).toStdString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"New", "Open…", "Save", "Save As…", "Bank"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Alt+B"}));
+  });
 }
 
 unsigned TakeChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
