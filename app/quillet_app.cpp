@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/audio_options.h"
+#include "app/midi_options.h"
 #include "diagnostics/debug_log.h"
 #include "diagnostics/exe_directory.h"
 #include "panel/midi_learn_settings.h"
@@ -42,9 +43,25 @@ unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->
 }  // namespace
 
 BOOL CQuilletApp::InitInstance() {
+  SetDesktopFileName(TINKERTONE_APP_ID);
+  const CAudioOptions options = StartUp();
+  {
+    CQuilletDlg panel(nullptr);
+    panel.SetBlockLength(options.blockFrames);
+    panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
+    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
+    panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
+    m_pMainWnd = &panel;
+    panel.DoModal();
+    m_pMainWnd = nullptr;
+  }
+  StopJackWave();
+  return FALSE;
+}
+
+CAudioOptions CQuilletApp::StartUp() {
   SetAppName("Corvane");
   SetRegistryKey("Tallowmere");
-  SetDesktopFileName(TINKERTONE_APP_ID);
 
   char path[MAX_PATH];
   char drive[MAX_PATH];
@@ -57,7 +74,8 @@ BOOL CQuilletApp::InitInstance() {
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLog("\n%s\n", std::string(78, '-').c_str());
 
-  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLineBlockFrames);
+  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
+  ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName), g_noteRules);
   JackWaveSetup jack;
   jack.choice = options.backend;
   jack.connectOutputs = options.connectOutputs;
@@ -72,17 +90,5 @@ BOOL CQuilletApp::InitInstance() {
   jack.cycle = &CKeyboardNotes::RunQueuedOn;
   jack.midiContext = &g_keyboardNotes;
   StartJackWave(jack);
-
-  {
-    CQuilletDlg panel(nullptr);
-    panel.SetBlockLength(options.blockFrames);
-    panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
-    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
-    panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
-    m_pMainWnd = &panel;
-    panel.DoModal();
-    m_pMainWnd = nullptr;
-  }
-  StopJackWave();
-  return FALSE;
+  return options;
 }

@@ -270,7 +270,9 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
 
   // A bank preset loaded by its URI through the console, as a host's preset list
   // does: Wide Detuned Saws puts oscillator 1 alone on out_2 and oscillator 2,
-  // 7 Hz above it, alone on out_1. The master level is not a preset value.
+  // 7 Hz above it, alone on out_1. The master level is not a preset value. jalv 1.6
+  // reads a preset's description only once `presets` has listed them.
+  jalv.Send("presets\n");
   jalv.Send(std::string("preset ") + kPluginUri + "#preset-06-wide-detuned-saws\n");
   const WavData saws = Record("saws.wav", 3);
   const std::vector<float> saws1 = Channel(saws, 0), saws2 = Channel(saws, 1);
