@@ -23,9 +23,9 @@ namespace {
 constexpr const char* kProgramTitle = "Tinkertone";
 
 // Each group's radio buttons by the code they stand for.
-constexpr int kOsc1WaveformIds[] = {kIdOsc1Sine, kIdOsc1Sawtooth, kIdOsc1Triangle,
+constexpr int kOsc1WaveformIds[] = {kIdOsc1Sine,  kIdOsc1Sawtooth, kIdOsc1Triangle,
                                     kIdOsc1Pulse, kIdOsc1Pwm,      kIdOsc1Noise};
-constexpr int kOsc2WaveformIds[] = {kIdOsc2Sine, kIdOsc2Sawtooth, kIdOsc2Triangle,
+constexpr int kOsc2WaveformIds[] = {kIdOsc2Sine,  kIdOsc2Sawtooth, kIdOsc2Triangle,
                                     kIdOsc2Pulse, kIdOsc2Pwm,      kIdOsc2Noise};
 constexpr int kLfoShapeIds[] = {kIdLfoSine, kIdLfoSquare, kIdLfoRampUp, kIdLfoRampDown, kIdLfoSampleAndHold};
 constexpr int kLfoDestinationIds[] = {kIdLfoToNone, kIdLfoToAmplitude, kIdLfoToFrequency};
@@ -48,7 +48,8 @@ std::string StemOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string extension = kPresetExtension;
-  if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+  if (name.size() > extension.size() &&
+      name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
     name.resize(name.size() - extension.size());
   return name;
 }

@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "engine/synth_engine.h"
-#include "presets/preset_bank.h"
 #include "output/render_thread.h"
 #include "panel/quillet_dlg.h"
 #include "platform/ui/qt/ui_test_access.h"
+#include "presets/preset_bank.h"
 
 int main(int argc, char** argv) {
   const bool withMenu = argc == 3 && QByteArray(argv[2]) == "--menu";

@@ -6,9 +6,9 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QMenuBar>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <fstream>
@@ -33,9 +33,9 @@ namespace {
 // depth; osc2 the same; detune; LFO waveform, destination, rate, depth.
 Preset MakePreset(const std::string& name, int osc1Waveform, int osc2Waveform) {
   return {name,
-          {static_cast<float>(osc1Waveform), 0.3f, -0.25f, 0.7f, 0.033f, 0.2f, static_cast<float>(osc2Waveform),
-           1.0f, 0.5f, 0.15f, 3.5f, 1.0f, 123.0f, static_cast<float>(kLfoRampDown),
-           static_cast<float>(kLfoToFrequency), 7.25f, 0.6f}};
+          {static_cast<float>(osc1Waveform), 0.3f, -0.25f, 0.7f, 0.033f, 0.2f,
+           static_cast<float>(osc2Waveform), 1.0f, 0.5f, 0.15f, 3.5f, 1.0f, 123.0f,
+           static_cast<float>(kLfoRampDown), static_cast<float>(kLfoToFrequency), 7.25f, 0.6f}};
 }
 
 std::string ReadAll(const std::string& path) {
@@ -75,7 +75,8 @@ class PresetsTest : public ::testing::Test {
       m_questions.emplace_back(text);
       return m_answer;
     });
-    m_bank.presets = {MakePreset("Zero", kWaveSine, kWaveNoise), MakePreset("One & Only", kWavePulse, kWavePwm)};
+    m_bank.presets = {MakePreset("Zero", kWaveSine, kWaveNoise),
+                      MakePreset("One & Only", kWavePulse, kWavePwm)};
   }
   void TearDown() override {
     SetFileDialogAnswer(nullptr);
@@ -129,7 +130,8 @@ OscShown Expected(int osc, int waveform) {
 void ExpectOscShown(CWnd& panel, int osc, int waveform) {
   const OscShown want = Expected(osc, waveform);
   for (int code = 0; code < 6; ++code) {
-    EXPECT_EQ(IsChecked(panel, Expected(osc, code).waveformId), code == waveform) << "osc " << osc << " code " << code;
+    EXPECT_EQ(IsChecked(panel, Expected(osc, code).waveformId), code == waveform)
+        << "osc " << osc << " code " << code;
   }
   EXPECT_EQ(IsEnabled(panel, osc == 0 ? kIdOsc1PulseWidth : kIdOsc2PulseWidth), want.pulseWidth);
   EXPECT_EQ(IsEnabled(panel, osc == 0 ? kIdOsc1PwmRate : kIdOsc2PwmRate), want.pwm);
@@ -231,9 +233,10 @@ TEST_F(PresetsTest, NewIsTheStartingSoundWithTheControlsAsThePanelStartsThem) {
     const struct {
       int id;
       int position;
-    } kStart[] = {{kIdOsc1PulseWidth, 50}, {kIdOsc1PwmRate, 397},  {kIdOsc1PwmDepth, 5},  {kIdOsc2PulseWidth, 50},
-                  {kIdOsc2PwmRate, 359},   {kIdOsc2PwmDepth, 5},   {kIdLfoRate, 2000},    {kIdLfoDepth, 100},
-                  {kIdOsc1Pan, 100},       {kIdOsc2Pan, -100},     {kIdOsc1Level, 150},   {kIdOsc2Level, 150},
+    } kStart[] = {{kIdOsc1PulseWidth, 50}, {kIdOsc1PwmRate, 397}, {kIdOsc1PwmDepth, 5},
+                  {kIdOsc2PulseWidth, 50}, {kIdOsc2PwmRate, 359}, {kIdOsc2PwmDepth, 5},
+                  {kIdLfoRate, 2000},      {kIdLfoDepth, 100},    {kIdOsc1Pan, 100},
+                  {kIdOsc2Pan, -100},      {kIdOsc1Level, 150},   {kIdOsc2Level, 150},
                   {kIdCoarseTuning, 500},  {kIdFineTuning, 25}};
     for (const auto& s : kStart) EXPECT_EQ(SliderPos(panel, s.id), s.position) << s.id;
     ExpectOscShown(panel, 0, kWavePwm);
@@ -395,7 +398,8 @@ TEST_F(PresetsTest, TheBankIsReachedByKeyboardAndOpensLikeAFile) {
 TEST_F(PresetsTest, APresetGivenAtStartOpensAfterTheStartingState) {
   const Preset preset = MakePreset("Given", kWaveTriangle, kWaveSawtooth);
   const std::string path = WritePreset("given.tinkertone", preset);
-  Run([&](CQuilletDlg& panel) {
+  Run(
+      [&](CQuilletDlg& panel) {
         EXPECT_EQ(CaptureSoundValues(g_synth), preset.values);
         ExpectOscShown(panel, 0, kWaveTriangle);
         EXPECT_EQ(Title(panel), "Given - Tinkertone");
@@ -411,7 +415,8 @@ TEST_F(PresetsTest, APresetGivenAtStartOpensAfterTheStartingState) {
   const std::string bad = Path("bad.tinkertone");
   std::ofstream(bad) << "not a preset\n";
   ResetEngine();  // as the program starts
-  Run([&](CQuilletDlg& panel) {
+  Run(
+      [&](CQuilletDlg& panel) {
         EXPECT_EQ(CaptureSoundValues(g_synth), StartingPreset().values);
         EXPECT_EQ(SliderPos(panel, kIdOsc2PwmRate), 359);
         EXPECT_EQ(Title(panel), "Tinkertone");
