@@ -63,6 +63,11 @@ enum SoundMenuId : unsigned {
   kIdSoundOpen = 2002,
   kIdSoundSave = 2003,
   kIdSoundSaveAs = 2004,
-  kIdBankFirst = 2100,
-  kIdBankLast = 2100 + 127,
+  kIdBankFirst = 2300,
+  kIdBankLast = 2300 + 127,
+};
+
+// The menu bar's command that turns the computer keyboard's playing on and off.
+enum KeyboardMenuId : unsigned {
+  kIdKeyboardPlays = 2201,
 };

@@ -98,6 +98,19 @@ TEST_F(BankInEveryFrontEnd, RendererPluginAndEngineByHandGiveTheSameBits) {
   }
 }
 
+// Hosts choose presets through the plugin's LV2 presets: a Program Change in its
+// MIDI input changes nothing. (At block starts: an event inside a block splits the
+// block's glide, whatever the event.)
+TEST_F(BankInEveryFrontEnd, ThePluginIgnoresProgramChange) {
+  CLilvWorld world;
+  ASSERT_NE(world.Plugin(), nullptr);
+  CLilvInstance plain(world, kRate, kBlock), changed(world, kRate, kBlock);
+  ASSERT_TRUE(plain.Loaded() && changed.Loaded());
+  plain.Play({{0, kNote}}, int64_t{kBlocks} * kBlock, kBlock);
+  changed.Play({{0, kNote}, {0, {0xC0, 16}}, {2 * kBlock, {0xC0, 6}}}, int64_t{kBlocks} * kBlock, kBlock);
+  EXPECT_TRUE(Interleaved(changed.out1, changed.out2) == Interleaved(plain.out1, plain.out2));
+}
+
 TEST(PluginPresets, HostsListEveryBankPresetByNameAndUri) {
   const PresetBank bank = LoadPresetBank(TINKERTONE_BANK_DIR);
   CLilvWorld world;
