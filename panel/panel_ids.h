@@ -69,5 +69,5 @@ enum SoundMenuId : unsigned {
 
 // The menu bar's command that turns the computer keyboard's playing on and off.
 enum KeyboardMenuId : unsigned {
-  kIdKeyboardPlays = 2201,
+  kIdKeyboardPlays = 3001,
 };
