@@ -92,7 +92,7 @@ start_subject() {  # SUBJECT PERIOD
       width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
       height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
       wait_port "$midi"
-      xdotool mousemove --window "$window" $((545 * width / 612)) $((152 * height / 183)) click 1
+      xdotool mousemove --window "$window" $((545 * width / 612)) $(((152 + 11) * height / 194)) click 1
       ;;
     amsynth | amsynth-window)
       out1="amsynth:L out" out2="amsynth:R out" midi=amsynth:midi_in

@@ -15,6 +15,7 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
   if (timerId == kFollowTimer) {
     FollowEngine();
     FollowLearned();
+    NoteSoundChange();
   } else {
     CLockGuard guard(*m_panelLock);
     outputLost = m_outputLost != 0;
@@ -58,11 +59,13 @@ void CQuilletDlg::OnPaint() {
 HCURSOR CQuilletDlg::OnQueryDragIcon() { return m_icon; }
 
 void CQuilletDlg::OnClose() {
+  if (!MayEnd()) return;
   EndPanel();
   CDialog::OnClose();  // becomes the Cancel command, which ends the panel
 }
 
 void CQuilletDlg::OnOK() {
+  if (!MayEnd()) return;
   EndPanel();
   CDialog::OnOK();
 }
@@ -86,4 +89,11 @@ void CQuilletDlg::EndPanel() {
   KillTimer(kLightsTimer);
   KillTimer(kFollowTimer);
   m_panelLock.reset();
+}
+
+LRESULT CQuilletDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+  const bool acted = message == WM_VSCROLL || message == WM_HSCROLL || message == WM_COMMAND;
+  if (acted && m_panelLock) NoteSoundChange();
+  return result;
 }

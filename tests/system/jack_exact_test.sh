@@ -65,13 +65,21 @@ env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNT
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
   die "no window titled Tinkertone appeared"
-# Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183).
+# Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183,
+# below a menu bar 11 units high).
 click() {
   local geometry width height
   geometry=$(xdotool getwindowgeometry --shell "$window")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $(($1 * width / 612)) $(($2 * height / 183)) click 1
+  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 194)) click 1
+}
+# The test changed the sound and saved nothing: an ending asks Save, Discard or Cancel
+# first (a box titled with the application's name); the test discards.
+discard_if_asked() {
+  local box
+  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
+  [[ -n "$box" ]] && xdotool windowfocus --sync "$box" key alt+d || true
 }
 click_start() { click 545 152; }
 click_stop() { click 588 152; }
@@ -230,7 +238,9 @@ stop "$jackd_pid"
 jackd_pid=
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true
+discard_if_asked
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$program_pid" 2>/dev/null && die "Escape did not end the program within 10 s"
 status=0
 wait "$program_pid" || status=$?
 program_pid=
