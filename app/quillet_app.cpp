@@ -48,7 +48,7 @@ BOOL CQuilletApp::InitInstance() {
   if (std::snprintf(g_exeDirectory, kExeDirectorySize, "%s%s", drive, dir) < 0) g_exeDirectory[0] = '\0';
 
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
-  DebugLog("\n%s\n", std::string(78, '-').c_str());
+  DebugLogFileOnly("\n%s\n", std::string(78, '-').c_str());
 
   const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLineBlockFrames);
   JackWaveSetup jack;

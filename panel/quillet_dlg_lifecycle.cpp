@@ -8,12 +8,12 @@ int CheckState(bool lit) { return lit ? BST_CHECKED : BST_UNCHECKED; }
 }  // namespace
 
 void CQuilletDlg::OnTimer(UINT_PTR timerId) {
-  bool outputLost = false;
+  bool outputGone = false;
   if (timerId == kFollowTimer) {
     FollowEngine();
   } else {
     CLockGuard guard(*m_panelLock);
-    outputLost = m_outputLost != 0;
+    outputGone = m_outputGone != 0;
     m_osc1Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(0)));
     m_osc2Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(1)));
     m_osc1Light.UpdateWindow();
@@ -22,8 +22,8 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
     m_lfoLight.UpdateWindow();
   }
   CDialog::OnTimer(timerId);
-  // The render thread has told the user and is ending (see OnOutputLost).
-  if (outputLost) OnStop();
+  // The render thread has told the user and is ending (see OnOutputGone).
+  if (outputGone) OnStop();
 }
 
 void CQuilletDlg::OnPaint() {

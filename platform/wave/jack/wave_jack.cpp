@@ -52,6 +52,8 @@ class JackBackend final : public WaveBackend {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_openDevices == 0) Refresh();
     if (!PlaysThroughJack()) {
+      if (m_setup.choice != WaveBackendChoice::kPortAudio)
+        NoteWaveOutOpenFailure("no JACK server is running");
       if (m_setup.choice == WaveBackendChoice::kJack) return MMSYSERR_BADDEVICEID;
       return PortAudioWaveBackend().Open(handle, deviceId, format, callback, instance);
     }
