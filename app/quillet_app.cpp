@@ -1,5 +1,7 @@
 #include "app/quillet_app.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,6 +68,11 @@ BOOL CQuilletApp::InitInstance() {
     panel.DoModal();
     m_pMainWnd = nullptr;
   }
-  StopJackWave();
+  if (!StopJackWave()) {
+    // The log and the settings are written through at each call; only the standard
+    // streams may hold anything.
+    std::fflush(nullptr);
+    _exit(0);
+  }
   return FALSE;
 }

@@ -4,8 +4,12 @@
 // backend, so after the open each call goes where the device lives.
 #include "platform/wave/jack/wave_jack.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/wave/jack/jack_client.h"
 #include "platform/wave/jack/wave_jack_device.h"
@@ -17,10 +21,18 @@ namespace {
 // The callback thread looks for finished buffers this often, so that the process
 // callback never has to wake it with a system call.
 constexpr unsigned kNotifierPollUs = 1000;
+// How long the program's end waits for the client to close.
+constexpr std::chrono::milliseconds kCloseBound{1000};
 
 void QuietJack(const char*) {}
 
 JackWaveDevice* AsDevice(HWAVEOUT device) { return static_cast<JackWaveDevice*>(device); }
+
+struct ClosedSignal {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+};
 
 class JackBackend final : public WaveBackend {
  public:
@@ -30,9 +42,22 @@ class JackBackend final : public WaveBackend {
     Refresh();
   }
 
-  void Stop() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_client.Close();
+  // Closing waits for the server's answer, which a stopped server never gives: the
+  // close runs on a thread of its own and is abandoned after `bound`. The backend is
+  // a static that outlives such a thread, unless the process ends first.
+  bool Stop(std::chrono::milliseconds bound) {
+    auto closed = std::make_shared<ClosedSignal>();
+    std::thread([this, closed] {
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_client.Close();
+      }
+      std::lock_guard<std::mutex> lock(closed->mutex);
+      closed->done = true;
+      closed->changed.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(closed->mutex);
+    return closed->changed.wait_for(lock, bound, [&] { return closed->done; });
   }
 
   bool ClientAlive() {
@@ -149,9 +174,9 @@ void StartJackWave(const JackWaveSetup& setup) {
   SetProgramWaveBackend(&Backend());
 }
 
-void StopJackWave() {
+bool StopJackWave() {
   SetProgramWaveBackend(nullptr);
-  Backend().Stop();
+  return Backend().Stop(kCloseBound);
 }
 
 bool JackWaveClientAlive() { return Backend().ClientAlive(); }

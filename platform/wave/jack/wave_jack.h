@@ -25,8 +25,11 @@ struct JackWaveSetup {
 // looked for again whenever no device is open, so the next Start finds whatever
 // runs then.
 void StartJackWave(const JackWaveSetup& setup);
-// At exit: closes the client; the wave calls go back to PortAudio.
-void StopJackWave();
+// At exit: closes the client; the wave calls go back to PortAudio. False when the
+// server did not let the client close within a second (it is stopped or hung): a
+// thread is then left inside the JACK library, so the caller must end the process
+// without running exit-time destructors (_exit), which could deadlock on it.
+bool StopJackWave();
 
 // True while the client is open and its server has not gone away.
 bool JackWaveClientAlive();
