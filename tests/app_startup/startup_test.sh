@@ -102,7 +102,7 @@ expected_log="$separator$separator"
   fail "debug.log after two starts is not two separator lines: $(od -c "$first/debug.log" | head -5)"
 [[ "$(cat "$second/debug.log"; echo x)" == "${separator}x" ]] ||
   fail "debug.log after one start is not one separator line"
-grep -q -- '------' "$work/program.log" && fail "the separator went to standard error too"
+grep -qx -- "${separator//$'\n'/}" "$work/program.log" && fail "the separator went to standard error too"
 
 settings="$work/config/Tallowmere/Corvane.conf"
 if [[ -f "$settings" ]]; then

@@ -17,10 +17,21 @@ done
 
 work=$(mktemp -d /tmp/tinkertone-jack-stopped.XXXXXX)
 jackd_pid= xvfb_pid= program_pid=
+# Once the program is gone the server is let run again and asked to end; jackd 1.9
+# does not finish ending after a client vanished while it was stopped (seen: still
+# there 30 s after SIGTERM), so it is killed after a while.
+end_jackd() {
+  [[ -n "$jackd_pid" ]] || return 0
+  kill -CONT "$jackd_pid" 2>/dev/null || true
+  kill -TERM "$jackd_pid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -KILL "$jackd_pid" 2>/dev/null || true
+  wait "$jackd_pid" 2>/dev/null || true
+  jackd_pid=
+}
 cleanup() {
-  # A stopped server takes no SIGTERM until it runs: it is killed outright.
   [[ -n "$program_pid" ]] && kill -KILL "$program_pid" 2>/dev/null || true
-  [[ -n "$jackd_pid" ]] && kill -KILL "$jackd_pid" 2>/dev/null && wait "$jackd_pid" 2>/dev/null || true
+  end_jackd
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -56,7 +67,11 @@ click() {
 # One run: a fresh server, the program, Start when asked, the server stopped, Escape.
 run_case() {
   local name=$1 start=$2
-  export JACK_DEFAULT_SERVER="tinkertone-stopped-$$-$name"
+  # A server that cannot end cleanly is killed, which leaves its entry in JACK's
+  # registry of servers (eight at most on the machine) until a server of the same
+  # name starts: so the name is the same for each run of this build's test, and
+  # differs between builds and worktrees.
+  export JACK_DEFAULT_SERVER="tinkertone-stopped-$(cksum <<<"$program" | cut -d' ' -f1)-$name"
   jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
   jackd_pid=$!
   local answered=
@@ -65,20 +80,20 @@ run_case() {
     kill -0 "$jackd_pid" 2>/dev/null || break
     sleep 0.2
   done
-  [[ -n "$answered" ]] || { fail "$name: jackd did not start: $(cat "$work/jackd.log")"; return; }
+  [[ -n "$answered" ]] || { fail "$name: jackd did not start: $(cat "$work/jackd.log")"; end_jackd; return; }
 
   env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
     PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
-    { fail "$name: no window titled Tinkertone appeared"; return; }
+    { fail "$name: no window titled Tinkertone appeared"; kill -KILL "$program_pid"; program_pid=; end_jackd; return; }
   # The client is up once its port is listed (jack_lsp may be turned away by a busy server).
   local ported=
   for _ in $(seq 100); do
     jack_lsp 2>/dev/null | grep -qx 'Tinkertone:midi_in' && { ported=1; break; }
     sleep 0.1
   done
-  [[ -n "$ported" ]] || { fail "$name: the program's JACK client did not appear"; return; }
+  [[ -n "$ported" ]] || { fail "$name: the program's JACK client did not appear"; kill -KILL "$program_pid"; program_pid=; end_jackd; return; }
   if [[ -n "$start" ]]; then
     click 545 152
     # Playing once its outputs are connected to the playback ports (done at the open).
@@ -112,9 +127,7 @@ run_case() {
   wait "$program_pid" || status=$?
   program_pid=
   [[ -z "$ended" || $status -eq 0 ]] || fail "$name: the program ended with status $status: $(cat "$work/program.log")"
-  kill -KILL "$jackd_pid" 2>/dev/null || true
-  wait "$jackd_pid" 2>/dev/null || true
-  jackd_pid=
+  end_jackd
 }
 
 run_case idle ""
