@@ -6,9 +6,12 @@
 
 #include "engine/synth_engine.h"
 #include "midi/note_rules.h"
+#include "panel/midi_learn.h"
 
 CQuilletApp g_app __attribute__((init_priority(1000)));
 int g_commandLineBlockFrames = 0;
 // MIDI's way to the program's engine; it keeps only a reference, so the order in
 // which it and the engine are built does not matter.
 CNoteRules g_noteRules(g_synth);
+CMidiLearn g_midiLearn(g_synth);
+CKeyboardNotes g_keyboardNotes(g_noteRules);

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/audio_options.h"
 #include "diagnostics/debug_log.h"
 #include "diagnostics/exe_directory.h"
+#include "panel/midi_learn_settings.h"
 #include "panel/quillet_dlg.h"
 #include "platform/module/module.h"
 #include "platform/wave/jack/wave_jack.h"
@@ -27,9 +29,14 @@ void DropTrailingSeparator(char* dir) {
   if (dir[length - 1] == '\\' || dir[length - 1] == '/') dir[length - 1] = '\0';
 }
 
-// On JACK's real-time thread: the rules neither block nor allocate.
-void DeliverMidi(void* rules, const unsigned char* data, int size) {
-  static_cast<CNoteRules*>(rules)->OnMessage(data, size);
+// On JACK's real-time thread: the rules, the learned controllers and the keyboard's
+// queue neither block nor allocate.
+void DeliverMidi(void* keys, const unsigned char* data, int size) {
+  static_cast<CKeyboardNotes*>(keys)->Rules().OnMessage(data, size);
+}
+
+bool DeliverController(void* learn, int controller, int value) {
+  return static_cast<CMidiLearn*>(learn)->OnController(controller, value);
 }
 
 unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
@@ -56,14 +63,24 @@ BOOL CQuilletApp::InitInstance() {
   JackWaveSetup jack;
   jack.choice = options.backend;
   jack.connectOutputs = options.connectOutputs;
+  std::vector<std::string> warnings;
+  RestoreMidiLearn(m_pszRegistryKey, m_pszAppName, g_midiLearn, &warnings);
+  for (const std::string& warning : warnings) {
+    std::fprintf(stderr, "tinkertone: settings file, %s; ignored\n", warning.c_str());
+  }
+  g_noteRules.SetControllerHook(&DeliverController, &g_midiLearn);
+
   jack.midi = &DeliverMidi;
-  jack.midiContext = &g_noteRules;
+  jack.cycle = &CKeyboardNotes::RunQueuedOn;
+  jack.midiContext = &g_keyboardNotes;
   StartJackWave(jack);
 
   {
     CQuilletDlg panel(nullptr);
     panel.SetBlockLength(options.blockFrames);
     panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
+    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
+    panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
     m_pMainWnd = &panel;
     panel.DoModal();
     m_pMainWnd = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // The application object: names the application and its settings, records where
 // the executable lives, and runs the front panel as the program's one modal run.
+#include "app/keyboard_notes.h"
 #include "midi/note_rules.h"
+#include "panel/midi_learn.h"
 #include "platform/ui/win_app.h"
 
 class CQuilletApp : public CWinApp {
@@ -18,3 +20,7 @@ extern CQuilletApp g_app;
 extern int g_commandLineBlockFrames;
 // The note rules that MIDI input plays the program's engine through.
 extern CNoteRules g_noteRules;
+// The panel's controls that MIDI controllers were assigned to.
+extern CMidiLearn g_midiLearn;
+// The computer keyboard's way into the note rules.
+extern CKeyboardNotes g_keyboardNotes;

@@ -143,6 +143,7 @@ void CNoteRules::PitchBend(int value) {
 }
 
 void CNoteRules::ControlChange(int controller, int value) {
+  if (m_controllerHook != nullptr && m_controllerHook(m_controllerContext, controller, value)) return;
   switch (controller) {
     case kModulationWheel:
       m_engine.SetLfoDepth(static_cast<float>(value / 127.0));

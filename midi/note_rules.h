@@ -39,6 +39,20 @@ class CNoteRules {
   // level): m, 0..1; a sounding note takes it at once.
   void SetMasterLevel(float level);
 
+  // A note from another source than MIDI (the computer keyboard), on the same held
+  // stack: a note held by both is one held note, and a release from either ends it.
+  void PlayKey(int note, int velocity) { NoteOn(note, velocity); }
+  void ReleaseKey(int note) { NoteOff(note); }
+
+  // Each control change goes to hook(context, controller, value) first; when it
+  // returns true the controller has been taken (learned) and its own meaning is
+  // skipped. Set before the thread that delivers MIDI runs; the hook runs on it.
+  using ControllerHook = bool (*)(void* context, int controller, int value);
+  void SetControllerHook(ControllerHook hook, void* context) {
+    m_controllerHook = hook;
+    m_controllerContext = context;
+  }
+
   // The kChanged bits gathered since the last call, cleared; safe from any one thread.
   unsigned TakeChanges();
 
@@ -70,4 +84,6 @@ class CNoteRules {
   int m_bend = kBendCentre;    // 0..16383
   float m_masterLevel = 1.0f;  // CC 7 / 127
   std::atomic<unsigned> m_changes{0};
+  ControllerHook m_controllerHook = nullptr;
+  void* m_controllerContext = nullptr;
 };

@@ -13,6 +13,7 @@
 CQuilletDlg::CQuilletDlg(CWnd* parent) : CDialog(kPanelDialogResource, parent) {
   RegisterPanelResources();
   m_icon = LoadIcon(kPanelIconResource);
+  for (int& note : m_keyNote) note = -1;
 }
 
 // A panel ended some other way than its own endings (EndDialog from outside) still
@@ -49,6 +50,8 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_BN_CLICKED(kIdLfoToFrequency, &CQuilletDlg::OnLfoToFrequency)
   ON_BN_CLICKED(kIdLfoToAmplitude, &CQuilletDlg::OnLfoToAmplitude)
   ON_BN_CLICKED(kIdGate, &CQuilletDlg::OnGate)
+  ON_WM_ACTIVATE()
+  ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 void CQuilletDlg::DoDataExchange(CDataExchange* pDX) {
@@ -146,6 +149,14 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
 
   DescribeForAssistiveTechnology();
-  if (m_takeChanges != nullptr) SetTimer(kFollowTimer, kFollowPeriodMs);
+  char title[256];
+  GetWindowText(title, sizeof title);
+  m_baseTitle = title;
+  if (m_learn != nullptr) {
+    m_learn->SetCoarseTuningPosition(m_coarseTuning.GetPos());
+    m_learn->SetFineTuningPosition(m_fineTuning.GetPos());
+  }
+  UpdateTitle();
+  if (m_takeChanges != nullptr || m_learn != nullptr) SetTimer(kFollowTimer, kFollowPeriodMs);
   return TRUE;
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/line_out_format.h"
 #include "output/render_thread.h"
+#include "panel/midi_learn.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -34,6 +36,18 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   using TakeEngineChanges = unsigned (*)(void* context);
   void FollowEngineChanges(TakeEngineChanges take, void* context);
 
+  // Before DoModal: where the computer keyboard's notes go (velocity 0 is a note off).
+  using PlayNote = void (*)(void* context, int note, int velocity);
+  void PlayKeysThrough(PlayNote play, void* context);
+  // The computer keyboard plays notes instead of the panel's letters (off at start).
+  void SetKeyboardPlays(bool plays);
+  bool KeyboardPlays() const { return m_keyboardPlays; }
+
+  // Before DoModal: the MIDI learn of the panel's controls; what is learned or
+  // forgotten is kept in the settings file of organisation/application (not at all
+  // when they are null).
+  void UseMidiLearn(CMidiLearn* learn, const char* organisation, const char* application);
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -55,6 +69,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   static constexpr UINT_PTR kFollowTimer = 2;
   static constexpr UINT kFollowPeriodMs = 15;
   void OnTimer(UINT_PTR timerId);
+  void OnActivate(UINT state, CWnd* other, BOOL minimised);
+  void OnContextMenu(CWnd* window, CPoint point);
+  BOOL PreTranslateMessage(MSG* message) override;
   void OnPaint();
   HCURSOR OnQueryDragIcon();
   void OnClose();
@@ -69,6 +86,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
 
   // Waveform, LFO and gate buttons, one handler per button.
   void SelectOscWaveform(int osc, int waveform);
+  // Enables the sliders that matter to the waveform, without an engine call.
+  void ShowOscWaveform(int osc, int waveform);
   void OnOsc1Sine();
   void OnOsc1Triangle();
   void OnOsc1Sawtooth();
@@ -94,6 +113,16 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void ShowFrequency();
   // Moves the controls of the changed values to what the engine holds.
   void FollowEngine();
+  // Shows what learned controllers moved, and keeps new assignments.
+  void FollowLearned();
+  void ShowLearnedPosition(int control, int position);
+  void SaveLearned();
+
+  // The computer keyboard as a piano.
+  bool PlayKey(UINT message, int keyCode, bool repeat);
+  void ReleaseKeyboardNotes();
+  // The template's caption, with what the keyboard and MIDI learn are doing.
+  void UpdateTitle();
 
   // Names, indicator roles and slider values for assistive technology.
   void DescribeForAssistiveTechnology();
@@ -132,6 +161,16 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   int32_t m_blockLength = kLineOutBlockLength;
   TakeEngineChanges m_takeChanges = nullptr;
   void* m_changesContext = nullptr;
+
+  PlayNote m_playNote = nullptr;
+  void* m_playContext = nullptr;
+  bool m_keyboardPlays = false;
+  int m_octaveShift = 0;
+  int m_keyNote[256];  // the note each key code holds, or -1
+  CMidiLearn* m_learn = nullptr;
+  const char* m_settingsOrganisation = nullptr;
+  const char* m_settingsApplication = nullptr;
+  std::string m_baseTitle;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -44,6 +44,11 @@ void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
 void CQuilletDlg::ApplyTuning() {
   const int detune = TuningDetune(m_coarseTuning.GetRangeMax(), m_coarseTuning.GetPos(),
                                   m_fineTuning.GetRangeMax(), m_fineTuning.GetPos());
+  // A learned tuning controller combines with the positions the hand left.
+  if (m_learn != nullptr) {
+    m_learn->SetCoarseTuningPosition(m_coarseTuning.GetPos());
+    m_learn->SetFineTuningPosition(m_fineTuning.GetPos());
+  }
   CLockGuard guard(*m_panelLock);
   g_synth.SetDetune(detune);
 }
@@ -78,6 +83,7 @@ void CQuilletDlg::FollowEngineChanges(TakeEngineChanges take, void* context) {
 // Setting a position does not notify, so nothing goes back into the engine; the
 // next hand movement or note replaces what is shown.
 void CQuilletDlg::FollowEngine() {
+  if (m_takeChanges == nullptr) return;
   const unsigned changes = m_takeChanges(m_changesContext);
   if (changes == 0) return;
   CLockGuard guard(*m_panelLock);
@@ -93,6 +99,10 @@ void CQuilletDlg::FollowEngine() {
 // engine values of the others are kept.
 void CQuilletDlg::SelectOscWaveform(int osc, int waveform) {
   g_synth.SetOscWaveform(osc, waveform);
+  ShowOscWaveform(osc, waveform);
+}
+
+void CQuilletDlg::ShowOscWaveform(int osc, int waveform) {
   CSliderCtrl& pulseWidth = osc == 0 ? m_osc1PulseWidth : m_osc2PulseWidth;
   CSliderCtrl& pwmRate = osc == 0 ? m_osc1PwmRate : m_osc2PwmRate;
   CSliderCtrl& pwmDepth = osc == 0 ? m_osc1PwmDepth : m_osc2PwmDepth;

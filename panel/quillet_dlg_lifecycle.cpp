@@ -11,6 +11,7 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
   bool outputGone = false;
   if (timerId == kFollowTimer) {
     FollowEngine();
+    FollowLearned();
   } else {
     CLockGuard guard(*m_panelLock);
     outputGone = m_outputGone != 0;
@@ -57,7 +58,12 @@ void CQuilletDlg::OnOK() {
   CDialog::OnOK();
 }
 
+// Escape while a control learns only gives the learning up.
 void CQuilletDlg::OnCancel() {
+  if (m_learn != nullptr && m_learn->CancelLearning()) {
+    UpdateTitle();
+    return;
+  }
   EndPanel();
   CDialog::OnCancel();
 }
@@ -65,6 +71,8 @@ void CQuilletDlg::OnCancel() {
 // The render thread reads the panel lock and the timer ticks take it: all end
 // before the lock goes.
 void CQuilletDlg::EndPanel() {
+  if (m_learn != nullptr) m_learn->CancelLearning();
+  ReleaseKeyboardNotes();
   StopRenderThread();
   KillTimer(kLightsTimer);
   KillTimer(kFollowTimer);

@@ -91,3 +91,35 @@ int ReadProfileSetting(const char* organisation, const char* application, const 
   std::memcpy(value, text.constData(), static_cast<size_t>(text.size()) + 1);
   return 1;
 }
+
+int ReadProfileSection(const char* organisation, const char* application, const char* section,
+                       std::vector<std::pair<std::string, std::string>>* entries) {
+  entries->clear();
+  if (IsEmpty(organisation) || IsEmpty(application) || IsEmpty(section)) return 0;
+  const QString path = SettingsFile(organisation, application);
+  if (!QFile::exists(path)) return 1;
+  if (!ProfileIsSafe(path)) return 0;
+  QSettings settings(path, QSettings::IniFormat);
+  settings.beginGroup(QString::fromUtf8(section));
+  for (const QString& key : settings.childKeys()) {
+    entries->emplace_back(key.toStdString(), settings.value(key).toString().toStdString());
+  }
+  return 1;
+}
+
+int WriteProfileSection(const char* organisation, const char* application, const char* section,
+                        const std::vector<std::pair<std::string, std::string>>& entries) {
+  if (IsEmpty(organisation) || IsEmpty(application) || IsEmpty(section)) return 0;
+  if (!QDir().mkpath(OrganisationDirectory(organisation))) return 0;
+  const QString path = SettingsFile(organisation, application);
+  if (!ProfileIsSafe(path)) return 0;
+  QSettings settings(path, QSettings::IniFormat);
+  settings.remove(QString::fromUtf8(section));
+  settings.beginGroup(QString::fromUtf8(section));
+  for (const auto& [name, value] : entries) {
+    settings.setValue(QString::fromStdString(name), QString::fromStdString(value));
+  }
+  settings.endGroup();
+  settings.sync();
+  return settings.status() == QSettings::NoError ? 1 : 0;
+}

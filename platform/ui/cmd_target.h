@@ -11,6 +11,8 @@
 //     void OnTimer(UINT_PTR timerId);                     // WM_TIMER
 //     void OnVScroll(UINT code, UINT pos, CWnd* sender);  // WM_VSCROLL; sender == &m_slider
 //     void OnHScroll(UINT code, UINT pos, CWnd* sender);  // WM_HSCROLL
+//     void OnActivate(UINT state, CWnd* other, BOOL minimised);  // WM_ACTIVATE
+//     void OnContextMenu(CWnd* window, CPoint point);     // WM_CONTEXTMENU
 //     void OnStart();                                     // BN_CLICKED of one button
 //     DECLARE_MESSAGE_MAP()
 //   };
@@ -81,6 +83,17 @@ LRESULT Scroll(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 template <class T, auto Handler>
+LRESULT Activate(CCmdTarget* target, WPARAM wParam, LPARAM) {
+  (static_cast<T*>(target)->*Handler)(static_cast<UINT>(wParam), nullptr, FALSE);
+  return 0;
+}
+template <class T, auto Handler>
+LRESULT ContextMenu(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
+  (static_cast<T*>(target)->*Handler)(WindowFromParam(static_cast<LPARAM>(wParam)),
+                                      CPoint{PointParamX(lParam), PointParamY(lParam)});
+  return 0;
+}
+template <class T, auto Handler>
 LRESULT ReturnsHandle(CCmdTarget* target, WPARAM, LPARAM) {
   return reinterpret_cast<LRESULT>((static_cast<T*>(target)->*Handler)());
 }
@@ -118,6 +131,11 @@ LRESULT ReturnsHandle(CCmdTarget* target, WPARAM, LPARAM) {
 #define ON_WM_QUERYDRAGICON()             \
   MessageMapEntry{WM_QUERYDRAGICON, 0, 0, \
                   &message_map_detail::ReturnsHandle<ThisClass, &ThisClass::OnQueryDragIcon>},
+#define ON_WM_ACTIVATE() \
+  MessageMapEntry{WM_ACTIVATE, 0, 0, &message_map_detail::Activate<ThisClass, &ThisClass::OnActivate>},
+#define ON_WM_CONTEXTMENU()             \
+  MessageMapEntry{WM_CONTEXTMENU, 0, 0, \
+                  &message_map_detail::ContextMenu<ThisClass, &ThisClass::OnContextMenu>},
 #define ON_BN_CLICKED(id, memberFunction)                        \
   MessageMapEntry{WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), \
                   &message_map_detail::Plain<ThisClass, memberFunction>},

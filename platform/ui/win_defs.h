@@ -23,6 +23,20 @@ using HCURSOR = HICON;
 struct PaintDevice;  // what a paint handler draws on (see wnd.h)
 using HDC = PaintDevice*;
 
+struct POINT {
+  int x;
+  int y;
+};
+using CPoint = POINT;
+
+// A message as the layer hands it to PreTranslateMessage.
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
 struct RECT {
   int left;
   int top;
@@ -50,6 +64,27 @@ constexpr UINT WM_COMMAND = 0x0A;  // wParam: MakeCommandParam(id, code), lParam
 constexpr UINT WM_TIMER = 0x0B;    // wParam: timer id
 constexpr UINT WM_HSCROLL = 0x0C;  // wParam: MakeScrollParam(code, pos), lParam: sender HWND
 constexpr UINT WM_VSCROLL = 0x0D;
+// A key of the dialog's keyboard, to PreTranslateMessage: wParam the key's X11 key
+// code (its place on the keyboard, whatever the layout), lParam's bit 30 set for
+// the keyboard's auto-repeat. Only keys pressed without Ctrl, Alt or Meta come.
+constexpr UINT WM_KEYDOWN = 0x0E;
+constexpr UINT WM_KEYUP = 0x0F;
+constexpr LPARAM kKeyRepeatFlag = LPARAM{1} << 30;
+// The top-level window became active or lost that: wParam WA_ACTIVE or WA_INACTIVE.
+constexpr UINT WM_ACTIVATE = 0x10;
+constexpr WPARAM WA_INACTIVE = 0;
+constexpr WPARAM WA_ACTIVE = 1;
+// A context menu was asked for (right click, the menu key): wParam the item's HWND
+// (the dialog's own when no item), lParam the screen point, MakePointParam.
+constexpr UINT WM_CONTEXTMENU = 0x11;
+constexpr LPARAM MakePointParam(int x, int y) {
+  return static_cast<LPARAM>(static_cast<uint32_t>(x) |
+                             (static_cast<uint64_t>(static_cast<uint32_t>(y)) << 32));
+}
+constexpr int PointParamX(LPARAM value) {
+  return static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFu);
+}
+constexpr int PointParamY(LPARAM value) { return static_cast<int32_t>(static_cast<uint64_t>(value) >> 32); }
 
 // Scroll notifications pack the code in the low 32 bits and the position in the high 32 bits.
 constexpr WPARAM MakeScrollParam(UINT code, int pos) {

@@ -63,6 +63,9 @@ class CWnd : public CCmdTarget {
   void EndPaint(const PAINTSTRUCT* paint);
 
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  // A dialog sees its keys here before its items and the dialog's own keys
+  // (Tab, arrows, Enter, Escape) do; TRUE keeps the key from them.
+  virtual BOOL PreTranslateMessage(MSG* message);
 
  protected:
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -75,6 +78,8 @@ class CWnd : public CCmdTarget {
   void OnVScroll(UINT code, UINT pos, CWnd* sender);
   void OnHScroll(UINT code, UINT pos, CWnd* sender);
   HCURSOR OnQueryDragIcon();  // nullptr
+  void OnActivate(UINT state, CWnd* other, BOOL minimised);
+  void OnContextMenu(CWnd* window, CPoint point);
 
   friend class NativeWindow;
 };

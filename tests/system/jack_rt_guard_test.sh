@@ -2,7 +2,8 @@
 # The JACK process callback allocates nothing, takes no lock and makes no system call:
 # the real program runs with a preloaded guard (tests/support/rt_guard.cpp) that counts
 # such calls made inside its process callback, while it plays notes, bends and
-# controllers at 48 kHz (through the resampler) on a private dummy JACK server.
+# controllers at 48 kHz (through the resampler) on a private dummy JACK server; one
+# controller is learned (kept in the settings file) and moves oscillator 1's pan.
 #   jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY
 set -euo pipefail
 program=${1:?usage: jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY}
@@ -45,7 +46,8 @@ for attempt in 1 2 3 4 5; do
   sleep 0.2
 done
 
-mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
+mkdir -p "$work/home" "$work/config/Tallowmere" "$work/runtime" && chmod 700 "$work/runtime"
+printf '[MIDI%%20Learn]\ncc20=1044\n' >"$work/config/Tallowmere/Corvane.conf"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
@@ -73,6 +75,7 @@ cat >"$work/script" <<'END'
 0.90 e0 00 40
 1.00 b0 07 40
 1.10 b0 01 7f
+1.15 b0 14 00
 1.20 45 00
 1.30 90
 1.40 ff
@@ -83,6 +86,11 @@ END
   >/dev/null || die "the probe did not record"
 peak=$("$here/jack_sound.py" "$work/rec.wav" peak 0.2 1.8)
 python3 -c "raise SystemExit(0 if $peak > 0.05 else 1)" || die "the program played nothing (peak $peak)"
+# The learned controller took oscillator 1 (alone on the right) to the left end.
+right=$("$here/jack_sound.py" "$work/rec.wav" rms 2 0.2 0.35)
+moved=$("$here/jack_sound.py" "$work/rec.wav" rms 2 1.6 1.78)
+python3 -c "raise SystemExit(0 if $right > 0.02 and $moved < 0.002 else 1)" ||
+  die "the learned controller did not move the pan (right channel rms $right before, $moved after)"
 
 # Stop, and end the server before the program: under ThreadSanitizer, a program that
 # exits while its JACK client's thread still runs inside the (uninstrumented) JACK

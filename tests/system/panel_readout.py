@@ -4,7 +4,9 @@ the accessibility bus (AT-SPI) of the session bus in DBUS_SESSION_BUS_ADDRESS.
 
   panel_readout.py watch SECONDS   -> "ready" once the readout is found, then each new
                                       reading of it ("440 Hz"), one a line, for SECONDS
-Exits 1 if no application "tinkertone" with a readout appears within 20 s.
+  panel_readout.py value NAME SECONDS -> the same for the value of the slider named NAME
+                                      ("Osc 1 Pan"): its current value, as "-1.0"
+Exits 1 if no application "tinkertone" with the control appears within 20 s.
 """
 import re
 import subprocess
@@ -43,8 +45,8 @@ class Bus:
         return match.group(1) if match else None
 
 
-def find_readout(bus):
-    """The label in the application "tinkertone" whose text is a frequency."""
+def find_node(bus, wanted):
+    """The first node of the application "tinkertone" for which wanted(node) holds."""
     for app in bus.children(("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")):
         if bus.name(app) != "tinkertone":
             continue
@@ -52,31 +54,44 @@ def find_readout(bus):
         for _ in range(3):
             level = [child for node in level for child in bus.children(node)]
             for node in level:
-                if bus.role(node) == "label" and READOUT.match(bus.name(node) or ""):
+                if wanted(node):
                     return node
     return None
 
 
+def slider_value(bus, node):
+    out = bus.call(*node, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Value", "CurrentValue")
+    match = re.search(r"<(-?[0-9.e+-]+)>", out)
+    return str(float(match.group(1))) if match else None
+
+
 def main(argv):
-    if len(argv) != 3 or argv[1] != "watch":
+    if len(argv) == 3 and argv[1] == "watch":
+        wanted = lambda bus, node: bus.role(node) == "label" and READOUT.match(bus.name(node) or "")
+        read = lambda bus, node: bus.name(node)
+    elif len(argv) == 4 and argv[1] == "value":
+        name = argv[2]
+        wanted = lambda bus, node: bus.name(node) == name and bus.role(node) == "slider"
+        read = slider_value
+    else:
         print(__doc__, file=sys.stderr)
         return 2
-    seconds = float(argv[2])
+    seconds = float(argv[-1])
     give_up = time.monotonic() + 20
     readout = None
     while readout is None and time.monotonic() < give_up:
         bus = Bus()
-        readout = find_readout(bus) if bus.address else None
+        readout = find_node(bus, lambda node: wanted(bus, node)) if bus.address else None
         if readout is None:
             time.sleep(0.2)
     if readout is None:
-        print("no readout of the application tinkertone on the accessibility bus", file=sys.stderr)
+        print("no such control of the application tinkertone on the accessibility bus", file=sys.stderr)
         return 1
     print("ready", flush=True)
     end = time.monotonic() + seconds
     last = None
     while time.monotonic() < end:
-        value = bus.name(readout)
+        value = read(bus, readout)
         if value is not None and value != last:
             print(value, flush=True)
             last = value

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -11,6 +12,7 @@
 #include "platform/ui/qt/paint_device.h"
 #include "platform/ui/qt/static_widgets.h"
 #include "platform/ui/qt/trackbar_widget.h"
+#include "platform/ui/wnd.h"
 
 DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), NativeWindow(nullptr, 0, dialogTemplate.style, dialogTemplate.exStyle) {
@@ -26,6 +28,8 @@ DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent
   move(frame.topLeft());
   DefaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dialogTemplate.caption));
 
+  QApplication::instance()->installEventFilter(this);
+
   int group = 0;
   for (int i = 0; i < dialogTemplate.itemCount; ++i) {
     const DialogItemTemplate& item = dialogTemplate.items[i];
@@ -35,6 +39,7 @@ DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent
 }
 
 DialogWidget::~DialogWidget() {
+  QApplication::instance()->removeEventFilter(this);
   // Items first, while this dialog is still whole.
   for (NativeWindow* item : m_items) delete item->Widget();
   m_items.clear();
@@ -211,4 +216,41 @@ void DialogWidget::reject() { SendCommand(IDCANCEL); }
 
 void DialogWidget::paintEvent(QPaintEvent* event) {
   if (DispatchPaint()) QDialog::paintEvent(event);
+}
+
+// A key goes first to the focus widget (the dialog itself when none of its items has
+// the focus) and then up to its parents: only that first delivery is offered.
+bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  QWidget* focus = QApplication::focusWidget();
+  if (widget != (focus != nullptr && focus->window() == this ? focus : this)) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) return false;
+  MSG message{this, event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP,
+              static_cast<WPARAM>(key->nativeScanCode()), key->isAutoRepeat() ? kKeyRepeatFlag : 0};
+  CWnd* standing = Standing();
+  return standing != nullptr && standing->PreTranslateMessage(&message) != FALSE;
+}
+
+void DialogWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange)
+    Send(WM_ACTIVATE, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE, 0);
+  QDialog::changeEvent(event);
+}
+
+// Items pass the event on to the dialog; the item is the one under the pointer, or
+// the focus widget for the keyboard's menu key.
+void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
+  QWidget* target =
+      event->reason() == QContextMenuEvent::Keyboard ? QApplication::focusWidget() : childAt(event->pos());
+  NativeWindow* window = this;
+  for (NativeWindow* item : m_items) {
+    if (target != nullptr && (item->Widget() == target || item->Widget()->isAncestorOf(target)))
+      window = item;
+  }
+  Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window),
+       MakePointParam(event->globalPos().x(), event->globalPos().y()));
+  event->accept();
 }

@@ -38,6 +38,10 @@ class DialogWidget : public QDialog, public NativeWindow {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // Hands the dialog's keys to PreTranslateMessage before anything else sees them.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void reject() override;

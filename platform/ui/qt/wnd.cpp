@@ -124,3 +124,6 @@ void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnVScroll(UINT, UINT, CWnd*) {}
 void CWnd::OnHScroll(UINT, UINT, CWnd*) {}
 HCURSOR CWnd::OnQueryDragIcon() { return nullptr; }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {}
+void CWnd::OnContextMenu(CWnd*, CPoint) {}
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }

@@ -17,13 +17,14 @@ constexpr auto kDetachGuard = std::chrono::seconds(2);
 
 }  // namespace
 
-bool JackClient::Open(bool withAudio, MidiHandler midi, void* midiContext) {
+bool JackClient::Open(bool withAudio, MidiHandler midi, CycleHandler cycle, void* midiContext) {
   jack_status_t status{};
   m_client = jack_client_open(kClientName, JackNoStartServer, &status);
   if (m_client == nullptr) return false;
   m_dead.store(0, std::memory_order_release);
   m_connected = false;
   m_midi = midi;
+  m_cycle = cycle;
   m_midiContext = midiContext;
   m_midiIn = jack_port_register(m_client, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   if (withAudio) {
@@ -90,6 +91,7 @@ void JackClient::Detach() {
 
 int JackClient::Process(jack_nframes_t frames, void* self) {
   auto* client = static_cast<JackClient*>(self);
+  if (client->m_cycle != nullptr) client->m_cycle(client->m_midiContext);
   if (client->m_midi != nullptr) {
     void* midi = jack_port_get_buffer(client->m_midiIn, frames);
     const uint32_t count = jack_midi_get_event_count(midi);

@@ -13,9 +13,11 @@ class JackWaveDevice;
 class JackClient {
  public:
   using MidiHandler = void (*)(void* context, const unsigned char* data, int size);
+  using CycleHandler = void (*)(void* context);
 
   // False when no server runs (none is started). withAudio adds out_1 and out_2.
-  bool Open(bool withAudio, MidiHandler midi, void* midiContext);
+  // cycle, when given, runs at the start of each cycle, before its MIDI.
+  bool Open(bool withAudio, MidiHandler midi, CycleHandler cycle, void* midiContext);
   // Closes the client, also one whose server went away (that only ends its thread).
   void Close();
 
@@ -41,6 +43,7 @@ class JackClient {
   jack_port_t* m_out[2] = {nullptr, nullptr};
   bool m_connected = false;
   MidiHandler m_midi = nullptr;
+  CycleHandler m_cycle = nullptr;
   void* m_midiContext = nullptr;
   std::atomic<JackWaveDevice*> m_device{nullptr};
   std::atomic<int> m_busy{0};      // 1 while the callback may touch m_device's device

@@ -65,6 +65,13 @@ class JackBackend final : public WaveBackend {
     return m_client.IsAlive();
   }
 
+  bool RunUnlessClient(void (*run)(void*), void* context) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_client.IsOpen()) return false;
+    run(context);
+    return true;
+  }
+
   unsigned DeviceCount() override {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_openDevices == 0) Refresh();
@@ -140,7 +147,8 @@ class JackBackend final : public WaveBackend {
     if (!m_client.IsOpen()) {
       jack_set_error_function(&QuietJack);
       jack_set_info_function(&QuietJack);
-      m_client.Open(m_setup.choice != WaveBackendChoice::kPortAudio, m_setup.midi, m_setup.midiContext);
+      m_client.Open(m_setup.choice != WaveBackendChoice::kPortAudio, m_setup.midi, m_setup.cycle,
+                    m_setup.midiContext);
     }
   }
 
@@ -180,3 +188,7 @@ bool StopJackWave() {
 }
 
 bool JackWaveClientAlive() { return Backend().ClientAlive(); }
+
+bool JackWaveRunUnlessClient(void (*run)(void* context), void* context) {
+  return Backend().RunUnlessClient(run, context);
+}

@@ -15,6 +15,9 @@ struct JackWaveSetup {
   // Each complete MIDI message from midi_in, on JACK's real-time thread: it must not
   // block, allocate or make system calls. May be null.
   void (*midi)(void* context, const unsigned char* data, int size) = nullptr;
+  // At the start of every cycle, before its MIDI, on the same thread and under the
+  // same rules. May be null.
+  void (*cycle)(void* context) = nullptr;
   void* midiContext = nullptr;
 };
 
@@ -33,3 +36,9 @@ bool StopJackWave();
 
 // True while the client is open and its server has not gone away.
 bool JackWaveClientAlive();
+
+// Runs run(context) on the calling thread when no client is open, with no client
+// opening meanwhile, and returns true; false, without running it, while one is
+// open (the process callback may be running). So what the MIDI handler does can
+// be done by another thread whenever JACK is not there to do it.
+bool JackWaveRunUnlessClient(void (*run)(void* context), void* context);

@@ -1,0 +1,184 @@
+// Playing the panel without a mouse or a MIDI keyboard: the computer keyboard as a
+// piano, and MIDI learn, which lets any controller move any slider or choice group.
+// Both go through what a player could already send: notes to the note rules, and
+// the engine calls that moving a control makes.
+#include <iterator>
+#include <string>
+
+#include "engine/synth_engine.h"
+#include "panel/learnable_controls.h"
+#include "panel/midi_learn_settings.h"
+#include "panel/panel_ids.h"
+#include "panel/quillet_dlg.h"
+#include "platform/ui/popup_menu.h"
+
+namespace {
+
+constexpr int kKeyVelocity = 100;
+
+// X11 key codes by place on the keyboard: the bottom letter row and the row above
+// it play two octaves from middle C, the black keys one row up.
+struct PianoKey {
+  int keyCode;
+  int note;
+};
+constexpr PianoKey kPianoKeys[] = {
+    {52, 60}, {39, 61}, {53, 62}, {40, 63}, {54, 64}, {55, 65}, {42, 66},
+    {56, 67}, {43, 68}, {57, 69}, {44, 70}, {58, 71},  // Z S X D C V G B H N J M
+    {24, 72}, {11, 73}, {25, 74}, {12, 75}, {26, 76}, {27, 77}, {14, 78},
+    {28, 79}, {15, 80}, {29, 81}, {16, 82}, {30, 83}, {31, 84},  // Q 2 W 3 E R 5 T 6 Y 7 U I
+};
+constexpr int kLowestNote = 60;
+constexpr int kHighestNote = 84;
+constexpr int kKeypadMinus = 82;
+constexpr int kKeypadPlus = 86;
+// Every key stays inside MIDI's 0..127.
+constexpr int kLowestShift = -(kLowestNote / 12);
+constexpr int kHighestShift = (127 - kHighestNote) / 12;
+
+int NoteOfKey(int keyCode) {
+  for (const PianoKey& key : kPianoKeys) {
+    if (key.keyCode == keyCode) return key.note;
+  }
+  return -1;
+}
+
+constexpr UINT kLearnCommand = 1;
+constexpr UINT kForgetCommand = 2;
+
+}  // namespace
+
+void CQuilletDlg::PlayKeysThrough(PlayNote play, void* context) {
+  m_playNote = play;
+  m_playContext = context;
+}
+
+void CQuilletDlg::SetKeyboardPlays(bool plays) {
+  if (!plays) ReleaseKeyboardNotes();
+  m_keyboardPlays = plays;
+  if (m_hWnd != nullptr) UpdateTitle();
+}
+
+BOOL CQuilletDlg::PreTranslateMessage(MSG* message) {
+  if (!m_keyboardPlays || (message->message != WM_KEYDOWN && message->message != WM_KEYUP)) return FALSE;
+  return PlayKey(message->message, static_cast<int>(message->wParam), (message->lParam & kKeyRepeatFlag) != 0)
+             ? TRUE
+             : FALSE;
+}
+
+// True when the key is the keyboard's: a piano key or an octave key.
+bool CQuilletDlg::PlayKey(UINT message, int keyCode, bool repeat) {
+  if (keyCode == kKeypadMinus || keyCode == kKeypadPlus) {
+    if (message == WM_KEYDOWN && !repeat) {
+      const int shift = m_octaveShift + (keyCode == kKeypadPlus ? 1 : -1);
+      if (shift >= kLowestShift && shift <= kHighestShift) m_octaveShift = shift;
+    }
+    return true;
+  }
+  const int note = NoteOfKey(keyCode);
+  if (note < 0 || keyCode < 0 || keyCode >= static_cast<int>(std::size(m_keyNote))) return false;
+  if (repeat) return true;  // the keyboard's auto-repeat retriggers nothing
+  int& held = m_keyNote[keyCode];
+  if (message == WM_KEYDOWN) {
+    if (held >= 0) return true;
+    held = note + 12 * m_octaveShift;
+    if (m_playNote != nullptr) m_playNote(m_playContext, held, kKeyVelocity);
+  } else if (held >= 0) {
+    // The note the key started, whatever the octave is now.
+    if (m_playNote != nullptr) m_playNote(m_playContext, held, 0);
+    held = -1;
+  }
+  return true;
+}
+
+void CQuilletDlg::ReleaseKeyboardNotes() {
+  for (int& held : m_keyNote) {
+    if (held < 0) continue;
+    if (m_playNote != nullptr) m_playNote(m_playContext, held, 0);
+    held = -1;
+  }
+}
+
+// Another window has the keyboard now: its key releases will not come here.
+void CQuilletDlg::OnActivate(UINT state, CWnd* other, BOOL minimised) {
+  if (state == WA_INACTIVE) ReleaseKeyboardNotes();
+  CDialog::OnActivate(state, other, minimised);
+}
+
+void CQuilletDlg::UpdateTitle() {
+  std::string title = m_baseTitle;
+  if (m_keyboardPlays) title += " (keyboard plays notes)";
+  if (m_learn != nullptr && m_learn->Learning() != CMidiLearn::kNone) {
+    title += " - move a MIDI controller for ";
+    title += LearnableControls()[static_cast<size_t>(m_learn->Learning())].name;
+  }
+  SetWindowText(title.c_str());
+}
+
+void CQuilletDlg::UseMidiLearn(CMidiLearn* learn, const char* organisation, const char* application) {
+  m_learn = learn;
+  m_settingsOrganisation = organisation;
+  m_settingsApplication = application;
+}
+
+void CQuilletDlg::OnContextMenu(CWnd* window, CPoint point) {
+  const int control = window != nullptr ? LearnableIndexOfItem(window->GetDlgCtrlID()) : -1;
+  if (m_learn == nullptr || control < 0) return;
+  CPopupMenu menu;
+  menu.AppendMenu(MF_STRING, kLearnCommand, "Learn MIDI controller");
+  const int controller = m_learn->ControllerOf(control);
+  if (controller != CMidiLearn::kNone) {
+    const std::string forget = "Forget MIDI controller (CC " + std::to_string(controller) + ")";
+    menu.AppendMenu(MF_STRING, kForgetCommand, forget.c_str());
+  }
+  switch (menu.TrackPopupMenu(TPM_RETURNCMD, point.x, point.y, this)) {
+    case kLearnCommand:
+      m_learn->BeginLearning(control);
+      break;
+    case kForgetCommand:
+      m_learn->Forget(control);
+      SaveLearned();
+      break;
+    default:
+      break;
+  }
+  UpdateTitle();
+}
+
+void CQuilletDlg::SaveLearned() {
+  if (m_settingsOrganisation != nullptr && m_settingsApplication != nullptr) {
+    SaveMidiLearn(m_settingsOrganisation, m_settingsApplication, *m_learn);
+  }
+}
+
+void CQuilletDlg::FollowLearned() {
+  if (m_learn == nullptr) return;
+  const unsigned changes = m_learn->TakeChanges();
+  if (changes == 0) return;
+  if ((changes & CMidiLearn::kAssignmentsChanged) != 0) {
+    SaveLearned();
+    UpdateTitle();
+  }
+  const int count = static_cast<int>(LearnableControls().size());
+  for (int control = 0; control < count; ++control) {
+    if ((changes & (1u << control)) != 0) ShowLearnedPosition(control, m_learn->MovedPosition(control));
+  }
+}
+
+// The control shows the position the controller chose, quietly: the engine has it already.
+void CQuilletDlg::ShowLearnedPosition(int control, int position) {
+  const LearnableControl& entry = LearnableControls()[static_cast<size_t>(control)];
+  if (entry.kind == LearnableKind::kSlider) {
+    SendDlgItemMessage(entry.id, TBM_SETPOS, TRUE, position);
+    if (entry.id == kIdPitch) {
+      CLockGuard guard(*m_panelLock);
+      ShowFrequency();
+    }
+    return;
+  }
+  for (int button = 0; button <= entry.maximum; ++button) {
+    CheckDlgButton(entry.buttons[button], button == position ? BST_CHECKED : BST_UNCHECKED);
+  }
+  if (entry.id == kIdOsc1Sine) ShowOscWaveform(0, entry.codes[position]);
+  if (entry.id == kIdOsc2Sine) ShowOscWaveform(1, entry.codes[position]);
+}

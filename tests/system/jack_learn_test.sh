@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# MIDI learn under JACK, as a user does it: the real program on a private dummy JACK
+# server; the Osc 1 Pan slider's context menu learns the next controller, which the
+# test's probe client sends. The controller moves the engine's pan (oscillator 1
+# leaves the right channel in the probe's recording) and the panel's slider (read
+# from outside over the accessibility bus), and the assignment is in the settings file.
+#   jack_learn_test.sh PROGRAM PROBE
+set -euo pipefail
+program=${1:?usage: jack_learn_test.sh PROGRAM PROBE}
+probe=${2:?}
+here=$(cd "$(dirname "$0")" && pwd)
+launcher=/usr/libexec/at-spi-bus-launcher
+for tool in jackd jack_wait Xvfb xdotool python3 dbus-daemon gdbus $launcher; do
+  command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/tinkertone-jack-learn.XXXXXX)
+jackd_pid= xvfb_pid= program_pid= watch_pid= launcher_pid= bus_pid=
+stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+cleanup() {
+  stop "$watch_pid"
+  stop "$program_pid"
+  stop "$launcher_pid"
+  [[ -n "$bus_pid" ]] && kill "$bus_pid" 2>/dev/null || true
+  stop "$jackd_pid"
+  stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+die() {
+  echo "FAIL: $*" >&2
+  cat "$work/program.log" >&2 || true
+  exit 1
+}
+
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
+export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+export JACK_DEFAULT_SERVER="tinkertone-learn-$$"
+jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+for attempt in 1 2 3 4 5; do
+  jack_wait -w -t 10 >/dev/null 2>&1 && break
+  [[ $attempt -lt 5 ]] && kill -0 "$jackd_pid" 2>/dev/null || { cat "$work/jackd.log" >&2; die "jackd did not start"; }
+  sleep 0.2
+done
+
+mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || die "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+dbus-daemon --session --fork --nopidfile --address="unix:path=$work/bus" --print-pid=3 3>"$work/bus.pid" ||
+  die "no private session bus"
+bus_pid=$(cat "$work/bus.pid")
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
+HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+launcher_pid=$!
+
+env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+  TINKERTONE_CONNECT_OUTPUTS=false "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
+  die "no window titled Tinkertone appeared"
+geometry=$(xdotool getwindowgeometry --shell "$window")
+width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+at() { echo $(($1 * width / 612)) $(($2 * height / 183)); }
+
+xdotool mousemove --window "$window" $(at 545 152) click 1  # Start
+# Osc 1 Pan's context menu: its first entry learns. The menu is the program's second window.
+xdotool mousemove --window "$window" $(at 25 130) click 3
+for _ in $(seq 400); do
+  [[ $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l) -ge 2 ]] && break
+  sleep 0.05
+done
+xdotool key Down Return
+timeout 20 xdotool search --sync --onlyvisible --name 'move a MIDI controller for Osc 1 Pan' >/dev/null ||
+  die "the context menu did not start the learning"
+
+"$here/panel_readout.py" value "Osc 1 Pan" 6 >"$work/values.txt" 2>"$work/values.log" &
+watch_pid=$!
+for _ in $(seq 600); do grep -q '^ready$' "$work/values.txt" && break; kill -0 "$watch_pid" 2>/dev/null || break; sleep 0.05; done
+grep -q '^ready$' "$work/values.txt" || die "Osc 1 Pan was not found over AT-SPI: $(cat "$work/values.log")"
+
+cat >"$work/script" <<'END'
+0.00 b0 7b 00   # the start-up note ends
+0.30 90 45 64   # note 69
+1.20 b1 14 00   # CC 20 = 0 on channel 2: learned, Osc 1 Pan to the left end
+2.40 80 45 00
+END
+"$probe" probe "$work/script" "$work/rec.wav" 2.6 Tinkertone:out_1 Tinkertone:out_2 Tinkertone:midi_in \
+  >/dev/null || die "the probe did not record"
+wait "$watch_pid" || true
+watch_pid=
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+before=$("$here/jack_sound.py" "$work/rec.wav" rms 2 0.7 1.15)
+after=$("$here/jack_sound.py" "$work/rec.wav" rms 2 1.8 2.35)
+left=$("$here/jack_sound.py" "$work/rec.wav" rms 1 1.8 2.35)
+python3 -c "raise SystemExit(0 if $before > 0.02 else 1)" || fail "oscillator 1 was not on the right before the CC (rms $before)"
+python3 -c "raise SystemExit(0 if $after < 0.002 and $left > 0.02 else 1)" ||
+  fail "after the learned CC the right channel has rms $after, the left $left: the pan did not move"
+values=$(sed 1d "$work/values.txt" | tr '\n' ' ')
+[[ "$values" == "1.0 -1.0 " ]] || fail "the panel's Osc 1 Pan showed '$values' over AT-SPI, wanted 1.0 then -1.0"
+xdotool search --onlyvisible --name '^Tinkertone$' >/dev/null || fail "the title still says it is learning"
+grep -qx 'cc20=1044' "$work/config/Tallowmere/Corvane.conf" ||
+  fail "the settings file holds no cc20=1044: $(cat "$work/config/Tallowmere/Corvane.conf")"
+
+# Stop, and end the server before the program: under ThreadSanitizer a program that
+# exits while its JACK client's thread is inside the (uninstrumented) JACK library is
+# reported as "finished with ignores enabled" (as in jack_rt_guard_test.sh).
+xdotool mousemove --window "$window" $(at 588 152) click 1  # Stop
+threads=$(ls "/proc/$program_pid/task" | wc -l)
+stop "$jackd_pid"
+jackd_pid=
+for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
+xdotool windowfocus --sync "$window" key Escape || true
+for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[[ $status -eq 0 ]] || fail "the program ended with status $status"
+[[ $failures -eq 0 ]] || { cat "$work/program.log" >&2; exit 1; }
+echo "JACK MIDI learn: a learned controller moved the engine's pan and the panel's slider, and was kept"
