@@ -1,12 +1,8 @@
 #include "app/audio_options.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "app/option_sources.h"
 
-#include "platform/settings/settings.h"
-
-const char* const kAudioOptionKeys[3] = {"backend", "connect_outputs", "block_frames"};
+const char* const kAudioOptionKeys[4] = {"backend", "connect_outputs", "block_frames", "jack_stream"};
 
 namespace {
 
@@ -61,6 +57,17 @@ bool ApplyAudioOption(CAudioOptions* options, const std::string& key, const std:
     }
     return true;
   }
+  if (key == "jack_stream") {
+    if (value == "direct") {
+      options->jackStream = JackStream::kDirect;
+    } else if (value == "lineout") {
+      options->jackStream = JackStream::kLineout;
+    } else {
+      *error = "jack_stream must be direct or lineout, not '" + value + "'";
+      return false;
+    }
+    return true;
+  }
   *error = "unknown option " + key;
   return false;
 }
@@ -69,59 +76,18 @@ const char* AudioOptionEnvironmentName(const std::string& key) {
   if (key == "backend") return "TINKERTONE_BACKEND";
   if (key == "connect_outputs") return "TINKERTONE_CONNECT_OUTPUTS";
   if (key == "block_frames") return "TINKERTONE_BLOCK_FRAMES";
+  if (key == "jack_stream") return "TINKERTONE_JACK_STREAM";
   return nullptr;
 }
 
-bool TakeCommandLineOptions(int* argc, char** argv, int* blockFrames, std::string* error) {
-  *blockFrames = 0;
-  CAudioOptions options;
-  constexpr const char* kOption = "--block-frames";
-  const size_t optionLength = std::strlen(kOption);
-  int kept = 1;
-  for (int i = 1; i < *argc; ++i) {
-    const char* argument = argv[i];
-    if (std::strncmp(argument, kOption, optionLength) != 0 ||
-        (argument[optionLength] != '\0' && argument[optionLength] != '=')) {
-      argv[kept++] = argv[i];
-      continue;
-    }
-    std::string value;
-    if (argument[optionLength] == '=') {
-      value = argument + optionLength + 1;
-    } else if (i + 1 < *argc) {
-      value = argv[++i];
-    } else {
-      *error = "--block-frames needs a value";
-      return false;
-    }
-    if (!ApplyAudioOption(&options, "block_frames", value, error)) {
-      *error = "--block-frames: " + *error;
-      return false;
-    }
-    *blockFrames = options.blockFrames;
-  }
-  *argc = kept;
-  argv[kept] = nullptr;
-  return true;
-}
-
 CAudioOptions ReadAudioOptions(const char* organisation, const char* application,
-                               int commandLineBlockFrames) {
+                               const std::vector<std::pair<std::string, std::string>>& commandLine) {
   CAudioOptions options;
-  for (const char* key : kAudioOptionKeys) {
+  ReadOptionSources(&options, organisation, application, kAudioSettingsSection, kAudioOptionKeys,
+                    &ApplyAudioOption, &AudioOptionEnvironmentName);
+  for (const auto& [key, value] : commandLine) {
     std::string error;
-    char stored[64];
-    if (ReadProfileSetting(organisation, application, kAudioSettingsSection, key, stored, sizeof stored) &&
-        !ApplyAudioOption(&options, key, stored, &error)) {
-      std::fprintf(stderr, "tinkertone: settings file, [%s] %s: %s; ignored\n", kAudioSettingsSection, key,
-                   error.c_str());
-    }
-    const char* name = AudioOptionEnvironmentName(key);
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0' && !ApplyAudioOption(&options, key, value, &error)) {
-      std::fprintf(stderr, "tinkertone: %s: %s; ignored\n", name, error.c_str());
-    }
+    ApplyAudioOption(&options, key, value, &error);  // checked when the command line was read
   }
-  if (commandLineBlockFrames != 0) options.blockFrames = commandLineBlockFrames;
   return options;
 }

@@ -9,7 +9,7 @@
 #include "panel/midi_learn.h"
 
 CQuilletApp g_app __attribute__((init_priority(1000)));
-int g_commandLineBlockFrames = 0;
+CommandLine g_commandLine;
 // MIDI's way to the program's engine; it keeps only a reference, so the order in
 // which it and the engine are built does not matter.
 CNoteRules g_noteRules(g_synth);

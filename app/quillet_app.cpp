@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/audio_options.h"
+#include "app/midi_options.h"
 #include "diagnostics/debug_log.h"
 #include "diagnostics/exe_directory.h"
 #include "panel/midi_learn_settings.h"
@@ -43,10 +44,32 @@ unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->
 
 }  // namespace
 
+void CloseJackOrEnd(int status) {
+  if (StopJackWave()) return;
+  std::fflush(nullptr);
+  _exit(status);
+}
+
 BOOL CQuilletApp::InitInstance() {
+  SetDesktopFileName(TINKERTONE_APP_ID);
+  const CAudioOptions options = StartUp();
+  {
+    CQuilletDlg panel(nullptr);
+    panel.SetBlockLength(options.blockFrames);
+    panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
+    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
+    panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
+    m_pMainWnd = &panel;
+    panel.DoModal();
+    m_pMainWnd = nullptr;
+  }
+  CloseJackOrEnd(0);
+  return FALSE;
+}
+
+CAudioOptions CQuilletApp::StartUp() {
   SetAppName("Corvane");
   SetRegistryKey("Tallowmere");
-  SetDesktopFileName(TINKERTONE_APP_ID);
 
   char path[MAX_PATH];
   char drive[MAX_PATH];
@@ -59,7 +82,8 @@ BOOL CQuilletApp::InitInstance() {
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLogFileOnly("\n%s\n", std::string(78, '-').c_str());
 
-  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLineBlockFrames);
+  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
+  ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName), g_noteRules);
   JackWaveSetup jack;
   jack.choice = options.backend;
   jack.connectOutputs = options.connectOutputs;
@@ -74,22 +98,5 @@ BOOL CQuilletApp::InitInstance() {
   jack.cycle = &CKeyboardNotes::RunQueuedOn;
   jack.midiContext = &g_keyboardNotes;
   StartJackWave(jack);
-
-  {
-    CQuilletDlg panel(nullptr);
-    panel.SetBlockLength(options.blockFrames);
-    panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
-    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
-    panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
-    m_pMainWnd = &panel;
-    panel.DoModal();
-    m_pMainWnd = nullptr;
-  }
-  if (!StopJackWave()) {
-    // The log and the settings are written through at each call; only the standard
-    // streams may hold anything.
-    std::fflush(nullptr);
-    _exit(0);
-  }
-  return FALSE;
+  return options;
 }

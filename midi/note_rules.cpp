@@ -17,8 +17,6 @@ constexpr int kAllSoundOff = 120;
 constexpr int kResetAllControllers = 121;
 constexpr int kAllNotesOff = 123;
 
-constexpr double kBendSemitones = 2.0;
-
 }  // namespace
 
 CNoteRules::CNoteRules(CSynthEngine& engine) : m_engine(engine) {}
@@ -33,6 +31,7 @@ void CNoteRules::OnMessage(const unsigned char* data, int size) {
     return;
   }
   if (status >= kSystem) return;  // sysex, system common, the other real-time bytes
+  if (m_channel != kOmni && (status & 0x0F) != m_channel - 1) return;
   const int kind = status & 0xF0;
   const int length = kind == kProgramChange || kind == kChannelPressure ? 2 : 3;
   if (size != length) return;
@@ -107,18 +106,18 @@ void CNoteRules::SoundTop() {
   const HeldNote& top = m_held[m_heldCount - 1];
   m_engine.NoteOn(top.note, top.velocity);
   // While bend and level are at rest, the note's bits are a plain NoteOn's.
-  if (m_bend != kBendCentre) ApplyBend();
+  if (!BendAtRest()) ApplyBend();
   if (m_masterLevel < 1.0f) ApplyLevel();
   Publish(kPitchChanged | kVolumeChanged);
 }
 
 void CNoteRules::ApplyBend() {
   const HeldNote& top = m_held[m_heldCount - 1];
-  const double semitones = kBendSemitones * (m_bend - kBendCentre) / kBendCentre;
+  const double semitones = static_cast<double>(m_bendRange) * (m_bend - kBendCentre) / kBendCentre;
   const int hz = CSynthEngine::NoteFrequency(top.note + semitones);
-  // SetFrequency floors at 10 Hz; a centred bend must restore the note's own pitch,
+  // SetFrequency floors at 10 Hz; a bend at rest must restore the note's own pitch,
   // which for the lowest notes only NoteOn can set.
-  if (m_bend == kBendCentre && hz < 10) {
+  if (BendAtRest() && hz < 10) {
     SoundTop();
     return;
   }
@@ -135,6 +134,20 @@ void CNoteRules::ApplyLevel() {
 void CNoteRules::SetMasterLevel(float level) {
   m_masterLevel = level;
   if (m_heldCount > 0) ApplyLevel();
+}
+
+void CNoteRules::SetChannel(int channel) {
+  const int heard = channel >= 1 && channel <= kLastChannel ? channel : kOmni;
+  if (heard == m_channel) return;
+  m_channel = heard;
+  if (m_heldCount > 0) EndAllNotes();
+}
+
+void CNoteRules::SetBendRange(int semitones) {
+  const int range = semitones < 0 ? 0 : semitones > kMaxBendRange ? kMaxBendRange : semitones;
+  if (range == m_bendRange) return;
+  m_bendRange = range;
+  if (m_heldCount > 0 && m_bend != kBendCentre) ApplyBend();
 }
 
 void CNoteRules::PitchBend(int value) {

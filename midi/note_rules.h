@@ -1,9 +1,10 @@
 #pragma once
 // The note rules: one complete MIDI message at a time becomes engine calls.
-// Monophonic with last-note priority; every channel counts. Pitch bend covers
-// +-2 semitones, CC 7 scales the velocity's volume, CC 1 sets the LFO depth,
-// CC 120/123 end every note and CC 121 or System Reset also centre the bend and
-// the level. Whatever is malformed or unknown is ignored.
+// Monophonic with last-note priority; every channel counts, or only the one chosen.
+// Pitch bend covers +-2 semitones or the range chosen, CC 7 scales the velocity's
+// volume, CC 1 sets the LFO depth, CC 120/123 end every note and CC 121 or System
+// Reset also centre the bend and the level. Whatever is malformed or unknown is
+// ignored.
 //
 // The rules are meant for one thread at a time (the one that delivers MIDI): they
 // never block, allocate or do I/O, so a real-time thread may call them. The
@@ -23,6 +24,10 @@ class CNoteRules {
   static constexpr unsigned kLfoDepthChanged = kEngineChangedLfoDepth;
 
   static constexpr int kBendCentre = 8192;
+  static constexpr int kOmni = 0;  // the channel setting that hears every channel
+  static constexpr int kLastChannel = 16;
+  static constexpr int kDefaultBendRange = 2;
+  static constexpr int kMaxBendRange = 24;
 
   explicit CNoteRules(CSynthEngine& engine);
   CNoteRules(const CNoteRules&) = delete;
@@ -38,6 +43,12 @@ class CNoteRules {
   // What CC 7 sets, for a front end with a finer control of it (the plugin's master
   // level): m, 0..1; a sounding note takes it at once.
   void SetMasterLevel(float level);
+
+  // The one channel heard, 1..16, or kOmni; anything else is taken as kOmni. Held
+  // notes end when the channel changes, since their note offs may no longer be heard.
+  void SetChannel(int channel);
+  // Semitones a full bend moves each way, 0..24 (clamped); a bent note follows at once.
+  void SetBendRange(int semitones);
 
   // A note from another source than MIDI (the computer keyboard), on the same held
   // stack: a note held by both is one held note, and a release from either ends it.
@@ -59,6 +70,8 @@ class CNoteRules {
   float MasterLevel() const { return m_masterLevel; }
   int Bend() const { return m_bend; }
   int HeldCount() const { return m_heldCount; }
+  int Channel() const { return m_channel; }
+  int BendRange() const { return m_bendRange; }
 
  private:
   struct HeldNote {
@@ -74,6 +87,8 @@ class CNoteRules {
   void SoundTop();
   void ApplyBend();
   void ApplyLevel();
+  // A centred bend, or a range of 0: the note's own pitch.
+  bool BendAtRest() const { return m_bend == kBendCentre || m_bendRange == 0; }
   // Drops the note from the held stack; its index there, or -1 when it was not held.
   int Forget(int note);
   void Publish(unsigned changes);
@@ -83,6 +98,8 @@ class CNoteRules {
   int m_heldCount = 0;
   int m_bend = kBendCentre;    // 0..16383
   float m_masterLevel = 1.0f;  // CC 7 / 127
+  int m_channel = kOmni;
+  int m_bendRange = kDefaultBendRange;
   std::atomic<unsigned> m_changes{0};
   ControllerHook m_controllerHook = nullptr;
   void* m_controllerContext = nullptr;

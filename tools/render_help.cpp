@@ -45,7 +45,7 @@ std::string HelpText() {
   char line[256];
   const auto list = [&](bool noteItems) {
     for (const SettingInfo& s : AllSettings()) {
-      if ((s.message != nullptr) != noteItems) continue;
+      if ((s.message != nullptr || s.rules != nullptr) != noteItems) continue;
       std::snprintf(line, sizeof line, "  %-17s %s\n  %-17s   %s\n", s.name, ValueHelp(s).c_str(), "",
                     s.engineHelp);
       text += line;
@@ -55,7 +55,9 @@ std::string HelpText() {
   text +=
       "\n"
       "Note items (MIDI messages on channel 1, through the same note rules as the\n"
-      "program's MIDI input and the plugin: one note sounds, the last one held):\n";
+      "program's MIDI input and the plugin: one note sounds, the last one held),\n"
+      "and what those rules hear (the program takes it from its settings, a render\n"
+      "never does):\n";
   list(true);
   text +=
       "\n"

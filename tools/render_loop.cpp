@@ -14,6 +14,10 @@ int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COut
   CNoteRules rules(engine);
   int64_t blocksDone = 0;
   for (const RenderStep& step : plan.steps) {
+    if (step.setting && step.setting->rules) {
+      step.setting->rules(rules, step.value);
+      continue;
+    }
     if (step.setting && step.setting->message) {
       unsigned char bytes[kMaxMidiMessage];
       rules.OnMessage(bytes, step.setting->message(step.value, bytes));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/synth_engine.h"
+#include "midi/note_rules.h"
 #include "tools/number_parsing.h"
 
 namespace {
@@ -82,11 +83,17 @@ const std::array kSettings{
                 "releases note N; the previous held note returns, or the sound ends",
                 [](const V& v, Bytes& b) { return Message(b, 0x80, v.first, 0); }},
     SettingInfo{"bend", ValueKind::Bend, kNone, nullptr, "N (0..16383)",
-                "pitch bend, 8192 centred, +-2 semitones; the bent pitch floors at 10 Hz",
+                "pitch bend, 8192 centred, +-2 semitones or midi.bend-range; floored at 10 Hz",
                 [](const V& v, Bytes& b) { return Message(b, 0xE0, v.first & 0x7F, v.first >> 7); }},
     SettingInfo{"cc", ValueKind::MidiPair, kNone, nullptr, "C:V (0..127 each)",
                 "controller C to V: 1 LFO depth, 7 level, 120/123 notes off, 121 reset",
                 [](const V& v, Bytes& b) { return Message(b, 0xB0, v.first, v.second); }},
+    SettingInfo{"midi.channel", ValueKind::MidiChannel, kNone, nullptr, "omni|N (1..16)",
+                "the channel the rules hear (omni: all, the default); note items are on 1", nullptr,
+                [](CNoteRules& r, const V& v) { r.SetChannel(v.first); }},
+    SettingInfo{"midi.bend-range", ValueKind::BendRange, kNone, nullptr, "N (0..24)",
+                "semitones a full bend moves each way (2 by default); a bent note follows at once", nullptr,
+                [](CNoteRules& r, const V& v) { r.SetBendRange(v.first); }},
 };
 
 std::string Accepted(const SettingInfo& setting) {
@@ -105,6 +112,10 @@ std::string Accepted(const SettingInfo& setting) {
       return "A:B, two integers from 0 to 127";
     case ValueKind::Bend:
       return "an integer from 0 to 16383 (8192 is centred)";
+    case ValueKind::MidiChannel:
+      return "omni or an integer from 1 to 16";
+    case ValueKind::BendRange:
+      return "an integer from 0 to 24";
     case ValueKind::Named: {
       std::string words;
       for (const NamedCode& n : setting.names) words += std::string(n.name) + ", ";
@@ -159,6 +170,14 @@ NumberStatus ParseValue(const SettingInfo& setting, const std::string& text, Set
     }
     case ValueKind::Bend:
       return ParseIntegerValue(text, 0, kBendMax, value.first);
+    case ValueKind::MidiChannel:
+      if (text == "omni") {
+        value.first = CNoteRules::kOmni;
+        return NumberStatus::Ok;
+      }
+      return ParseIntegerValue(text, 1, CNoteRules::kLastChannel, value.first);
+    case ValueKind::BendRange:
+      return ParseIntegerValue(text, 0, CNoteRules::kMaxBendRange, value.first);
     case ValueKind::Named:
       for (const NamedCode& n : setting.names) {
         if (text == n.name) {

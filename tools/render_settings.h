@@ -7,10 +7,23 @@
 #include "engine/waveform_codes.h"
 
 class CSynthEngine;
+class CNoteRules;
 
 // MidiByte, MidiPair and Bend are the note items' values: MIDI data, 0..127 each
 // (a pair written A:B), and a 14-bit bend 0..16383.
-enum class ValueKind { Decimal, Integer, SampleRate, Note, Named, MidiByte, MidiPair, Bend };
+// MidiChannel (omni or 1..16) and BendRange (0..24) are the note rules' own settings.
+enum class ValueKind {
+  Decimal,
+  Integer,
+  SampleRate,
+  Note,
+  Named,
+  MidiByte,
+  MidiPair,
+  Bend,
+  MidiChannel,
+  BendRange
+};
 
 struct SettingValue {
   float decimal = 0.0f;
@@ -26,11 +39,13 @@ struct SettingInfo {
   std::span<const NamedCode> names;  // the words a Named value accepts
   // A setting is one engine call; a note item instead writes the MIDI message that
   // the note rules are given (its length returned), as the standalone and the plugin
-  // give them what arrives. Exactly one of the two is set.
+  // give them what arrives; a rules setting sets what the note rules hear. Exactly
+  // one of the three is set.
   void (*apply)(CSynthEngine& engine, const SettingValue& value);
   const char* valueHelp;   // the value's form, for --help; a Named value's comes from its words
   const char* engineHelp;  // what the engine does with it, for --help
   int (*message)(const SettingValue& value, unsigned char (&bytes)[kMaxMidiMessage]) = nullptr;
+  void (*rules)(CNoteRules& rules, const SettingValue& value) = nullptr;
 };
 
 // Decimal values beyond this magnitude are refused, so that every sample the

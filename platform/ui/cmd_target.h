@@ -39,6 +39,7 @@ struct MessageMapEntry {
   UINT code;     // WM_COMMAND only: the notification code (BN_CLICKED)
   UINT id;       // WM_COMMAND only: the sender's or command's id
   LRESULT (*invoke)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);  // nullptr ends a table
+  UINT lastId = 0;  // ON_COMMAND_RANGE: the entry takes the ids id..lastId
 };
 
 struct MessageMap {
@@ -80,6 +81,11 @@ LRESULT Timer(CCmdTarget* target, WPARAM wParam, LPARAM) {
 template <class T, auto Handler>
 LRESULT Scroll(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
   (static_cast<T*>(target)->*Handler)(ScrollCode(wParam), ScrollPos(wParam), WindowFromParam(lParam));
+  return 0;
+}
+template <class T, auto Handler>
+LRESULT CommandOfRange(CCmdTarget* target, WPARAM wParam, LPARAM) {
+  (static_cast<T*>(target)->*Handler)(LOWORD(wParam));
   return 0;
 }
 template <class T, auto Handler>
@@ -139,6 +145,12 @@ LRESULT ReturnsHandle(CCmdTarget* target, WPARAM, LPARAM) {
 #define ON_BN_CLICKED(id, memberFunction)                        \
   MessageMapEntry{WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), \
                   &message_map_detail::Plain<ThisClass, memberFunction>},
+// The commands firstId..lastId (menu items made at run time), to one handler
+// taking the id: void OnPreset(UINT id).
+#define ON_COMMAND_RANGE(firstId, lastId, memberFunction)                         \
+  MessageMapEntry{WM_COMMAND, 0, static_cast<UINT>(firstId),                      \
+                  &message_map_detail::CommandOfRange<ThisClass, memberFunction>, \
+                  static_cast<UINT>(lastId)},
 #define ON_COMMAND(id, memberFunction)                  \
   MessageMapEntry{WM_COMMAND, 0, static_cast<UINT>(id), \
                   &message_map_detail::Plain<ThisClass, memberFunction>},

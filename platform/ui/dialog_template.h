@@ -35,6 +35,8 @@ struct DialogTemplate {
   DWORD exStyle;
   const DialogItemTemplate* items;
   int itemCount;
+  // The menu resource shown as a menu bar above the items (see menu.h); 0 for none.
+  UINT menu = 0;
 };
 
 // Makes the template (which must outlive every dialog built on it) available under

@@ -22,6 +22,8 @@ using HICON = const IconResource*;
 using HCURSOR = HICON;
 struct PaintDevice;  // what a paint handler draws on (see wnd.h)
 using HDC = PaintDevice*;
+class NativeMenu;  // the layer's menu bar or menu behind a CMenu (see menu.h)
+using HMENU = NativeMenu*;
 
 struct POINT {
   int x;
@@ -126,9 +128,11 @@ constexpr UINT TB_TOP = 6;
 constexpr UINT TB_BOTTOM = 7;
 constexpr UINT TB_ENDTRACK = 8;
 
-// Dialog ending codes.
+// Dialog ending codes, and a question's answers.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 // Window styles (high bits).
 constexpr DWORD WS_CHILD = 1u << 31;

@@ -8,6 +8,8 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/win_defs.h"
 
+class CMenu;
+
 struct PAINTSTRUCT {
   HDC hdc;
   RECT rcPaint;
@@ -41,6 +43,9 @@ class CWnd : public CCmdTarget {
   void SetWindowText(const char* text);
   int GetWindowText(char* buffer, int bufferSize) const;  // the text as set, "\r\n" and "&&" included
   int GetWindowTextLength() const;
+
+  // A dialog's menu bar (see menu.h); nullptr for a window without one.
+  CMenu* GetMenu() const;
 
   // What assistive technology calls the window; without it, its caption.
   void SetAccessibleName(const char* name);

@@ -1,5 +1,5 @@
 // The program's audio options: each value the options take, the ones they refuse,
-// the command line's --block-frames, and the settings file against the environment.
+// and the settings file against the environment and the command line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +38,10 @@ TEST(AudioOptions, ValuesTakenAndRefused) {
       {"block_frames", "12a", false},
       {"block_frames", "", false},
       {"block_frames", "999999", false},
+      {"jack_stream", "direct", true},
+      {"jack_stream", "lineout", true},
+      {"jack_stream", "Direct", false},
+      {"jack_stream", "", false},
       {"volume", "1", false},
   };
   for (const Case& c : kCases) {
@@ -52,6 +56,8 @@ TEST(AudioOptions, ValuesTakenAndRefused) {
   ASSERT_TRUE(ApplyAudioOption(&options, "backend", "portaudio", &error));
   ASSERT_TRUE(ApplyAudioOption(&options, "connect_outputs", "no", &error));
   ASSERT_TRUE(ApplyAudioOption(&options, "block_frames", "256", &error));
+  ASSERT_TRUE(ApplyAudioOption(&options, "jack_stream", "lineout", &error));
+  EXPECT_EQ(options.jackStream, JackStream::kLineout);
   EXPECT_EQ(options.backend, WaveBackendChoice::kPortAudio);
   EXPECT_FALSE(options.connectOutputs);
   EXPECT_EQ(options.blockFrames, 256);
@@ -65,42 +71,7 @@ TEST(AudioOptions, DefaultsAreTheFixedDesign) {
   EXPECT_EQ(options.backend, WaveBackendChoice::kAuto);
   EXPECT_TRUE(options.connectOutputs);
   EXPECT_EQ(options.blockFrames, 2048);
-}
-
-TEST(AudioOptions, CommandLineBlockFramesIsTakenOut) {
-  struct Case {
-    std::vector<std::string> arguments;
-    bool taken;
-    int blockFrames;
-    std::vector<std::string> left;
-  };
-  const Case kCases[] = {
-      {{"tinkertone"}, true, 0, {"tinkertone"}},
-      {{"tinkertone", "--block-frames", "128"}, true, 128, {"tinkertone"}},
-      {{"tinkertone", "-platform", "xcb", "--block-frames=512"},
-       true,
-       512,
-       {"tinkertone", "-platform", "xcb"}},
-      {{"tinkertone", "--block-frames"}, false, 0, {}},
-      {{"tinkertone", "--block-frames", "96"}, false, 0, {}},
-      {{"tinkertone", "--block-framesx"}, true, 0, {"tinkertone", "--block-framesx"}},
-  };
-  for (const Case& c : kCases) {
-    std::vector<std::string> storage = c.arguments;
-    std::vector<char*> argv;
-    for (std::string& a : storage) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(storage.size());
-    int blockFrames = -1;
-    std::string error;
-    SCOPED_TRACE(c.arguments.back());
-    ASSERT_EQ(TakeCommandLineOptions(&argc, argv.data(), &blockFrames, &error), c.taken) << error;
-    if (!c.taken) continue;
-    EXPECT_EQ(blockFrames, c.blockFrames);
-    ASSERT_EQ(argc, static_cast<int>(c.left.size()));
-    for (int i = 0; i < argc; ++i) EXPECT_EQ(argv[i], c.left[i]);
-    EXPECT_EQ(argv[argc], nullptr);
-  }
+  EXPECT_EQ(options.jackStream, JackStream::kDirect);
 }
 
 // The settings file, then the environment, then the command line.
@@ -108,31 +79,42 @@ TEST(AudioOptions, LaterSourcesWin) {
   char pattern[] = "/tmp/audio_options_XXXXXX";
   const std::string home = mkdtemp(pattern);
   std::filesystem::create_directories(home + "/Org");
-  std::ofstream(home + "/Org/App.conf") << "[Audio]\nbackend=jack\nconnect_outputs=false\nblock_frames=512\n";
+  std::ofstream(home + "/Org/App.conf")
+      << "[Audio]\nbackend=jack\nconnect_outputs=false\nblock_frames=512\njack_stream=lineout\n";
   setenv("XDG_CONFIG_HOME", home.c_str(), 1);
   unsetenv("TINKERTONE_BACKEND");
   unsetenv("TINKERTONE_CONNECT_OUTPUTS");
   unsetenv("TINKERTONE_BLOCK_FRAMES");
+  unsetenv("TINKERTONE_JACK_STREAM");
+  const std::vector<std::pair<std::string, std::string>> none;
 
-  CAudioOptions fromFile = ReadAudioOptions("Org", "App", 0);
+  CAudioOptions fromFile = ReadAudioOptions("Org", "App", none);
   EXPECT_EQ(fromFile.backend, WaveBackendChoice::kJack);
   EXPECT_FALSE(fromFile.connectOutputs);
   EXPECT_EQ(fromFile.blockFrames, 512);
+  EXPECT_EQ(fromFile.jackStream, JackStream::kLineout);
 
   setenv("TINKERTONE_BACKEND", "portaudio", 1);
   setenv("TINKERTONE_BLOCK_FRAMES", "256", 1);
   setenv("TINKERTONE_CONNECT_OUTPUTS", "nonsense", 1);  // refused: the file's value stays
-  CAudioOptions fromEnvironment = ReadAudioOptions("Org", "App", 0);
+  setenv("TINKERTONE_JACK_STREAM", "direct", 1);
+  CAudioOptions fromEnvironment = ReadAudioOptions("Org", "App", none);
   EXPECT_EQ(fromEnvironment.backend, WaveBackendChoice::kPortAudio);
   EXPECT_FALSE(fromEnvironment.connectOutputs);
   EXPECT_EQ(fromEnvironment.blockFrames, 256);
+  EXPECT_EQ(fromEnvironment.jackStream, JackStream::kDirect);
 
-  EXPECT_EQ(ReadAudioOptions("Org", "App", 128).blockFrames, 128);
-  EXPECT_EQ(ReadAudioOptions("Nobody", "App", 0).backend, WaveBackendChoice::kPortAudio);
+  const CAudioOptions fromCommandLine =
+      ReadAudioOptions("Org", "App", {{"block_frames", "128"}, {"jack_stream", "lineout"}});
+  EXPECT_EQ(fromCommandLine.blockFrames, 128);
+  EXPECT_EQ(fromCommandLine.jackStream, JackStream::kLineout);
+  EXPECT_EQ(fromCommandLine.backend, WaveBackendChoice::kPortAudio);
+  EXPECT_EQ(ReadAudioOptions("Nobody", "App", none).backend, WaveBackendChoice::kPortAudio);
 
   unsetenv("TINKERTONE_BACKEND");
   unsetenv("TINKERTONE_CONNECT_OUTPUTS");
   unsetenv("TINKERTONE_BLOCK_FRAMES");
+  unsetenv("TINKERTONE_JACK_STREAM");
   unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(home);
 }

@@ -1,5 +1,5 @@
 # The desktop's own validators, read by the rules each one needs, and the check that
-# tinkertone-render(1) lists what `tinkertone-render --help` lists. Sourced by the
+# a program's manual page lists what its --help lists. Sourced by the
 # install tests; each function prints why it fails and returns non-zero.
 
 # desktop-file-validate exits 0 on hints: any output at all is a finding.
@@ -58,15 +58,16 @@ page_exit_statuses() {
 }
 
 # The page (roff source) lists exactly the options, items and settings that --help
-# lists, and every exit status that --help names.
-check_render_page_matches_help() {
-  local page=$1 help=$2 missing extra
+# lists, and every exit status that --help names. --help must list at least FEWEST
+# terms, so that the wrong program's help (or none) cannot pass.
+check_page_matches_help() {
+  local page=$1 help=$2 fewest=$3 missing extra
   missing=$(comm -23 <(help_terms <"$help" | sort -u) <(page_terms <"$page" | sort -u))
   extra=$(comm -13 <(help_terms <"$help" | sort -u) <(page_terms <"$page" | sort -u))
   local statuses
   statuses=$(comm -23 <(exit_statuses <"$help" | sort -u) <(page_exit_statuses <"$page" | sort -u))
-  if [[ $(help_terms <"$help" | wc -l) -lt 10 ]]; then
-    echo "--help lists fewer than ten options and settings; is it the renderer's help?"
+  if [[ $(help_terms <"$help" | wc -l) -lt $fewest ]]; then
+    echo "--help lists fewer than $fewest options and settings; is it the program's help?"
     return 1
   fi
   [[ -z "$missing$extra$statuses" ]] && return 0

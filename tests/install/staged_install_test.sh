@@ -123,11 +123,24 @@ render="$root/bin/tinkertone-render"
 # tinkertone-render(1) in step with --help; a page missing a setting must not pass.
 "$render" --help >"$work/help.txt"
 zcat "$share/man/man1/tinkertone-render.1.gz" >"$work/tinkertone-render.1"
-check_render_page_matches_help "$work/tinkertone-render.1" "$work/help.txt" ||
+check_page_matches_help "$work/tinkertone-render.1" "$work/help.txt" 10 ||
   fail "tinkertone-render(1) is not in step with --help"
 grep -v '^\.B volume$' "$work/tinkertone-render.1" >"$work/no-volume.1"
-check_render_page_matches_help "$work/no-volume.1" "$work/help.txt" >/dev/null &&
+check_page_matches_help "$work/no-volume.1" "$work/help.txt" 10 >/dev/null &&
   fail "the page check passed a page without the volume setting"
+
+# tinkertone(1) in step with `tinkertone --help`, which answers without a display;
+# a page missing --headless must not pass.
+program="$root/bin/tinkertone"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help >"$work/program-help.txt" ||
+  fail "the staged tinkertone --help failed without a display"
+[[ "$(env -u DISPLAY "$program" --version)" == "tinkertone $version" ]] ||
+  fail "the staged tinkertone --version says '$(env -u DISPLAY "$program" --version)', not tinkertone $version"
+zcat "$share/man/man1/tinkertone.1.gz" >"$work/tinkertone.1"
+check_page_matches_help "$work/tinkertone.1" "$work/program-help.txt" 5 || fail "tinkertone(1) is not in step with --help"
+grep -v '^\.B \\-\\-headless$' "$work/tinkertone.1" >"$work/no-headless.1"
+check_page_matches_help "$work/no-headless.1" "$work/program-help.txt" 5 >/dev/null &&
+  fail "the page check passed a page without --headless"
 
 # The LV2 bundle where hosts look, passing the LV2 validators (which must fail on
 # broken copies of its description) and shown by lv2info as the instrument.

@@ -53,8 +53,9 @@ Message On(int note, int velocity, int channel = 0) {
 Message Off(int note, int channel = 0) {
   return {static_cast<unsigned char>(0x80 | channel), static_cast<unsigned char>(note), 0x40};
 }
-Message Bend(int value) {
-  return {0xE0, static_cast<unsigned char>(value & 0x7F), static_cast<unsigned char>(value >> 7)};
+Message Bend(int value, int channel = 0) {
+  return {static_cast<unsigned char>(0xE0 | channel), static_cast<unsigned char>(value & 0x7F),
+          static_cast<unsigned char>(value >> 7)};
 }
 Message Cc(int controller, int value, int channel = 0) {
   return {static_cast<unsigned char>(0xB0 | channel), static_cast<unsigned char>(controller),
@@ -69,6 +70,8 @@ struct RuleCase {
   std::vector<Message> messages;
   std::function<void(CSynthEngine&)> calls;  // what the messages must amount to
   int frequency;                             // the pitch they give, worked out by hand
+  int channel = CNoteRules::kOmni;           // the settings the rules start with
+  int bendRange = CNoteRules::kDefaultBendRange;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
@@ -81,6 +84,8 @@ TEST_P(NoteRulesTable, MessagesAmountToTheirEngineCalls) {
   Prepare(actual);
   Prepare(expected);
   CNoteRules rules(actual);
+  rules.SetChannel(c.channel);
+  rules.SetBendRange(c.bendRange);
   for (const Message& m : c.messages) rules.OnMessage(m.data(), static_cast<int>(m.size()));
   c.calls(expected);
   EXPECT_EQ(actual.GetFrequency(), c.frequency);
@@ -228,6 +233,67 @@ const RuleCase kRuleCases[] = {
      {Bend(16383), Cc(7, 20), On(60, 100), Message{0xFF}, Off(60), On(62, 100)},
      [](CSynthEngine& e) { e.NoteOn(62, 100); },
      293},
+    {"ChannelTenHearsOnlyChannelTen",
+     {On(60, 100, 9), On(64, 100, 0), On(67, 100, 10)},
+     [](CSynthEngine& e) { e.NoteOn(60, 100); },
+     261,
+     10},
+    {"ChannelSixteenIsTheLast", {On(72, 127, 15)}, [](CSynthEngine& e) { e.NoteOn(72, 127); }, 523, 16},
+    {"OtherChannelsNeitherEndNorBendNorScale",
+     {On(60, 100, 0), Off(60, 1), Bend(0, 2), Cc(7, 10, 3), Cc(123, 0, 4), Cc(1, 90, 15)},
+     [](CSynthEngine& e) { e.NoteOn(60, 100); },
+     261,
+     1},
+    {"TheChosenChannelBendsAndEnds",
+     {On(60, 100, 4), Bend(16383, 4), Off(60, 4)},
+     [](CSynthEngine& e) {
+       e.NoteOn(60, 100);
+       e.SetFrequency(293);
+       e.NoteOff();
+     },
+     293,
+     5},
+    {"SystemResetHasNoChannel",
+     {Bend(16383, 4), On(60, 100, 4), Message{0xFF}, On(62, 100, 4)},
+     [](CSynthEngine& e) { e.NoteOn(62, 100); },
+     293,
+     5},
+    {"BendRangeZeroKeepsTheNotesPitch",
+     {On(69, 100), Bend(16383)},
+     [](CSynthEngine& e) { e.NoteOn(69, 100); },
+     440,
+     CNoteRules::kOmni,
+     0},
+    {"BendRangeZeroKeepsANoteBelowTheFloor",
+     {On(0, 100), Bend(0), On(1, 90), Off(1)},
+     [](CSynthEngine& e) { e.NoteOn(0, 100); },
+     8,
+     CNoteRules::kOmni,
+     0},
+    {"BendRangeTwentyFourUpIsAlmostTwoOctaves",
+     {On(69, 100), Bend(16383)},
+     [](CSynthEngine& e) {
+       e.NoteOn(69, 100);
+       e.SetFrequency(1759);
+     },
+     1759,
+     CNoteRules::kOmni,
+     24},
+    {"BendRangeTwentyFourDownIsTwoOctaves",
+     {On(69, 100), Bend(0)},
+     [](CSynthEngine& e) {
+       e.NoteOn(69, 100);
+       e.SetFrequency(110);
+     },
+     110,
+     CNoteRules::kOmni,
+     24},
+    {"BendRangeTwelveHalfWayIsSixSemitones",
+     {Bend(12288), On(69, 100)},
+     [](CSynthEngine& e) { e.NoteOn(75, 100); },
+     622,
+     CNoteRules::kOmni,
+     12},
     {"OtherControllersAreIgnored",
      {On(60, 100), Cc(64, 127), Cc(10, 0), Message{0xC0, 5}, Message{0xD0, 90}, Message{0xA0, 60, 10}},
      [](CSynthEngine& e) { e.NoteOn(60, 100); },
@@ -303,6 +369,45 @@ TEST(NoteRulesState, ResetsRestoreBendAndLevel) {
   rules.Reset();
   EXPECT_EQ(rules.Bend(), CNoteRules::kBendCentre);
   EXPECT_EQ(Bits(rules.MasterLevel()), Bits(1.0f));
+}
+
+// The settings as a host may change them while notes sound: a new bend range moves
+// a bent note at once, and a new channel ends the held notes, whose note offs it
+// would no longer hear. Out-of-range settings are clamped.
+TEST(NoteRulesSettings, ChangedWhileNotesSound) {
+  CSynthEngine actual, expected;
+  Prepare(actual);
+  Prepare(expected);
+  CNoteRules rules(actual);
+  const std::vector<Message> bent = {On(69, 100), Bend(16383)};
+  for (const Message& m : bent) rules.OnMessage(m.data(), 3);
+  rules.SetBendRange(12);
+  expected.NoteOn(69, 100);
+  expected.SetFrequency(879);
+  ExpectSameSound(actual, expected);
+  rules.SetBendRange(0);
+  expected.NoteOn(69, 100);
+  ExpectSameSound(actual, expected);
+
+  rules.SetChannel(2);
+  expected.NoteOff();
+  EXPECT_EQ(rules.HeldCount(), 0);
+  ExpectSameSound(actual, expected);
+  const std::vector<Message> later = {Off(69, 0), On(64, 50, 0), On(62, 70, 1)};
+  for (const Message& m : later) rules.OnMessage(m.data(), 3);
+  expected.NoteOn(62, 70);
+  ExpectSameSound(actual, expected);
+
+  const struct { int given, channel; } kChannels[] = {{0, 0}, {1, 1}, {16, 16}, {17, 0}, {-1, 0}};
+  for (const auto& c : kChannels) {
+    rules.SetChannel(c.given);
+    EXPECT_EQ(rules.Channel(), c.channel) << c.given;
+  }
+  const struct { int given, range; } kRanges[] = {{0, 0}, {2, 2}, {24, 24}, {25, 24}, {-3, 0}};
+  for (const auto& c : kRanges) {
+    rules.SetBendRange(c.given);
+    EXPECT_EQ(rules.BendRange(), c.range) << c.given;
+  }
 }
 
 // What the panel is told to follow, message by message.

@@ -102,9 +102,14 @@ TEST_F(AccessibilityTest, TheTreeListsEveryVisibleControlWithItsNameAndRole) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->role(), QAccessible::Dialog);
     EXPECT_EQ(tree->text(QAccessible::Name).toStdString(), "Tinkertone");
+    // The controls lie in the template area, the dialog's last part (below the menu bar).
+    ASSERT_GE(tree->childCount(), 1);
+    QAccessibleInterface* area = tree->child(tree->childCount() - 1);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->object(), TemplateAreaForTest(panel));
     std::vector<Control> found;
-    for (int i = 0; i < tree->childCount(); ++i) {
-      QAccessibleInterface* child = tree->child(i);
+    for (int i = 0; i < area->childCount(); ++i) {
+      QAccessibleInterface* child = area->child(i);
       ASSERT_NE(child, nullptr);
       if (child->state().invisible || !IsControl(child->role())) continue;
       found.push_back(

@@ -3,6 +3,9 @@
 
   jack_sound.py WAV pitch CHANNEL T0 T1     -> Hz: the median over 50 ms pieces of
                                                interpolated rising zero crossings
+  jack_sound.py WAV edges CHANNEL T0 T1     -> Hz of a pulse wave: its rising edges
+                                               through the top quarter of its swing,
+                                               back below the bottom quarter between
   jack_sound.py WAV rms CHANNEL T0 T1       -> root mean square, full scale 1
   jack_sound.py WAV onsets [MIN_GAP]        -> times (s) where sound starts after silence
   jack_sound.py WAV peak T0 T1              -> largest magnitude on either channel
@@ -52,6 +55,25 @@ def median_pitch(rate, samples):
     return found[len(found) // 2]
 
 
+def edges(rate, samples):
+    """A narrow pulse's ringing crosses its mean several times a period; its swing
+    from bottom to top happens once."""
+    if not samples or max(samples) - min(samples) < 1e-3:
+        return 0.0
+    low, high = min(samples), max(samples)
+    up, down = low + 0.75 * (high - low), low + 0.25 * (high - low)
+    above, rises = samples[0] >= up, []
+    for i, x in enumerate(samples):
+        if not above and x >= up:
+            above = True
+            rises.append(i)
+        elif above and x <= down:
+            above = False
+    if len(rises) < 3:
+        return 0.0
+    return (len(rises) - 1) * rate / (rises[-1] - rises[0])
+
+
 def rms(samples):
     mean = sum(samples) / len(samples)
     return (sum((x - mean) ** 2 for x in samples) / len(samples)) ** 0.5
@@ -74,9 +96,14 @@ def onsets(rate, channels, min_gap):
 def main(argv):
     rate, channels = load(argv[1])
     what = argv[2]
-    if what in ("pitch", "rms"):
+    if what in ("pitch", "edges", "rms"):
         samples = span(rate, channels[int(argv[3]) - 1], float(argv[4]), float(argv[5]))
-        print("%.3f" % median_pitch(rate, samples) if what == "pitch" else "%.5f" % rms(samples))
+        if what == "pitch":
+            print("%.3f" % median_pitch(rate, samples))
+        elif what == "edges":
+            print("%.3f" % edges(rate, samples))
+        else:
+            print("%.5f" % rms(samples))
     elif what == "onsets":
         print(" ".join("%.4f" % t for t in onsets(rate, channels, float(argv[3]) if len(argv) > 3 else 0.05)))
     elif what == "peak":

@@ -155,6 +155,25 @@ INSTANTIATE_TEST_SUITE_P(
                      r.Engine().NoteOff();
                      r.Blocks(1);
                    }},
+        // What the rules hear: a wider bend, a channel that note items on channel 1 do not
+        // reach (choosing it ends the held note), omni again, and a bend range of 0.
+        OutputCase{"MidiChannelAndBendRange",
+                   "midi.bend-range=12 note-on=57:100 bend=16383 --blocks 1 midi.channel=2 --blocks 1 "
+                   "note-on=60:100 --blocks 1 midi.channel=omni note-on=62:80 --blocks 1 midi.bend-range=0 "
+                   "--blocks 1",
+                   2048, true, 22050,
+                   [](ReferenceRender& r) {
+                     r.Engine().NoteOn(57, 100);
+                     r.Engine().SetFrequency(439);  // 12 x 8191/8192 semitones above 220 Hz
+                     r.Blocks(1);
+                     r.Engine().NoteOff();
+                     r.Blocks(2);
+                     r.Engine().NoteOn(62, 80);
+                     r.Engine().SetFrequency(587);
+                     r.Blocks(1);
+                     r.Engine().SetFrequency(293);  // the note's own pitch
+                     r.Blocks(1);
+                   }},
         OutputCase{"OtherBlockLengthAndRate",
                    "--frames 1000 sample-rate=48000 --seconds 0.05 frequency=880 --blocks 1", 1000, true,
                    48000,

@@ -20,10 +20,17 @@ TEST(Accessibility, TheDialogListsItsItemsInTemplateOrderWithTheirNames) {
   TestDialog dialog;
   dialog.RunWith([](TestDialog& d) {
     d.GetDlgItem(kVertical)->SetAccessibleName("Depth");
-    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(WidgetForTest(d));
+    QAccessibleInterface* dialogTree = QAccessible::queryAccessibleInterface(WidgetForTest(d));
+    ASSERT_NE(dialogTree, nullptr);
+    EXPECT_EQ(dialogTree->role(), QAccessible::Dialog);
+    EXPECT_EQ(Name(dialogTree), "Layer test");
+    // Without a menu the dialog holds its template area alone, and that the items.
+    ASSERT_EQ(dialogTree->childCount(), 1);
+    QAccessibleInterface* tree = dialogTree->child(0);
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->role(), QAccessible::Dialog);
-    EXPECT_EQ(Name(tree), "Layer test");
+    EXPECT_EQ(tree->object(), TemplateAreaForTest(d));
+    EXPECT_EQ(tree->parent(), dialogTree);
+    EXPECT_EQ(dialogTree->indexOfChild(tree), 0);
     // The test template's first items, as the template lists them.
     const struct {
       int id;
@@ -100,7 +107,7 @@ TEST(Accessibility, ARadioReportedAsAnIndicatorIsOneThatIsOnWhileChecked) {
     light->SetCheck(BST_CHECKED);
     EXPECT_TRUE(indicator->state().checked);
     // The dialog's tree hands out the same interface.
-    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(WidgetForTest(d));
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(TemplateAreaForTest(d));
     EXPECT_GE(tree->indexOfChild(indicator), 0);
     d.EndDialog(IDOK);
   });

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <cmath>
 #include <utility>
 
@@ -14,9 +15,43 @@
 
 namespace {
 
+// A dialog holds its menu bar, when it has one, and its template area; the area
+// holds the items in template order.
 class DialogAccessible : public QAccessibleWidget {
  public:
   explicit DialogAccessible(DialogWidget* dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+
+  int childCount() const override { return static_cast<int>(Parts().size()); }
+
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<QWidget*> parts = Parts();
+    if (index < 0 || index >= static_cast<int>(parts.size())) return nullptr;
+    return QAccessible::queryAccessibleInterface(parts[static_cast<size_t>(index)]);
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    const std::vector<QWidget*> parts = Parts();
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i] == child->object()) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+ private:
+  std::vector<QWidget*> Parts() const {
+    auto* dialog = static_cast<DialogWidget*>(widget());
+    std::vector<QWidget*> parts;
+    if (dialog->MenuBar() != nullptr) parts.push_back(dialog->MenuBar());
+    parts.push_back(dialog->TemplateArea());
+    return parts;
+  }
+};
+
+class TemplateAreaAccessible : public QAccessibleWidget {
+ public:
+  TemplateAreaAccessible(QWidget* area, DialogWidget* dialog)
+      : QAccessibleWidget(area, QAccessible::Client), m_dialog(dialog) {}
 
   int childCount() const override { return static_cast<int>(Items().size()); }
 
@@ -34,7 +69,8 @@ class DialogAccessible : public QAccessibleWidget {
   }
 
  private:
-  const std::vector<NativeWindow*>& Items() const { return static_cast<DialogWidget*>(widget())->Items(); }
+  const std::vector<NativeWindow*>& Items() const { return m_dialog->Items(); }
+  DialogWidget* m_dialog;
 };
 
 class TrackbarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -126,6 +162,11 @@ class RadioAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* InterfaceFor(const QString&, QObject* object) {
   if (auto* dialog = dynamic_cast<DialogWidget*>(object)) return new DialogAccessible(dialog);
+  if (auto* widget = qobject_cast<QWidget*>(object)) {
+    auto* dialog = dynamic_cast<DialogWidget*>(widget->parentWidget());
+    if (dialog != nullptr && dialog->TemplateArea() == widget)
+      return new TemplateAreaAccessible(widget, dialog);
+  }
   if (auto* trackbar = dynamic_cast<TrackbarWidget*>(object)) return new TrackbarAccessible(trackbar);
   if (auto* radio = dynamic_cast<RadioButtonWidget*>(object)) return new RadioAccessible(radio);
   return nullptr;

@@ -13,7 +13,11 @@ bool CCmdTarget::DispatchMapped(UINT message, WPARAM wParam, LPARAM lParam, LRES
        map = map->base != nullptr ? map->base() : nullptr) {
     for (const MessageMapEntry* entry = map->entries; entry->invoke != nullptr; ++entry) {
       if (entry->message != message) continue;
-      if (message == WM_COMMAND && (entry->code != HIWORD(wParam) || entry->id != LOWORD(wParam))) continue;
+      if (message == WM_COMMAND) {
+        const UINT id = LOWORD(wParam);
+        const UINT last = entry->lastId > entry->id ? entry->lastId : entry->id;
+        if (entry->code != HIWORD(wParam) || id < entry->id || id > last) continue;
+      }
       const LRESULT value = entry->invoke(this, wParam, lParam);
       if (result != nullptr) *result = value;
       return true;

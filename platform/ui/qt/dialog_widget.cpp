@@ -4,11 +4,15 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include "platform/ui/qt/accessibility.h"
 #include "platform/ui/qt/button_widgets.h"
 #include "platform/ui/qt/icon_resource.h"
+#include "platform/ui/qt/native_menu.h"
 #include "platform/ui/qt/paint_device.h"
 #include "platform/ui/qt/static_widgets.h"
 #include "platform/ui/qt/trackbar_widget.h"
@@ -24,7 +28,15 @@ DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   const QRect frame =
       DialogUnitsToPixels(m_units, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
-  setFixedSize(frame.size());
+  // The template's size is the area's; a menu bar adds its own height above it.
+  m_area = new QWidget(this);
+  m_area->setFixedSize(frame.size());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  if (dialogTemplate.menu != 0) AddMenu(dialogTemplate.menu);
+  layout->addWidget(m_area);
   move(frame.topLeft());
   DefaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dialogTemplate.caption));
 
@@ -40,10 +52,76 @@ DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent
 
 DialogWidget::~DialogWidget() {
   QApplication::instance()->removeEventFilter(this);
+  m_menuKeys.reset();
+  m_menu.reset();
   // Items first, while this dialog is still whole.
   for (NativeWindow* item : m_items) delete item->Widget();
   m_items.clear();
   m_radios.clear();
+}
+
+// F10, and Alt pressed and released with nothing between, open the menu. The
+// application's filter sees a key before any widget of this dialog can take it.
+class MenuKeys : public QObject {
+ public:
+  explicit MenuKeys(DialogWidget& dialog) : m_dialog(dialog) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~MenuKeys() override { QApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) m_altAlone = false;
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != &m_dialog) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (type == QEvent::KeyPress) {
+      if (key->key() == Qt::Key_Alt && (modifiers & ~Qt::AltModifier) == Qt::NoModifier) {
+        m_altAlone = true;
+        return false;
+      }
+      m_altAlone = false;
+      if (key->key() == Qt::Key_F10 && modifiers == Qt::NoModifier) {
+        m_dialog.OpenFirstMenu();
+        return true;
+      }
+      return false;
+    }
+    if (key->key() == Qt::Key_Alt && m_altAlone && !key->isAutoRepeat()) {
+      m_altAlone = false;
+      m_dialog.OpenFirstMenu();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  DialogWidget& m_dialog;
+  bool m_altAlone = false;
+};
+
+void DialogWidget::AddMenu(UINT resourceId) {
+  const MenuTemplate* menuTemplate = FindMenuResource(resourceId);
+  if (menuTemplate == nullptr) return;
+  m_menuBar = new QMenuBar(this);
+  // Inside the window on every desktop: a global menu bar would take it away.
+  m_menuBar->setNativeMenuBar(false);
+  m_menu = std::make_unique<NativeMenu>(m_menuBar,
+                                        [this](UINT id) { Send(WM_COMMAND, MakeCommandParam(id, 0), 0); });
+  for (int i = 0; i < menuTemplate->itemCount; ++i) m_menu->Append(menuTemplate->items[i]);
+  static_cast<QVBoxLayout*>(layout())->setMenuBar(m_menuBar);
+  m_menuKeys = std::make_unique<MenuKeys>(*this);
+}
+
+void DialogWidget::OpenFirstMenu() {
+  if (m_menuBar == nullptr) return;
+  QAction* first = FirstChoosableAction(*m_menuBar);
+  if (first == nullptr) return;
+  m_menuBar->setActiveAction(first);
+  if (QMenu* menu = first->menu()) menu->setActiveAction(FirstChoosableAction(*menu));
 }
 
 void DialogWidget::AddItem(const DialogItemTemplate& item, int group) {
@@ -51,33 +129,33 @@ void DialogWidget::AddItem(const DialogItemTemplate& item, int group) {
   bool tabStopKind = true;  // can take the focus at all
   switch (item.windowClass) {
     case DialogItemClass::Trackbar:
-      window = new TrackbarWidget(this, this, item.id, item.style, item.exStyle);
+      window = new TrackbarWidget(this, m_area, item.id, item.style, item.exStyle);
       break;
     case DialogItemClass::Button:
       switch (item.style & BS_TYPEMASK) {
         case BS_AUTORADIOBUTTON: {
-          auto* radio = new RadioButtonWidget(this, this, item.id, item.style, item.exStyle, group);
+          auto* radio = new RadioButtonWidget(this, m_area, item.id, item.style, item.exStyle, group);
           m_radios.push_back(radio);
           window = radio;
           break;
         }
         case BS_AUTOCHECKBOX:
-          window = new CheckBoxWidget(this, this, item.id, item.style, item.exStyle);
+          window = new CheckBoxWidget(this, m_area, item.id, item.style, item.exStyle);
           break;
         case BS_GROUPBOX:
-          window = new GroupBoxWidget(this, this, item.id, item.style, item.exStyle);
+          window = new GroupBoxWidget(this, m_area, item.id, item.style, item.exStyle);
           tabStopKind = false;
           break;
         default:
-          window = new PushButtonWidget(this, this, item.id, item.style, item.exStyle);
+          window = new PushButtonWidget(this, m_area, item.id, item.style, item.exStyle);
           break;
       }
       break;
     case DialogItemClass::Static:
       if ((item.style & SS_TYPEMASK) == SS_ETCHEDVERT) {
-        window = new EtchedLineWidget(this, this, item.id, item.style, item.exStyle);
+        window = new EtchedLineWidget(this, m_area, item.id, item.style, item.exStyle);
       } else {
-        window = new StaticTextWidget(this, this, item.id, item.style, item.exStyle);
+        window = new StaticTextWidget(this, m_area, item.id, item.style, item.exStyle);
       }
       tabStopKind = false;
       break;

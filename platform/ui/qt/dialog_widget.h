@@ -1,14 +1,20 @@
 #pragma once
 // The window behind a CDialog: a fixed-size QDialog with the template's items laid
-// out in dialog units. It turns Enter, Escape and the title bar's close button into
-// the dialog's commands and WM_CLOSE, and its painting into WM_PAINT.
+// out in dialog units on its template area, and the template's menu as a menu bar
+// above that area. It turns Enter, Escape and the title bar's close button into the
+// dialog's commands and WM_CLOSE, its menu's items into commands, and its painting
+// into WM_PAINT.
 #include <QDialog>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/qt/dialog_units.h"
 #include "platform/ui/qt/native_window.h"
 
+class MenuKeys;
+class NativeMenu;
+class QMenuBar;
 class RadioButtonWidget;
 
 class DialogWidget : public QDialog, public NativeWindow {
@@ -19,6 +25,15 @@ class DialogWidget : public QDialog, public NativeWindow {
   QWidget* Widget() override { return this; }
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   NativeWindow* FindItem(int id) override;
+  NativeMenu* Menu() override { return m_menu.get(); }
+  QWidget* ClientWidget() override { return m_area; }
+
+  // The widget the items lie on, below the menu bar: the client area.
+  QWidget* TemplateArea() const { return m_area; }
+  // nullptr when the template names no menu.
+  QMenuBar* MenuBar() const { return m_menuBar; }
+  // Opens the menu bar's first menu on its first item (F10, Alt).
+  void OpenFirstMenu();
 
   // Ends the modal run (or the run about to start) with result.
   void End(int result);
@@ -49,9 +64,14 @@ class DialogWidget : public QDialog, public NativeWindow {
 
  private:
   void AddItem(const DialogItemTemplate& item, int group);
+  void AddMenu(UINT resourceId);
   void SendCommand(int id);
 
   DialogBaseUnits m_units{};
+  QWidget* m_area = nullptr;
+  QMenuBar* m_menuBar = nullptr;
+  std::unique_ptr<NativeMenu> m_menu;
+  std::unique_ptr<MenuKeys> m_menuKeys;
   std::vector<NativeWindow*> m_items;  // template order; the widgets are Qt children
   std::vector<RadioButtonWidget*> m_radios;
   HICON m_icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG

@@ -137,7 +137,7 @@ bool NativeWindow::IsIconic() { return m_iconicForTest || Widget()->window()->is
 
 RECT NativeWindow::ClientRect() {
   if (m_iconicForTest) return RECT{0, 0, m_testClientWidth, m_testClientHeight};
-  const QSize size = Widget()->size();
+  const QSize size = ClientWidget()->size();
   return RECT{0, 0, size.width(), size.height()};
 }
 

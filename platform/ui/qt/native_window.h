@@ -10,6 +10,7 @@
 #include "platform/ui/win_defs.h"
 
 class CWnd;
+class NativeMenu;
 class QPaintEvent;
 class QTimer;
 class QWidget;
@@ -27,6 +28,10 @@ class NativeWindow {
   // The window's own handling of a message no map took.
   virtual LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual NativeWindow* FindItem(int id);
+  // A dialog's menu bar; nullptr for every other window.
+  virtual NativeMenu* Menu() { return nullptr; }
+  // What the client area is: the widget itself, or a dialog's template area.
+  virtual QWidget* ClientWidget() { return Widget(); }
 
   NativeWindow* Parent() const { return m_parent; }
   int Id() const { return m_id; }

@@ -2,10 +2,21 @@
 
 #include <QWidget>
 
+#include "platform/ui/qt/dialog_widget.h"
 #include "platform/ui/qt/native_window.h"
 
 QWidget* WidgetForTest(const CWnd& window) {
   return window.m_hWnd != nullptr ? window.m_hWnd->Widget() : nullptr;
+}
+
+QWidget* TemplateAreaForTest(const CWnd& dialog) {
+  auto* widget = dynamic_cast<DialogWidget*>(dialog.m_hWnd);
+  return widget != nullptr ? widget->TemplateArea() : nullptr;
+}
+
+QMenuBar* MenuBarForTest(const CWnd& dialog) {
+  auto* widget = dynamic_cast<DialogWidget*>(dialog.m_hWnd);
+  return widget != nullptr ? widget->MenuBar() : nullptr;
 }
 
 void SetIconicForTest(CWnd& window, bool iconic, int clientWidth, int clientHeight) {

@@ -9,10 +9,16 @@
 
 #include "platform/ui/wnd.h"
 
+class QMenuBar;
 class QWidget;
 
 // The widget behind an attached window, nullptr otherwise.
 QWidget* WidgetForTest(const CWnd& window);
+
+// A dialog's template area (its client area, holding the items) and its menu bar;
+// nullptr for other windows, and for a dialog without a menu.
+QWidget* TemplateAreaForTest(const CWnd& dialog);
+QMenuBar* MenuBarForTest(const CWnd& dialog);
 
 // While set, IsIconic reports TRUE and GetClientRect reports clientWidth x
 // clientHeight, as a minimised window's small client area would.

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "platform/ui/qt/native_menu.h"
 #include "platform/ui/qt/native_window.h"
 
 CWnd* message_map_detail::WindowFromParam(LPARAM lParam) {
@@ -18,6 +19,11 @@ int CWnd::GetDlgCtrlID() const { return m_hWnd != nullptr ? m_hWnd->Id() : 0; }
 
 CWnd* CWnd::GetDlgItem(int id) const {
   return m_hWnd != nullptr ? FromHandle(m_hWnd->FindItem(id)) : nullptr;
+}
+
+CMenu* CWnd::GetMenu() const {
+  NativeMenu* menu = m_hWnd != nullptr ? m_hWnd->Menu() : nullptr;
+  return menu != nullptr ? menu->Standing() : nullptr;
 }
 
 CWnd* CWnd::GetParent() const { return m_hWnd != nullptr ? FromHandle(m_hWnd->Parent()) : nullptr; }

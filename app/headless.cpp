@@ -1,0 +1,106 @@
+#include "app/headless.h"
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "app/quillet_app.h"
+#include "engine/panel_start_state.h"
+#include "engine/synth_engine.h"
+#include "output/render_thread.h"
+#include "platform/sync/sync.h"
+#include "platform/wave/jack/wave_jack.h"
+
+namespace {
+
+constexpr unsigned kStopWaitMs = 2000;
+// How often the waiting main thread looks whether the sound ended by itself.
+constexpr long kLookEveryNs = 200 * 1000 * 1000;
+
+// The render thread's owner in place of the panel: the stop flag, and the word that
+// the device was lost.
+class HeadlessTransport : public CRenderThreadOwner {
+ public:
+  int ReadStopRequested() override {
+    CLockGuard guard(m_lock);
+    return m_stopRequested;
+  }
+  void OnOutputLost() override {}
+
+  bool Start(int blockFrames) {
+    g_blockConfig.SetBlockLength(blockFrames);
+    m_thread = CThread::Create(RenderThreadProc, static_cast<CRenderThreadOwner*>(this));
+    return m_thread != nullptr;
+  }
+  // True once the sound has ended without being asked to.
+  bool EndedByItself() { return m_thread->Wait(0); }
+  void Stop() {
+    {
+      CLockGuard guard(m_lock);
+      m_stopRequested = 1;
+    }
+    if (!m_thread->Wait(kStopWaitMs)) m_thread->ForceEnd();
+    m_thread.reset();
+  }
+
+ private:
+  CCriticalSection m_lock;
+  int m_stopRequested = 0;
+  std::unique_ptr<CThread> m_thread;
+};
+
+const char* StreamName(JackStream stream) { return stream == JackStream::kDirect ? "direct" : "lineout"; }
+
+}  // namespace
+
+int RunHeadless(const CommandLine&) {
+  // Every thread started from here on (JACK's, the render thread) inherits the
+  // block, so the signals reach only the wait below.
+  sigset_t endings;
+  sigemptyset(&endings);
+  sigaddset(&endings, SIGINT);
+  sigaddset(&endings, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
+
+  CAudioOptions options = g_app.StartUp();
+  if (!JackWaveClientAlive()) {
+    StopJackWave();
+    std::fputs("tinkertone: --headless needs a running JACK server, and none was found\n", stderr);
+    return 1;
+  }
+  // The line-out is what plays through JACK until the engine renders in JACK's cycle.
+  options.jackStream = JackStream::kLineout;
+
+  ApplyPanelStart(g_synth);
+  g_synth.NoteOff();  // a sound module is silent until it is played
+  HeadlessTransport transport;
+  if (!transport.Start(options.blockFrames)) {
+    StopJackWave();
+    std::fputs("tinkertone: the sound could not be started\n", stderr);
+    return 1;
+  }
+  std::printf(
+      "tinkertone: playing as JACK client Tinkertone (midi_in, out_1, out_2), %s stream; "
+      "SIGINT or SIGTERM ends\n",
+      StreamName(options.jackStream));
+  std::fflush(stdout);
+
+  int status = 0;
+  const timespec look = {0, kLookEveryNs};
+  for (;;) {
+    const int signal = sigtimedwait(&endings, nullptr, &look);
+    if (signal == SIGINT || signal == SIGTERM) break;
+    if (signal < 0 && errno != EAGAIN && errno != EINTR) break;
+    if (transport.EndedByItself() || !JackWaveClientAlive()) {
+      std::fputs("tinkertone: the sound ended: the JACK server went away\n", stderr);
+      status = 1;
+      break;
+    }
+  }
+  transport.Stop();
+  CloseJackOrEnd(status);
+  return status;
+}

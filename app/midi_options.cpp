@@ -1,0 +1,63 @@
+#include "app/midi_options.h"
+
+#include "app/option_sources.h"
+
+const char* const kMidiOptionKeys[2] = {"channel", "bend_range"};
+
+namespace {
+
+bool ParseWhole(const std::string& text, int lowest, int highest, int* result) {
+  if (text.empty() || text.size() > 2) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < lowest || value > highest) return false;
+  *result = value;
+  return true;
+}
+
+}  // namespace
+
+bool ApplyMidiOption(CMidiOptions* options, const std::string& key, const std::string& value,
+                     std::string* error) {
+  if (key == "channel") {
+    if (value == "omni") {
+      options->channel = CNoteRules::kOmni;
+      return true;
+    }
+    if (!ParseWhole(value, 1, CNoteRules::kLastChannel, &options->channel)) {
+      *error = "channel must be omni or 1 to 16, not '" + value + "'";
+      return false;
+    }
+    return true;
+  }
+  if (key == "bend_range") {
+    if (!ParseWhole(value, 0, CNoteRules::kMaxBendRange, &options->bendRange)) {
+      *error = "bend_range must be 0 to 24 semitones, not '" + value + "'";
+      return false;
+    }
+    return true;
+  }
+  *error = "unknown option " + key;
+  return false;
+}
+
+const char* MidiOptionEnvironmentName(const std::string& key) {
+  if (key == "channel") return "TINKERTONE_MIDI_CHANNEL";
+  if (key == "bend_range") return "TINKERTONE_MIDI_BEND_RANGE";
+  return nullptr;
+}
+
+CMidiOptions ReadMidiOptions(const char* organisation, const char* application) {
+  CMidiOptions options;
+  ReadOptionSources(&options, organisation, application, kMidiSettingsSection, kMidiOptionKeys,
+                    &ApplyMidiOption, &MidiOptionEnvironmentName);
+  return options;
+}
+
+void ApplyMidiOptions(const CMidiOptions& options, CNoteRules& rules) {
+  rules.SetChannel(options.channel);
+  rules.SetBendRange(options.bendRange);
+}

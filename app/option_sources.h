@@ -1,0 +1,29 @@
+#pragma once
+// The order every program option is read in: the settings file's section, then the
+// environment. A value that does not fit is reported on standard error and ignored,
+// so the option keeps what the source before gave it.
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "platform/settings/settings.h"
+
+template <typename Options, typename Apply, typename EnvironmentName>
+void ReadOptionSources(Options* options, const char* organisation, const char* application,
+                       const char* section, std::span<const char* const> keys, Apply apply,
+                       EnvironmentName environmentName) {
+  for (const char* key : keys) {
+    std::string error;
+    char stored[64];
+    if (ReadProfileSetting(organisation, application, section, key, stored, sizeof stored) &&
+        !apply(options, key, stored, &error)) {
+      std::fprintf(stderr, "tinkertone: settings file, [%s] %s: %s; ignored\n", section, key, error.c_str());
+    }
+    const char* name = environmentName(key);
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0' && !apply(options, key, value, &error)) {
+      std::fprintf(stderr, "tinkertone: %s: %s; ignored\n", name, error.c_str());
+    }
+  }
+}

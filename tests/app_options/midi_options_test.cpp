@@ -1,0 +1,79 @@
+// What the program's MIDI input hears: the values of [MIDI] channel and bend_range,
+// the ones refused, the settings file against the environment, and the rules given them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/midi_options.h"
+#include "engine/synth_engine.h"
+
+namespace {
+
+TEST(MidiOptions, ValuesTakenAndRefused) {
+  struct Case {
+    const char* key;
+    const char* value;
+    bool taken;
+    int channel;
+    int bendRange;
+  };
+  const Case kCases[] = {
+      {"channel", "omni", true, 0, 2},    {"channel", "1", true, 1, 2},
+      {"channel", "16", true, 16, 2},     {"channel", "0", false, 0, 2},
+      {"channel", "17", false, 0, 2},     {"channel", "Omni", false, 0, 2},
+      {"channel", "-1", false, 0, 2},     {"channel", "", false, 0, 2},
+      {"channel", "1x", false, 0, 2},     {"bend_range", "0", true, 0, 0},
+      {"bend_range", "24", true, 0, 24},  {"bend_range", "12", true, 0, 12},
+      {"bend_range", "25", false, 0, 2},  {"bend_range", "-2", false, 0, 2},
+      {"bend_range", "2.5", false, 0, 2}, {"bend_range", "", false, 0, 2},
+      {"velocity", "1", false, 0, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    CMidiOptions options;
+    std::string error;
+    EXPECT_EQ(ApplyMidiOption(&options, c.key, c.value, &error), c.taken);
+    EXPECT_EQ(error.empty(), c.taken);
+    EXPECT_EQ(options.channel, c.channel);
+    EXPECT_EQ(options.bendRange, c.bendRange);
+  }
+}
+
+TEST(MidiOptions, EnvironmentWinsOverTheFileAndTheRulesTakeThem) {
+  char pattern[] = "/tmp/midi_options_XXXXXX";
+  const std::string home = mkdtemp(pattern);
+  std::filesystem::create_directories(home + "/Org");
+  std::ofstream(home + "/Org/App.conf") << "[MIDI]\nchannel=10\nbend_range=12\n";
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  unsetenv("TINKERTONE_MIDI_CHANNEL");
+  unsetenv("TINKERTONE_MIDI_BEND_RANGE");
+
+  const CMidiOptions defaults = ReadMidiOptions("Nobody", "App");
+  EXPECT_EQ(defaults.channel, CNoteRules::kOmni);
+  EXPECT_EQ(defaults.bendRange, 2);
+  const CMidiOptions fromFile = ReadMidiOptions("Org", "App");
+  EXPECT_EQ(fromFile.channel, 10);
+  EXPECT_EQ(fromFile.bendRange, 12);
+
+  setenv("TINKERTONE_MIDI_CHANNEL", "omni", 1);
+  setenv("TINKERTONE_MIDI_BEND_RANGE", "99", 1);  // refused: the file's value stays
+  const CMidiOptions fromEnvironment = ReadMidiOptions("Org", "App");
+  EXPECT_EQ(fromEnvironment.channel, CNoteRules::kOmni);
+  EXPECT_EQ(fromEnvironment.bendRange, 12);
+
+  CSynthEngine engine;
+  CNoteRules rules(engine);
+  ApplyMidiOptions(fromFile, rules);
+  EXPECT_EQ(rules.Channel(), 10);
+  EXPECT_EQ(rules.BendRange(), 12);
+
+  unsetenv("TINKERTONE_MIDI_CHANNEL");
+  unsetenv("TINKERTONE_MIDI_BEND_RANGE");
+  unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(home);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The real program with --headless on a machine without a display: a private JACK
+# server with the dummy driver at 48000 Hz, jack_midiseq playing two notes into it
+# and jack_rec recording its outputs. Checks the line it prints, the notes at their
+# pitches, silence between them, that a MIDI channel setting keeps other channels
+# out, that SIGTERM ends it with status 0 and its client gone, and that without a
+# server it says so in one line and ends with status 1.
+#   headless_test.sh PROGRAM
+set -euo pipefail
+program=${1:?usage: headless_test.sh PROGRAM}
+here=$(cd "$(dirname "$0")" && pwd)
+sound="$here/jack_sound.py"
+
+for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq jack_rec python3; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: this test needs $tool (Debian packages jackd2, python3)" >&2
+    exit 1
+  }
+done
+
+work=$(mktemp -d /tmp/tinkertone-headless.XXXXXX)
+jackd_pid= program_pid= seq_pid= rec_pid=
+stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+cleanup() {
+  stop "$rec_pid"
+  stop "$seq_pid"
+  stop "$program_pid"
+  stop "$jackd_pid"
+  [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+near() { python3 -c "import sys; sys.exit(0 if abs($1 - ($2)) <= $3 else 1)"; }
+
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
+export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
+export JACK_DEFAULT_SERVER="tinkertone-headless-$$"
+rate=48000
+
+mkdir -p "$work/home" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+# No display of any kind, and no sound server but JACK.
+run_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+         HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+         PULSE_SERVER="unix:$work/no-sound-server" TINKERTONE_CONNECT_OUTPUTS=false)
+
+# Waits until the program ends, at most 10 s; its status in $status.
+wait_for_end() {
+  status=
+  for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    fail "$1: the program did not end within 10 s"
+    kill -9 "$program_pid" 2>/dev/null || true
+  fi
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+}
+
+# --- Without a server: one line that says so, status 1.
+status=0
+"${run_env[@]}" "$program" --headless >"$work/none.out" 2>"$work/none.err" || status=$?
+[[ $status -eq 1 ]] || fail "without a JACK server --headless ended with status $status, not 1"
+grep -c '^tinkertone: ' "$work/none.err" | grep -qx 1 ||
+  fail "without a JACK server it did not print exactly one line of its own: $(cat "$work/none.err")"
+grep -q '^tinkertone: .*needs a running JACK server' "$work/none.err" ||
+  fail "without a JACK server it did not say that one is needed: $(cat "$work/none.err")"
+
+jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r "$rate" -p 256 >>"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+started=
+for _ in 1 2 3 4 5; do
+  jack_wait -w -t 10 >/dev/null 2>&1 && { started=1; break; }
+  kill -0 "$jackd_pid" 2>/dev/null || break
+  sleep 0.2
+done
+[[ -n "$started" ]] || { echo "FAIL: jackd did not start" >&2; cat "$work/jackd.log" >&2; exit 1; }
+
+# jack_lsp can be turned away by a busy server: ask again until it answers.
+lsp() {
+  local attempt
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    jack_lsp "$@" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
+ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
+wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
+
+# Starts the program headless with the extra environment given; waits for its line.
+start_headless() {
+  "${run_env[@]}" "$@" "$program" --headless >"$work/program.out" 2>"$work/program.err" &
+  program_pid=$!
+  for _ in $(seq 400); do
+    [[ -s "$work/program.out" && "$(ports)" == "$wanted_ports" ]] && return 0
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "headless: no line and ports within 20 s (ports '$(ports)'): $(cat "$work/program.out" "$work/program.err")"
+  return 1
+}
+
+# Plays the loop (note 60 for 0.8 s from 0, note 67 for 0.8 s from 1.5 s; 3 s) into
+# the program and records its outputs for $1 seconds into $2.
+play_and_record() {
+  local seconds=$1 wav=$2
+  jack_rec -f "$wav" -d "$seconds" -b 16 Tinkertone:out_1 Tinkertone:out_2 >"$work/rec.log" 2>&1 &
+  rec_pid=$!
+  jack_midiseq seq $((3 * rate)) 0 60 $((8 * rate / 10)) $((3 * rate / 2)) 67 $((8 * rate / 10)) \
+    >/dev/null 2>&1 &
+  seq_pid=$!
+  for _ in $(seq 200); do lsp | grep -q '^seq:out' && break; sleep 0.05; done
+  jack_connect seq:out Tinkertone:midi_in || fail "cannot connect jack_midiseq to midi_in"
+  wait "$rec_pid" || fail "jack_rec did not record"
+  rec_pid=
+  stop "$seq_pid"
+  seq_pid=
+}
+
+start_headless || exit 1
+line=$(cat "$work/program.out")
+[[ $(wc -l <"$work/program.out") -eq 1 ]] || fail "headless printed more than one line: $line"
+[[ "$line" == *"JACK client Tinkertone"* && "$line" =~ (direct|lineout)\ stream ]] ||
+  fail "the line does not name the client and the stream: $line"
+
+play_and_record 7 "$work/notes.wav"
+w="$work/notes.wav"
+read -r -a starts <<<"$("$sound" "$w" onsets 0.3)"
+if [[ ${#starts[@]} -lt 3 ]]; then
+  fail "the sequence gave onsets '${starts[*]}', wanted two a loop"
+else
+  heard=
+  for t in "${starts[@]}"; do
+    at() { python3 -c "print($t + $1)"; }
+    # The panel's sound: oscillator 1, alone on channel 2, is a pulse at the note's pitch.
+    hz=$("$sound" "$w" edges 2 "$(at 0.25)" "$(at 0.7)")
+    heard+="$hz "
+  done
+  # Every onset is one of the two notes, and both are heard.
+  python3 - $heard <<'PY' || fail "the notes were heard at '$heard' Hz, wanted 261 and 391 Hz alternating"
+import sys
+found = [float(x) for x in sys.argv[1:]]
+notes = [261 if abs(f - 261) <= 1 else 391 if abs(f - 391) <= 1 else None for f in found]
+ok = None not in notes and 261 in notes and 391 in notes
+ok = ok and all(a != b for a, b in zip(notes, notes[1:]))
+sys.exit(0 if ok else 1)
+PY
+  t=${starts[0]}
+  peak=$("$sound" "$w" peak "$(python3 -c "print($t + 1.1)")" "$(python3 -c "print($t + 1.4)")")
+  near "$peak" 0 0.006 || fail "not silent between the notes (peak $peak)"
+fi
+
+kill -TERM "$program_pid"
+wait_for_end "SIGTERM"
+[[ $status -eq 0 ]] || fail "after SIGTERM the program ended with status $status: $(cat "$work/program.err")"
+[[ -z "$(ports)" ]] || fail "after the program ended its client still has ports '$(ports)'"
+
+# --- A chosen MIDI channel: jack_midiseq plays on channel 1, which channel 2 does not hear;
+# SIGINT ends it as SIGTERM does.
+start_headless TINKERTONE_MIDI_CHANNEL=2 || exit 1
+play_and_record 4 "$work/channel2.wav"
+# From 0.5 s: the line-out stream's first samples, as the recorder joins, may be a step off zero.
+peak=$("$sound" "$work/channel2.wav" peak 0.5 4)
+near "$peak" 0 0.006 || fail "with channel 2 chosen, notes on channel 1 sounded (peak $peak)"
+kill -INT "$program_pid"
+wait_for_end "SIGINT"
+[[ $status -eq 0 ]] || fail "after SIGINT the program ended with status $status"
+
+if [[ $failures -ne 0 ]]; then
+  echo "--- program output ---" >&2
+  cat "$work/program.out" "$work/program.err" >&2 || true
+  exit 1
+fi
+echo "headless at $rate Hz without a display: its line, the notes at their pitches, silence, the channel setting, SIGTERM and SIGINT, and no server as expected"

@@ -1,0 +1,305 @@
+// A dialog's menu bar: where it sits, how its items reach the message map (mouse,
+// keys, shortcuts), checkable and greyed items, items added while running, and what
+// assistive technology reads of it.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/ui/qt/ui_test_access.h"
+#include "tests/ui_layer/test_dialog.h"
+
+namespace {
+
+enum : UINT {
+  kMenuResource = 701,
+  kNew = 801,
+  kSaveAs = 802,
+  kFollow = 803,
+  kLocked = 804,
+  kFirstBankItem = 900,
+};
+
+const MenuItemTemplate kBank[] = {{"&Start\tCtrl+1", kFirstBankItem, MF_STRING}};
+const MenuItemTemplate kFile[] = {
+    {"&New\tCtrl+N", kNew, MF_STRING},
+    {"Save &As…\tCtrl+Shift+S", kSaveAs, MF_STRING},
+    {nullptr, 0, MF_SEPARATOR},
+    {"&Bank", 0, MF_POPUP, kBank, static_cast<int>(std::size(kBank))},
+    {"&Follow\tCtrl+F", kFollow, MF_CHECKABLE},
+    {"&Locked\tCtrl+L", kLocked, MF_GRAYED},
+};
+const MenuItemTemplate kBar[] = {{"&Sound", 0, MF_POPUP, kFile, static_cast<int>(std::size(kFile))}};
+const MenuTemplate kMenu = {kBar, static_cast<int>(std::size(kBar))};
+
+const DialogItemTemplate kItems[] = {
+    {DialogItemClass::Trackbar, 301, nullptr, 10, 20, 20, 85, WS_CHILD | WS_VISIBLE | TBS_VERT | WS_TABSTOP,
+     0},
+    {DialogItemClass::Button, 401, "&Go", 40, 20, 40, 14, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP,
+     0},
+};
+const DialogTemplate kTemplate = {
+    0,
+    0,
+    120,
+    110,
+    "Menu test",
+    "MS Sans Serif",
+    8,
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    WS_EX_APPWINDOW,
+    kItems,
+    static_cast<int>(std::size(kItems)),
+    kMenuResource};
+const DialogTemplate kSameWithoutMenu = {
+    0,
+    0,
+    120,
+    110,
+    "Menu test",
+    "MS Sans Serif",
+    8,
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+    WS_EX_APPWINDOW,
+    kItems,
+    static_cast<int>(std::size(kItems))};
+
+// Records the commands its map receives, in order.
+class MenuDialog : public CDialog {
+ public:
+  explicit MenuDialog(const DialogTemplate& dialogTemplate = kTemplate) : CDialog(&dialogTemplate) {
+    RegisterMenuResource(kMenuResource, &kMenu);
+  }
+  std::vector<UINT> commands;
+  // The check state the checkable item had when its command arrived.
+  std::vector<UINT> followStates;
+
+  INT_PTR RunWith(const std::function<void(MenuDialog&)>& steps) {
+    TestQtApp();
+    QTimer::singleShot(0, [this, steps] {
+      QWidget* window = WidgetForTest(*this);
+      window->activateWindow();
+      if (!QTest::qWaitForWindowActive(window)) ADD_FAILURE() << "the dialog never became active";
+      steps(*this);
+      EndDialog(IDOK);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [this] { EndDialog(-2); });
+    guard.start(20000);
+    return DoModal();
+  }
+
+ protected:
+  void OnNew() { commands.push_back(kNew); }
+  void OnSaveAs() { commands.push_back(kSaveAs); }
+  void OnFollow() {
+    commands.push_back(kFollow);
+    followStates.push_back(GetMenu()->GetMenuState(kFollow) & MF_CHECKED);
+  }
+  void OnLocked() { commands.push_back(kLocked); }
+  void OnBankItem(UINT id) { commands.push_back(id); }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MenuDialog, CDialog)
+  ON_COMMAND(kNew, &MenuDialog::OnNew)
+  ON_COMMAND(kSaveAs, &MenuDialog::OnSaveAs)
+  ON_COMMAND(kFollow, &MenuDialog::OnFollow)
+  ON_COMMAND(kLocked, &MenuDialog::OnLocked)
+  ON_COMMAND_RANGE(kFirstBankItem, kFirstBankItem + 9, &MenuDialog::OnBankItem)
+END_MESSAGE_MAP()
+
+QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+QWidget* Focused(MenuDialog& d) {
+  QWidget* slider = WidgetForTest(*d.GetDlgItem(301));
+  slider->setFocus();
+  return slider;
+}
+
+TEST(DialogMenu, SitsAboveTheTemplateAreaInsideTheWindow) {
+  QSize withoutMenu;
+  QRect sliderWithout;
+  MenuDialog plain(kSameWithoutMenu);
+  plain.RunWith([&](MenuDialog& d) {
+    EXPECT_EQ(d.GetMenu(), nullptr);
+    EXPECT_EQ(MenuBarForTest(d), nullptr);
+    withoutMenu = WidgetForTest(d)->size();
+    sliderWithout = WidgetForTest(*d.GetDlgItem(301))->geometry();
+  });
+  MenuDialog dialog;
+  dialog.RunWith([&](MenuDialog& d) {
+    QMenuBar* bar = MenuBarForTest(d);
+    QWidget* area = TemplateAreaForTest(d);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_NE(bar, area);
+    EXPECT_EQ(area->size(), withoutMenu) << "the template area keeps the template's size";
+    EXPECT_EQ(bar->geometry().bottom() + 1, area->geometry().top());
+    EXPECT_EQ(WidgetForTest(d)->height(), withoutMenu.height() + bar->height());
+    // The items keep their places on the area.
+    EXPECT_EQ(WidgetForTest(*d.GetDlgItem(301))->geometry(), sliderWithout);
+    EXPECT_EQ(WidgetForTest(*d.GetDlgItem(301))->parentWidget(), area);
+    RECT client;
+    d.GetClientRect(&client);
+    EXPECT_EQ(client.bottom, withoutMenu.height()) << "the client area is the template's, not the bar's";
+  });
+}
+
+TEST(DialogMenu, TheKeyboardOpensTheMenuAndChoosesItems) {
+  MenuDialog dialog;
+  dialog.RunWith([](MenuDialog& d) {
+    // F10: the first menu opens on its first item; Enter chooses it.
+    QTest::keyClick(Focused(d), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() != nullptr; }, 5000));
+    ASSERT_NE(OpenPopup()->activeAction(), nullptr);
+    EXPECT_EQ(OpenPopup()->activeAction()->text(), QStringLiteral("&New"));
+    QTest::keyClick(OpenPopup(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() == nullptr; }, 5000));
+    EXPECT_EQ(d.commands, std::vector<UINT>{kNew});
+
+    // Alt alone opens it too; Down then Enter chooses the second item.
+    QTest::keyPress(Focused(d), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(Focused(d), Qt::Key_Alt);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() != nullptr; }, 5000));
+    QTest::keyClick(OpenPopup(), Qt::Key_Down);
+    QTest::keyClick(OpenPopup(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() == nullptr; }, 5000));
+    EXPECT_EQ(d.commands, (std::vector<UINT>{kNew, kSaveAs}));
+
+    // Into the submenu: Down past the separator to Bank, Right opens it, Enter chooses.
+    QTest::keyClick(Focused(d), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() != nullptr; }, 5000));
+    QMenu* sound = OpenPopup();
+    QTest::keyClick(sound, Qt::Key_Down);
+    QTest::keyClick(sound, Qt::Key_Down);
+    QTest::keyClick(sound, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenPopup() != nullptr && OpenPopup() != sound; }, 5000));
+    QTest::keyClick(OpenPopup(), Qt::Key_Down);  // a submenu opened by key has no active item yet
+    QTest::keyClick(OpenPopup(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() == nullptr; }, 5000));
+    EXPECT_EQ(d.commands, (std::vector<UINT>{kNew, kSaveAs, kFirstBankItem}));
+
+    // Escape closes the menu and leaves the dialog running; Alt with another key opens nothing.
+    QTest::keyClick(Focused(d), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() != nullptr; }, 5000));
+    QTest::keyClick(OpenPopup(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() == nullptr; }, 5000));
+    QTest::keyPress(Focused(d), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(Focused(d), Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(Focused(d), Qt::Key_Alt);
+    QTest::qWait(50);
+    EXPECT_EQ(OpenPopup(), nullptr);
+    EXPECT_NE(d.m_hWnd, nullptr) << "Escape in the menu must not end the dialog";
+    EXPECT_EQ(d.commands.size(), 3u);
+  });
+}
+
+TEST(DialogMenu, ShortcutsChooseTheirItemsAndGreyedItemsStayQuiet) {
+  MenuDialog dialog;
+  dialog.RunWith([](MenuDialog& d) {
+    QTest::keyClick(Focused(d), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(Focused(d), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(Focused(d), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(Focused(d), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(d.commands, (std::vector<UINT>{kNew, kSaveAs, kFirstBankItem}));
+    // Enabled again, the locked item answers.
+    EXPECT_EQ(d.GetMenu()->EnableMenuItem(kLocked, MF_ENABLED), MF_GRAYED);
+    QTest::keyClick(Focused(d), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(d.commands.back(), kLocked);
+  });
+}
+
+TEST(DialogMenu, ACheckableItemTogglesBeforeItsCommand) {
+  MenuDialog dialog;
+  dialog.RunWith([](MenuDialog& d) {
+    CMenu* menu = d.GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetMenuState(kFollow), MF_UNCHECKED);
+    QTest::keyClick(Focused(d), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(Focused(d), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(d.followStates, (std::vector<UINT>{MF_CHECKED, MF_UNCHECKED}));
+    EXPECT_EQ(menu->CheckMenuItem(kFollow, MF_CHECKED), MF_UNCHECKED);
+    EXPECT_EQ(menu->GetMenuState(kFollow), MF_CHECKED);
+    EXPECT_EQ(menu->GetMenuState(12345), kMenuItemNotFound);
+    // What the program sets is what the item shows.
+    QAction* follow = MenuBarForTest(d)->actions()[0]->menu()->actions()[4];
+    EXPECT_TRUE(follow->isChecked());
+  });
+}
+
+TEST(DialogMenu, ItemsAddedWhileRunningAreFoundAndChosen) {
+  MenuDialog dialog;
+  dialog.RunWith([](MenuDialog& d) {
+    CMenu* bar = d.GetMenu();
+    ASSERT_EQ(bar->GetMenuItemCount(), 1);
+    EXPECT_EQ(bar->GetMenuItemID(0), kMenuItemNotFound);
+    CMenu* sound = bar->GetSubMenu(0);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetMenuItemCount(), 6);
+    EXPECT_EQ(sound->GetMenuItemID(1), kSaveAs);
+    CMenu* bank = sound->GetSubMenu(3);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(sound->GetSubMenu(0), nullptr);
+
+    bank->RemoveAllItems();
+    EXPECT_EQ(bank->GetMenuItemCount(), 0);
+    EXPECT_EQ(bar->GetMenuState(kFirstBankItem), kMenuItemNotFound);
+    ASSERT_TRUE(bank->AppendMenu(MF_STRING, kFirstBankItem + 1, "01 &Pad\tCtrl+2"));
+    ASSERT_TRUE(bank->AppendMenu(MF_STRING, kFirstBankItem + 10, "10 &Outside\tCtrl+3"));
+    char text[64];
+    EXPECT_EQ(bar->GetMenuString(kFirstBankItem + 1, text, sizeof text), 14);
+    EXPECT_STREQ(text, "01 &Pad\tCtrl+2");
+    // The removed item's shortcut is gone with it; the new one's works.
+    QTest::keyClick(Focused(d), Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(Focused(d), Qt::Key_2, Qt::ControlModifier);
+    // One past the map's range reaches no handler.
+    QTest::keyClick(Focused(d), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(d.commands, std::vector<UINT>{kFirstBankItem + 1});
+  });
+}
+
+std::string Name(QAccessibleInterface* node) { return node->text(QAccessible::Name).toStdString(); }
+
+TEST(DialogMenu, AssistiveTechnologyFindsTheBarAndItsItemsByName) {
+  MenuDialog dialog;
+  dialog.RunWith([](MenuDialog& d) {
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(WidgetForTest(d));
+    ASSERT_EQ(tree->childCount(), 2);
+    QAccessibleInterface* bar = tree->child(0);
+    EXPECT_EQ(bar->role(), QAccessible::MenuBar);
+    EXPECT_EQ(bar->parent(), tree);
+    EXPECT_EQ(tree->child(1)->object(), TemplateAreaForTest(d));
+    ASSERT_EQ(bar->childCount(), 1);
+    QAccessibleInterface* sound = bar->child(0);
+    EXPECT_EQ(Name(sound), "Sound");
+    // The open menu's items: names without the mnemonic or the shortcut, which is their key.
+    QTest::keyClick(Focused(d), Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() != nullptr; }, 5000));
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(OpenPopup());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    std::vector<std::string> names;
+    for (int i = 0; i < menu->childCount(); ++i) {
+      if (menu->child(i)->role() != QAccessible::Separator) names.push_back(Name(menu->child(i)));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"New", "Save As…", "Bank", "Follow", "Locked"}));
+    EXPECT_EQ(menu->child(1)->text(QAccessible::Accelerator).toStdString(), "Ctrl+Shift+S");
+    EXPECT_TRUE(menu->child(4)->state().checkable);
+    EXPECT_TRUE(menu->child(5)->state().disabled);
+    QTest::keyClick(OpenPopup(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() == nullptr; }, 5000));
+  });
+}
+
+}  // namespace
