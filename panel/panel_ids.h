@@ -55,3 +55,8 @@ enum PanelControlId : int {
   kIdLfoRampDown = 1047,
   kIdGate = 1048,
 };
+
+// The menu bar's command that turns the computer keyboard's playing on and off.
+enum KeyboardMenuId : unsigned {
+  kIdKeyboardPlays = 2201,
+};

@@ -120,6 +120,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
 
   // The computer keyboard as a piano.
   bool PlayKey(UINT message, int keyCode, bool repeat);
+  // The menu bar's checkable item turns the keyboard's playing on and off.
+  void OnKeyboardPlaysCommand();
   void ReleaseKeyboardNotes();
   // The template's caption, with what the keyboard and MIDI learn are doing.
   void UpdateTitle();

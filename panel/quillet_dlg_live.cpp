@@ -10,6 +10,7 @@
 #include "panel/midi_learn_settings.h"
 #include "panel/panel_ids.h"
 #include "panel/quillet_dlg.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/popup_menu.h"
 
 namespace {
@@ -56,8 +57,13 @@ void CQuilletDlg::PlayKeysThrough(PlayNote play, void* context) {
 void CQuilletDlg::SetKeyboardPlays(bool plays) {
   if (!plays) ReleaseKeyboardNotes();
   m_keyboardPlays = plays;
-  if (m_hWnd != nullptr) UpdateTitle();
+  if (m_hWnd == nullptr) return;
+  if (CMenu* menu = GetMenu()) menu->CheckMenuItem(kIdKeyboardPlays, plays ? MF_CHECKED : MF_UNCHECKED);
+  UpdateTitle();
 }
+
+// The item has toggled its own check mark; the panel's state is what counts.
+void CQuilletDlg::OnKeyboardPlaysCommand() { SetKeyboardPlays(!m_keyboardPlays); }
 
 BOOL CQuilletDlg::PreTranslateMessage(MSG* message) {
   if (!m_keyboardPlays || (message->message != WM_KEYDOWN && message->message != WM_KEYUP)) return FALSE;

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/menu.h"
 #include "platform/ui/win_defs.h"
 
 class CWnd;
 
-constexpr UINT MF_STRING = 0x0;
-constexpr UINT MF_GRAYED = 0x1;
-constexpr UINT MF_SEPARATOR = 0x800;
+// Items take menu.h's MF_STRING, MF_GRAYED and MF_SEPARATOR.
 constexpr UINT TPM_RETURNCMD = 0x100;
 
 class CPopupMenu {

@@ -19,6 +19,7 @@
 #include "panel/midi_learn_settings.h"
 #include "panel/panel_ids.h"
 #include "panel_fixture.h"
+#include "platform/ui/qt/ui_test_access.h"
 
 namespace {
 
@@ -72,6 +73,13 @@ class MidiLearnTest : public ::testing::Test {
 
 int Index(int id) { return LearnableIndexOfId(id); }
 
+// Escape as the user presses it, to the focused control, or to the panel itself
+// when none has the focus (a busy machine may not have given it back yet).
+void PressEscape(CWnd& panel) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus != nullptr ? focus : WidgetForTest(panel), Qt::Key_Escape);
+}
+
 std::string Title(CWnd& panel) {
   char text[256] = {};
   panel.GetWindowText(text, sizeof text);
@@ -119,14 +127,14 @@ TEST_F(MidiLearnTest, LearnReplaceForgetAndCancelThroughTheContextMenu) {
     // Escape gives the learning up and leaves the panel open.
     ChooseFromContextMenu(panel, kIdVolume, kLearn);
     EXPECT_EQ(m_learn.Learning(), Index(kIdVolume));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    PressEscape(panel);
     EXPECT_EQ(m_learn.Learning(), CMidiLearn::kNone);
     EXPECT_TRUE(panel.IsWindowVisible());
     EXPECT_EQ(Title(panel).find("MIDI"), std::string::npos) << "the title no longer asks";
     Controller(23, 10);
     EXPECT_EQ(m_learn.ControlOf(23), CMidiLearn::kNone);
     // The second Escape is the panel's own again.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    PressEscape(panel);
     EXPECT_FALSE(panel.IsWindowVisible());
   });
 }
