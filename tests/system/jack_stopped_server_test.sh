@@ -17,14 +17,20 @@ done
 
 work=$(mktemp -d /tmp/tinkertone-jack-stopped.XXXXXX)
 jackd_pid= xvfb_pid= program_pid=
-# Once the program is gone the server is let run again and asked to end; jackd 1.9
-# does not finish ending after a client vanished while it was stopped (seen: still
-# there 30 s after SIGTERM), so it is killed after a while.
+# Once the program is gone the server is let run again and, once it has dropped the
+# client that vanished while it was stopped, asked to end (asked before that, jackd
+# 1.9 was seen still there 30 s later). Killing it is the last resort: a killed
+# server keeps its entry in JACK's registry of servers.
 end_jackd() {
   [[ -n "$jackd_pid" ]] || return 0
   kill -CONT "$jackd_pid" 2>/dev/null || true
+  for _ in $(seq 300); do
+    jack_lsp 2>/dev/null | grep -q '^Tinkertone:' || break
+    sleep 0.05
+  done
   kill -TERM "$jackd_pid" 2>/dev/null || true
-  for _ in $(seq 100); do kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 200); do kill -0 "$jackd_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$jackd_pid" 2>/dev/null && echo "note: jackd did not end; killed" >&2
   kill -KILL "$jackd_pid" 2>/dev/null || true
   wait "$jackd_pid" 2>/dev/null || true
   jackd_pid=
