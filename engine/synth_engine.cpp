@@ -60,6 +60,7 @@ CSynthEngine::CSynthEngine() : m_random(static_cast<uint32_t>(std::time(nullptr)
 }
 
 void CSynthEngine::SetOscWaveform(int i, int waveform) { Store(osc[i].waveform, waveform); }
+int CSynthEngine::GetOscWaveform(int i) const { return Load(osc[i].waveform); }
 void CSynthEngine::SetOscLevel(int i, float x) { Store(osc[i].level, ClampUnit(x)); }
 float CSynthEngine::GetOscLevel(int i) const { return Load(osc[i].level); }
 void CSynthEngine::SetOscPan(int i, float x) { Store(osc[i].pan, x); }
@@ -76,6 +77,7 @@ int CSynthEngine::GetFrequency() const { return Load(frequency); }
 void CSynthEngine::SetVolume(float x) { Store(volume, x); }
 float CSynthEngine::GetVolume() const { return Load(volume); }
 void CSynthEngine::SetDetune(int hz) { Store(detune, hz); }
+int CSynthEngine::GetDetune() const { return Load(detune); }
 
 void CSynthEngine::SetGate(int g) {
   Store(gate, g);
@@ -89,7 +91,9 @@ float CSynthEngine::GetLfoRate() const { return Load(lfoRate); }
 void CSynthEngine::SetLfoDepth(float x) { Store(lfoDepth, ClampUnit(x)); }
 float CSynthEngine::GetLfoDepth() const { return Load(lfoDepth); }
 void CSynthEngine::SetLfoDestination(int d) { Store(lfoDestination, d); }
+int CSynthEngine::GetLfoDestination() const { return Load(lfoDestination); }
 void CSynthEngine::SetLfoWaveform(int w) { Store(lfoWaveform, w); }
+int CSynthEngine::GetLfoWaveform() const { return Load(lfoWaveform); }
 void CSynthEngine::NoteOff() { Store(volume, 0.0f); }
 
 // 13.75 Hz times 2^((note - 9) / 12), with a float rounding after each step

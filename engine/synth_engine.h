@@ -48,6 +48,7 @@ class CSynthEngine {
   std::atomic<int> sampleRate;
 
   void SetOscWaveform(int osc, int waveform);
+  int GetOscWaveform(int osc) const;
   void SetOscLevel(int osc, float x);
   float GetOscLevel(int osc) const;
   void SetOscPan(int osc, float x);
@@ -63,6 +64,7 @@ class CSynthEngine {
   void SetVolume(float x);
   float GetVolume() const;
   void SetDetune(int hz);
+  int GetDetune() const;
   void SetGate(int g);
   int GetGate() const;
   void SetSampleRate(int rate);
@@ -71,7 +73,9 @@ class CSynthEngine {
   void SetLfoDepth(float x);
   float GetLfoDepth() const;
   void SetLfoDestination(int d);
+  int GetLfoDestination() const;
   void SetLfoWaveform(int w);
+  int GetLfoWaveform() const;
   void NoteOff();
   void NoteOn(int note, int velocity);
   // The whole-Hz pitch NoteOn gives a note number; a fractional number (a bent

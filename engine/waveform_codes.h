@@ -1,6 +1,7 @@
 #pragma once
 // The codes the engine stores for an oscillator's waveform, the LFO's shape and
-// the LFO's destination, with the words that name them on a command line. The
+// the LFO's destination, with the words that name them on a command line and in
+// preset files, and the labels a host or a screen reader shows for them. The
 // engine keeps them in plain int fields, so any other number can be stored as
 // well; what each dispatch does with one it does not know is part of its rules.
 
@@ -30,18 +31,22 @@ enum LfoDestination : int {
 };
 
 struct NamedCode {
-  const char* name;
+  const char* name;  // the word: renderer settings and preset files
   int code;
+  const char* label;  // what a person reads: the plugin's scale points
 };
 
 // Each table lists every code of its kind once, in code order.
-inline constexpr std::array kOscWaveformNames{
-    NamedCode{"sine", kWaveSine},         NamedCode{"sawtooth", kWaveSawtooth},
-    NamedCode{"triangle", kWaveTriangle}, NamedCode{"pulse", kWavePulse},
-    NamedCode{"pwm", kWavePwm},           NamedCode{"noise", kWaveNoise}};
+inline constexpr std::array kOscWaveformNames{NamedCode{"sine", kWaveSine, "Sine"},
+                                              NamedCode{"sawtooth", kWaveSawtooth, "Sawtooth"},
+                                              NamedCode{"triangle", kWaveTriangle, "Triangle"},
+                                              NamedCode{"pulse", kWavePulse, "Pulse"},
+                                              NamedCode{"pwm", kWavePwm, "PWM"},
+                                              NamedCode{"noise", kWaveNoise, "Noise"}};
 inline constexpr std::array kLfoShapeNames{
-    NamedCode{"sine", kLfoSine}, NamedCode{"square", kLfoSquare}, NamedCode{"ramp-up", kLfoRampUp},
-    NamedCode{"ramp-down", kLfoRampDown}, NamedCode{"sample-hold", kLfoSampleAndHold}};
-inline constexpr std::array kLfoDestinationNames{NamedCode{"none", kLfoToNone},
-                                                 NamedCode{"amplitude", kLfoToAmplitude},
-                                                 NamedCode{"frequency", kLfoToFrequency}};
+    NamedCode{"sine", kLfoSine, "Sine"}, NamedCode{"square", kLfoSquare, "Square"},
+    NamedCode{"ramp-up", kLfoRampUp, "Ramp up"}, NamedCode{"ramp-down", kLfoRampDown, "Ramp down"},
+    NamedCode{"sample-hold", kLfoSampleAndHold, "Sample and hold"}};
+inline constexpr std::array kLfoDestinationNames{NamedCode{"none", kLfoToNone, "None"},
+                                                 NamedCode{"amplitude", kLfoToAmplitude, "Amplitude"},
+                                                 NamedCode{"frequency", kLfoToFrequency, "Frequency"}};

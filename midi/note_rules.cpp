@@ -54,6 +54,9 @@ void CNoteRules::OnMessage(const unsigned char* data, int size) {
     case kPitchBend:
       PitchBend(data[1] | (data[2] << 7));
       break;
+    case kProgramChange:
+      ProgramChange(data[1]);
+      break;
     default:
       break;
   }
@@ -69,6 +72,13 @@ void CNoteRules::Reset() {
   EndAllNotes();
   m_bend = kBendCentre;
   m_masterLevel = 1.0f;
+}
+
+// The sound only: the sounding note, its volume and the gate stay as they are.
+void CNoteRules::ProgramChange(int program) {
+  if (program >= static_cast<int>(m_programs.size())) return;
+  ApplySoundValues(m_engine, m_programs[static_cast<size_t>(program)]);
+  Publish(kSoundChanged);
 }
 
 unsigned CNoteRules::TakeChanges() { return m_changes.exchange(0, std::memory_order_acquire); }

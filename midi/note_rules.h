@@ -3,8 +3,8 @@
 // Monophonic with last-note priority; every channel counts, or only the one chosen.
 // Pitch bend covers +-2 semitones or the range chosen, CC 7 scales the velocity's
 // volume, CC 1 sets the LFO depth, CC 120/123 end every note and CC 121 or System
-// Reset also centre the bend and the level. Whatever is malformed or unknown is
-// ignored.
+// Reset also centre the bend and the level. Program Change N applies the Nth of the
+// programs set, if there is one. Whatever is malformed or unknown is ignored.
 //
 // The rules are meant for one thread at a time (the one that delivers MIDI): they
 // never block, allocate or do I/O, so a real-time thread may call them. The
@@ -12,8 +12,10 @@
 // through one atomic word, which another thread may take.
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "engine/engine_changes.h"
+#include "engine/parameters.h"
 #include "engine/synth_engine.h"
 
 class CNoteRules {
@@ -22,6 +24,7 @@ class CNoteRules {
   static constexpr unsigned kPitchChanged = kEngineChangedPitch;
   static constexpr unsigned kVolumeChanged = kEngineChangedVolume;
   static constexpr unsigned kLfoDepthChanged = kEngineChangedLfoDepth;
+  static constexpr unsigned kSoundChanged = kEngineChangedSound;
 
   static constexpr int kBendCentre = 8192;
   static constexpr int kOmni = 0;  // the channel setting that hears every channel
@@ -64,6 +67,11 @@ class CNoteRules {
     m_controllerContext = context;
   }
 
+  // The sounds Program Change 0, 1, ... selects (the factory bank's values). Set once,
+  // before any thread delivers MIDI; the memory must outlive the rules. Empty (the
+  // start, and the plugin's choice) ignores Program Change.
+  void SetPrograms(std::span<const SoundValues> programs) { m_programs = programs; }
+
   // The kChanged bits gathered since the last call, cleared; safe from any one thread.
   unsigned TakeChanges();
 
@@ -83,6 +91,7 @@ class CNoteRules {
   void NoteOff(int note);
   void ControlChange(int controller, int value);
   void PitchBend(int value);
+  void ProgramChange(int program);
   // Plays the most recent held note: NoteOn, then its bend and its level.
   void SoundTop();
   void ApplyBend();
@@ -100,6 +109,7 @@ class CNoteRules {
   float m_masterLevel = 1.0f;  // CC 7 / 127
   int m_channel = kOmni;
   int m_bendRange = kDefaultBendRange;
+  std::span<const SoundValues> m_programs;
   std::atomic<unsigned> m_changes{0};
   ControllerHook m_controllerHook = nullptr;
   void* m_controllerContext = nullptr;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,4 +91,67 @@ int ExamineFileTarget(const std::string& path, FileTarget& target) {
   target.owner = st.st_uid;
   target.group = st.st_gid;
   return 0;
+}
+
+// A short name, so that a target of the longest legal name still has one beside it.
+int CreateFileBeside(const FileTarget& target, void (*watcher)(const char* path), std::string& tempPath,
+                     int& error) {
+  const std::string& path = target.path;
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  tempPath.clear();
+  if (dir.size() == path.size()) {  // no name after the last slash: a folder
+    error = EISDIR;
+    return -1;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = dir + ".tinkertone." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
+    if (watcher) watcher(tempPath.c_str());
+    // Readable too: a finished file may be copied into its target rather than renamed.
+    const int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int openError = errno;
+    if (fd >= 0) {
+      // The owner and group only where the process may set them (as root).
+      if (target.kind == FileTarget::Kind::Regular && fchown(fd, target.owner, target.group) != 0) {
+      }
+      if (target.kind != FileTarget::Kind::Regular || fchmod(fd, target.permissions) == 0) return fd;
+      error = errno;
+      close(fd);
+      unlink(tempPath.c_str());
+    } else {
+      error = openError;
+    }
+    tempPath.clear();
+    if (watcher) watcher(nullptr);
+    if (fd >= 0 || openError != EEXIST) return -1;
+  }
+  error = EEXIST;
+  return -1;
+}
+
+int ReplaceFileWith(const std::string& path, std::string_view bytes) {
+  FileTarget target;
+  if (const int error = ExamineFileTarget(path, target)) return error;
+  // Only a file of its own name: not a device, a FIFO or a descriptor.
+  if (target.kind != FileTarget::Kind::Missing && target.kind != FileTarget::Kind::Regular &&
+      target.kind != FileTarget::Kind::SharedRegular)
+    return EINVAL;
+  std::string tempPath;
+  int error = 0;
+  const int fd = CreateFileBeside(target, nullptr, tempPath, error);
+  if (fd < 0) return error;
+  size_t done = 0;
+  while (error == 0 && done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : EIO;
+    else
+      done += static_cast<size_t>(n);
+  }
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(tempPath.c_str(), target.path.c_str()) != 0) error = errno;
+  if (error != 0) unlink(tempPath.c_str());
+  return error;
 }

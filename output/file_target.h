@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 struct FileTarget {
   enum class Kind {
@@ -31,3 +32,18 @@ struct FileTarget {
 // directory, EACCES for a regular file its user may not write, ELOOP for a loop
 // of links, EBADF for a descriptor that is not open for writing.
 int ExamineFileTarget(const std::string& path, FileTarget& target);
+
+// Creates a new file beside `target.path` under a short temporary name (never an
+// existing one), open for reading and writing, with the permission bits (and,
+// where the process may set them, the owner and group) of the file it is to
+// replace, or 0666 less the umask for a new one. `watcher`, when set, is told the name just before
+// the file is made and nullptr once a failed attempt has removed it. Returns the
+// open descriptor with `tempPath` set, or -1 with `error` set to the errno.
+int CreateFileBeside(const FileTarget& target, void (*watcher)(const char* path), std::string& tempPath,
+                     int& error);
+
+// Writes `bytes` as the whole new content of the regular file at `path` (links
+// followed): into a file beside it, flushed to the disk, then renamed into place,
+// so that a failure leaves the old file as it was. Returns 0, or the errno; a
+// device, a FIFO or a descriptor's name is refused with EINVAL.
+int ReplaceFileWith(const std::string& path, std::string_view bytes);

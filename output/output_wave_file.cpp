@@ -220,43 +220,13 @@ int COutputWaveFile::OpenInPlace(const std::string& path) {
   return m_file != nullptr;
 }
 
-// A short name, so that a target of the longest legal name still has one beside
-// it. A new file gets the usual 0666 less the umask; a replacement the old bits.
+// A new file gets the usual 0666 less the umask; a replacement the old bits.
 int COutputWaveFile::OpenTemporaryBeside(const FileTarget& target) {
-  const std::string& path = target.path;
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  if (dir.size() == path.size()) {  // no name after the last slash: a folder
-    m_error = EISDIR;
-    return 0;
-  }
-  // O_EXCL with a fresh name.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    m_tempPath = dir + ".tinkertone." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
-    if (m_watcher) m_watcher(m_tempPath.c_str());
-    const int fd = open(m_tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const int openError = errno;
-    if (fd >= 0) {
-      // The owner and group only where the process may set them (as root).
-      if (target.kind == FileTarget::Kind::Regular && fchown(fd, target.owner, target.group) != 0) {
-      }
-      if (target.kind == FileTarget::Kind::Regular && fchmod(fd, target.permissions) != 0) {
-        m_error = errno;
-        close(fd);
-      } else {
-        UseFile(fd);
-      }
-      if (!m_file) DiscardFile();
-      return m_file != nullptr;
-    }
-    ForgetTemporary();
-    if (openError != EEXIST) {
-      m_error = openError;
-      return 0;
-    }
-  }
-  m_error = EEXIST;
-  return 0;
+  const int fd = CreateFileBeside(target, m_watcher, m_tempPath, m_error);
+  if (fd < 0) return 0;
+  UseFile(fd);
+  if (!m_file) DiscardFile();
+  return m_file != nullptr;
 }
 
 // Buffers the open descriptor; on failure sets the error and closes it.

@@ -1,9 +1,8 @@
 #pragma once
 // The plugin's control ports, in port order after the MIDI input and the two
-// audio outputs: what each one sets in the engine (or the note rules' master
-// level), its range, and where its default comes from. The bundle's description
-// (tinkertone.ttl) states the same symbols, ranges and defaults; a test holds the
-// two together.
+// audio outputs: the sound's parameters (engine/parameters.h) in their table's
+// order, then the note rules' master level. The bundle's description is generated
+// from the same table at build time.
 #include <cstdint>
 #include <span>
 

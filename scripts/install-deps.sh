@@ -22,12 +22,13 @@ package_pkgs=(dpkg-dev file lintian)
 # its PulseAudio service and JACK library) on its own session bus, as the second
 # real sound server; the accessibility bus and gdbus, to read the running panel
 # from outside as a screen reader does; stress-ng, to load every core in the
-# PortAudio latency bench.
+# PortAudio latency bench; shared-mime-info and gio (libglib2.0-bin), to check the
+# preset files' MIME type.
 test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool clang-format
            "${package_pkgs[@]}" desktop-file-utils appstream man-db x11-utils jackd2 python3
            lv2-dev sordi serdi lilv-utils liblilv-dev jalv
            pipewire pipewire-pulse wireplumber pipewire-jack dbus-daemon at-spi2-core libglib2.0-bin
-           stress-ng)
+           shared-mime-info stress-ng)
 
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kUsageBeforeDefaultFrames =
     "usage: tinkertone-render [-o FILE] [--format u8|s16|f32] [--start panel|engine]\n"
-    "                         [--frames N] [--seed N] [--quiet] ITEM...\n"
+    "                         [--frames N] [--seed N] [--preset FILE] [--quiet] ITEM...\n"
     "\n"
     "Renders the synthesizer's sound to a WAVE file, faster than real time.\n"
     "\n"
@@ -24,6 +24,7 @@ constexpr const char* kUsageAfterDefaultFrames =
     ")\n"
     "  --seed N         seed of the engine's random generator, 0..4294967295, for a\n"
     "                   reproducible noise and sample-and-hold (default: the clock)\n"
+    "  --preset FILE    a preset file's sound, applied after --start and before the items\n"
     "  --quiet          no progress bar (it shows on a terminal for more than 10 s of audio)\n"
     "  --help           this text\n"
     "  --version        the program's version\n"

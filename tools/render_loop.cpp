@@ -8,10 +8,11 @@
 #include "tools/progress_bar.h"
 
 int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COutputSource& output,
-                  CProgressBar* progress) {
+                  CProgressBar* progress, std::span<const SoundValues> programs) {
   std::vector<float> channel1(static_cast<size_t>(frames));
   std::vector<float> channel2(static_cast<size_t>(frames));
   CNoteRules rules(engine);
+  rules.SetPrograms(programs);
   int64_t blocksDone = 0;
   for (const RenderStep& step : plan.steps) {
     if (step.setting && step.setting->rules) {
@@ -24,7 +25,7 @@ int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COut
       continue;
     }
     if (step.setting) {
-      step.setting->apply(engine, step.value);
+      ApplySetting(*step.setting, engine, step.value);
       continue;
     }
     for (int64_t b = 0; b < step.blocks; ++b) {

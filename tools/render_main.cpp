@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "diagnostics/string_ids.h"
 #include "diagnostics/string_table.h"
 #include "engine/panel_start_state.h"
+#include "engine/parameters.h"
 #include "engine/synth_engine.h"
 #include "output/output_wave_file.h"
+#include "presets/preset.h"
+#include "presets/preset_bank.h"
 #include "tools/progress_bar.h"
 #include "tools/render_help.h"
 #include "tools/render_loop.h"
@@ -40,6 +44,31 @@ int CannotCreate(const std::string& path, int error) {
 
 int BitsPerSample(OutputFormat format) { return BytesPerFrame(format) / 2 * 8; }
 
+void Warn(const std::string& warning) {
+  std::fprintf(stderr, "tinkertone-render: warning: %s\n", warning.c_str());
+}
+
+// The factory bank's sounds when a program item needs them; 0 with `error` set when
+// an item names a preset the bank does not have.
+int LoadPrograms(const RenderOptions& options, std::vector<SoundValues>& programs, std::string& error) {
+  bool wanted = false;
+  for (const RenderItem& item : options.items)
+    wanted |= item.setting && std::string(item.setting->name) == "program";
+  if (!wanted) return 1;
+  const std::string dir = PresetBankDirectory();
+  const PresetBank bank = LoadPresetBank(dir);
+  for (const std::string& problem : bank.problems) Warn(problem);
+  for (const Preset& preset : bank.presets) programs.push_back(preset.values);
+  for (const RenderItem& item : options.items) {
+    if (!item.setting || std::string(item.setting->name) != "program") continue;
+    if (item.value.first >= static_cast<int>(programs.size())) {
+      error = item.text + ": the bank in " + dir + " has " + std::to_string(programs.size()) + " presets";
+      return 0;
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +88,14 @@ int main(int argc, char** argv) {
   // The command offers a reproducible seed; without one the engine keeps its clock seed.
   if (options.hasSeed) engine.SeedRandomForTest(options.seed);
   if (options.start == StartState::Panel) ApplyPanelStart(engine);
+  if (!options.presetPath.empty()) {
+    const PresetRead read = ReadPresetFile(options.presetPath);
+    if (!read.ok) return BadInput(read.error);
+    for (const std::string& warning : read.warnings) Warn(warning);
+    ApplySoundValues(engine, read.preset.values);
+  }
+  std::vector<SoundValues> programs;
+  if (!LoadPrograms(options, programs, error)) return BadInput(error);
 
   RenderPlan plan;
   if (!BuildPlan(options, engine.sampleRate.load(std::memory_order_relaxed), plan, error))
@@ -88,7 +125,7 @@ int main(int argc, char** argv) {
                             static_cast<double>(totalFrames) / plan.sampleRate > kProgressAboveSeconds;
   CProgressBar bar(stderr, plan.totalBlocks, secondsPerBlock);
 
-  if (!RunRenderPlan(engine, plan, options.frames, output, showProgress ? &bar : nullptr)) {
+  if (!RunRenderPlan(engine, plan, options.frames, output, showProgress ? &bar : nullptr, programs)) {
     output.Close();  // removes the unfinished file
     return CannotCreate(shownPath, output.GetError());
   }

@@ -50,7 +50,7 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       continue;
     }
     const bool takesValue = arg == "-o" || arg == "--format" || arg == "--start" || arg == "--frames" ||
-                            arg == "--seed" || arg == "--blocks" || arg == "--seconds";
+                            arg == "--seed" || arg == "--preset" || arg == "--blocks" || arg == "--seconds";
     if (takesValue) {
       if (i + 1 >= argc) return Fail(error, arg, "missing its value; see --help");
       const std::string value = argv[++i];
@@ -67,6 +67,10 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
           options.format = OutputFormat::F32;
         else
           return Fail(error, what, "expected u8, s16 or f32");
+      } else if (arg == "--preset") {
+        if (value.empty()) return Fail(error, "--preset", "expected a preset file");
+        if (!options.presetPath.empty()) return Fail(error, what, "a second --preset; give one");
+        options.presetPath = value;
       } else if (arg == "--start") {
         if (value == "panel")
           options.start = StartState::Panel;

@@ -29,6 +29,7 @@ struct RenderOptions {
   int frames = kLineOutBlockLength;
   bool hasSeed = false;
   uint32_t seed = 0;
+  std::string presetPath;  // empty: none
   bool quiet = false;
   bool help = false;
   bool version = false;

@@ -2,12 +2,19 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/synth_engine.h"
 #include "midi/note_rules.h"
 #include "tools/number_parsing.h"
 
 namespace {
+
+int ShortMessage(unsigned char (&bytes)[kMaxMidiMessage], int status, int data1) {
+  bytes[0] = static_cast<unsigned char>(status);
+  bytes[1] = static_cast<unsigned char>(data1);
+  return 2;
+}
 
 int Message(unsigned char (&bytes)[kMaxMidiMessage], int status, int data1, int data2) {
   bytes[0] = static_cast<unsigned char>(status);
@@ -26,39 +33,23 @@ constexpr int kMidiDataMax = 127;
 constexpr int kBendMax = 16383;
 constexpr const char* kInteger = "N (integer, -1000000..1000000)";
 
-const std::array kSettings{
-    SettingInfo{"osc1.waveform", ValueKind::Named, kOscWaveformNames,
-                [](E& e, const V& v) { e.SetOscWaveform(0, v.first); }, nullptr,
-                "a code outside 0..5 is silent"},
-    SettingInfo{"osc2.waveform", ValueKind::Named, kOscWaveformNames,
-                [](E& e, const V& v) { e.SetOscWaveform(1, v.first); }, nullptr,
-                "a code outside 0..5 is silent"},
-    SettingInfo{"osc1.level", ValueKind::Decimal, kNone,
-                [](E& e, const V& v) { e.SetOscLevel(0, v.decimal); }, kDecimal, "clamped to 0..1"},
-    SettingInfo{"osc2.level", ValueKind::Decimal, kNone,
-                [](E& e, const V& v) { e.SetOscLevel(1, v.decimal); }, kDecimal, "clamped to 0..1"},
-    SettingInfo{"osc1.pan", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetOscPan(0, v.decimal); },
-                kDecimal, "-1 channel 1 .. +1 channel 2, not clamped"},
-    SettingInfo{"osc2.pan", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetOscPan(1, v.decimal); },
-                kDecimal, "-1 channel 1 .. +1 channel 2, not clamped"},
-    SettingInfo{"osc1.pulse-width", ValueKind::Decimal, kNone,
-                [](E& e, const V& v) { e.SetOscPulseWidth(0, v.decimal); }, kDecimal, "clamped to 0..1"},
-    SettingInfo{"osc2.pulse-width", ValueKind::Decimal, kNone,
-                [](E& e, const V& v) { e.SetOscPulseWidth(1, v.decimal); }, kDecimal, "clamped to 0..1"},
-    SettingInfo{"osc1.pwm-rate", ValueKind::Decimal, kNone,
-                [](E& e, const V& v) { e.SetOscPwmRate(0, v.decimal); }, kDecimal, "Hz; below 0 becomes 0"},
-    SettingInfo{"osc2.pwm-rate", ValueKind::Decimal, kNone,
-                [](E& e, const V& v) { e.SetOscPwmRate(1, v.decimal); }, kDecimal, "Hz; below 0 becomes 0"},
-    SettingInfo{"osc1.pwm-depth", ValueKind::Decimal, kNone,
-                [](E& e, const V& v) { e.SetOscPwmDepth(0, v.decimal); }, kDecimal, "clamped to 0..1"},
-    SettingInfo{"osc2.pwm-depth", ValueKind::Decimal, kNone,
-                [](E& e, const V& v) { e.SetOscPwmDepth(1, v.decimal); }, kDecimal, "clamped to 0..1"},
+ValueKind KindOf(const SoundParameter& p) {
+  switch (p.kind) {
+    case ParameterKind::kCode:
+      return ValueKind::Named;
+    case ParameterKind::kInteger:
+      return ValueKind::Integer;
+    case ParameterKind::kDecimal:
+      break;
+  }
+  return ValueKind::Decimal;
+}
+
+const std::array kOtherSettings{
     SettingInfo{"frequency", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetFrequency(v.first); },
                 kInteger, "Hz; below 10 becomes 10"},
     SettingInfo{"volume", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetVolume(v.decimal); },
                 kDecimal, "not clamped (the panel gives 0..1)"},
-    SettingInfo{"detune", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetDetune(v.first); }, kInteger,
-                "Hz added to oscillator 2; below 1 Hz in all it is silent"},
     SettingInfo{"gate", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetGate(v.first); }, kInteger,
                 "non-zero also ends the note (volume 0)"},
     SettingInfo{"note", ValueKind::Note, kNone, [](E& e, const V& v) { e.NoteOn(v.first, v.second); },
@@ -66,16 +57,6 @@ const std::array kSettings{
     SettingInfo{"sample-rate", ValueKind::SampleRate, kNone,
                 [](E& e, const V& v) { e.SetSampleRate(v.first); }, "N (integer, 1000..192000)",
                 "Hz; only before the first block"},
-    SettingInfo{"lfo.rate", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetLfoRate(v.decimal); },
-                kDecimal, "Hz; below 0 becomes 0"},
-    SettingInfo{"lfo.depth", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetLfoDepth(v.decimal); },
-                kDecimal, "clamped to 0..1"},
-    SettingInfo{"lfo.destination", ValueKind::Named, kLfoDestinationNames,
-                [](E& e, const V& v) { e.SetLfoDestination(v.first); }, nullptr,
-                "other codes modulate nothing"},
-    SettingInfo{"lfo.waveform", ValueKind::Named, kLfoShapeNames,
-                [](E& e, const V& v) { e.SetLfoWaveform(v.first); }, nullptr,
-                "another code holds the LFO where it is"},
     SettingInfo{"note-on", ValueKind::MidiPair, kNone, nullptr, "N:V (0..127 each)",
                 "note N at velocity V (0 releases it); the last held note sounds",
                 [](const V& v, Bytes& b) { return Message(b, 0x90, v.first, v.second); }},
@@ -94,7 +75,33 @@ const std::array kSettings{
     SettingInfo{"midi.bend-range", ValueKind::BendRange, kNone, nullptr, "N (0..24)",
                 "semitones a full bend moves each way (2 by default); a bent note follows at once", nullptr,
                 [](CNoteRules& r, const V& v) { r.SetBendRange(v.first); }},
+    SettingInfo{"program", ValueKind::MidiByte, kNone, nullptr, "N (0..127)",
+                "Program Change: the factory bank's preset N (see tinkertone(1)); the note stays",
+                [](const V& v, Bytes& b) { return ShortMessage(b, 0xC0, v.first); }},
 };
+
+std::vector<SettingInfo> BuildSettings() {
+  std::vector<SettingInfo> settings;
+  for (const SoundParameter& p : SoundParameters()) {
+    SettingInfo s{p.key,
+                  KindOf(p),
+                  p.words,
+                  nullptr,
+                  p.kind == ParameterKind::kInteger   ? kInteger
+                  : p.kind == ParameterKind::kDecimal ? kDecimal
+                                                      : nullptr,
+                  p.setterRule};
+    s.sound = &p;
+    settings.push_back(s);
+  }
+  settings.insert(settings.end(), kOtherSettings.begin(), kOtherSettings.end());
+  return settings;
+}
+
+const std::vector<SettingInfo>& Settings() {
+  static const std::vector<SettingInfo> settings = BuildSettings();
+  return settings;
+}
 
 std::string Accepted(const SettingInfo& setting) {
   switch (setting.kind) {
@@ -192,7 +199,17 @@ NumberStatus ParseValue(const SettingInfo& setting, const std::string& text, Set
 
 }  // namespace
 
-std::span<const SettingInfo> AllSettings() { return kSettings; }
+std::span<const SettingInfo> AllSettings() { return Settings(); }
+
+void ApplySetting(const SettingInfo& setting, CSynthEngine& engine, const SettingValue& value) {
+  if (setting.sound) {
+    // An integer's or a code's value is within the renderer's integer limit, which a float holds exactly.
+    setting.sound->set(engine,
+                       setting.kind == ValueKind::Decimal ? value.decimal : static_cast<float>(value.first));
+  } else if (setting.apply) {
+    setting.apply(engine, value);
+  }
+}
 
 std::string ValueHelp(const SettingInfo& setting) {
   if (setting.kind != ValueKind::Named) return setting.valueHelp;
@@ -202,7 +219,7 @@ std::string ValueHelp(const SettingInfo& setting) {
 }
 
 const SettingInfo* FindSetting(const std::string& name) {
-  for (const SettingInfo& s : kSettings) {
+  for (const SettingInfo& s : Settings()) {
     if (name == s.name) return &s;
   }
   return nullptr;

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "engine/parameters.h"
 #include "engine/waveform_codes.h"
 
 class CSynthEngine;
@@ -39,13 +40,14 @@ struct SettingInfo {
   std::span<const NamedCode> names;  // the words a Named value accepts
   // A setting is one engine call; a note item instead writes the MIDI message that
   // the note rules are given (its length returned), as the standalone and the plugin
-  // give them what arrives; a rules setting sets what the note rules hear. Exactly
-  // one of the three is set.
+  // give them what arrives; a rules setting sets what the note rules hear; a sound
+  // parameter's call is its table row's setter. Exactly one of the four is set.
   void (*apply)(CSynthEngine& engine, const SettingValue& value);
   const char* valueHelp;   // the value's form, for --help; a Named value's comes from its words
   const char* engineHelp;  // what the engine does with it, for --help
   int (*message)(const SettingValue& value, unsigned char (&bytes)[kMaxMidiMessage]) = nullptr;
   void (*rules)(CNoteRules& rules, const SettingValue& value) = nullptr;
+  const SoundParameter* sound = nullptr;
 };
 
 // Decimal values beyond this magnitude are refused, so that every sample the
@@ -58,7 +60,11 @@ inline constexpr double kDecimalLimit = 1000000.0;
 inline constexpr int kMinSampleRate = 1000;
 inline constexpr int kMaxSampleRate = 192000;
 
+// The sound's parameters in their table's order, then the note, the sample rate
+// and the note items.
 std::span<const SettingInfo> AllSettings();
+// The setting's engine call (not a note item's).
+void ApplySetting(const SettingInfo& setting, CSynthEngine& engine, const SettingValue& value);
 const SettingInfo* FindSetting(const std::string& name);
 
 // The value's form as --help shows it.

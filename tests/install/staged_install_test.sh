@@ -12,7 +12,7 @@ prefix=$2 id=$3 version=$4 libdir=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop_checks.sh"
 
-for tool in desktop-file-validate appstreamcli man; do
+for tool in desktop-file-validate appstreamcli man gio update-mime-database update-desktop-database; do
   command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool (scripts/install-deps.sh test)" >&2; exit 1; }
 done
 
@@ -44,6 +44,8 @@ expected=(
   "share/icons/hicolor/scalable/apps/$id.svg"
   "share/man/man1/tinkertone.1.gz" "share/man/man1/tinkertone-render.1.gz"
   "share/doc/tinkertone/copyright" "share/doc/tinkertone/changelog.gz"
+  "share/mime/packages/$id.xml" "share/tinkertone/presets/00-start.tinkertone"
+  "$libdir/lv2/tinkertone.lv2/preset-00-start.ttl"
   "$libdir/lv2/tinkertone.lv2/manifest.ttl" "$libdir/lv2/tinkertone.lv2/tinkertone.ttl"
   "$libdir/lv2/tinkertone.lv2/tinkertone.so")
 for size in 16 32 48 64 128; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
@@ -111,6 +113,37 @@ for page in tinkertone-render jackd jalv lv2ls; do
   grep -q "^\.BR $page (1)" <<<"$see_also" || fail "tinkertone(1)'s SEE ALSO lacks $page(1)"
 done
 
+# The factory bank, file for file as the source tree holds it, each one a preset
+# of the staged bundle.
+bank_source="$here/../../dist/presets"
+diff -r "$bank_source" "$share/tinkertone/presets" >"$work/bank.diff" ||
+  fail "the installed bank is not the source tree's: $(head -n 3 "$work/bank.diff")"
+for file in "$bank_source"/*.tinkertone; do
+  stem=$(basename "$file" .tinkertone)
+  [[ -f "$root/$libdir/lv2/tinkertone.lv2/preset-$stem.ttl" ]] || fail "no LV2 preset for $stem"
+  grep -q "#preset-$stem>" "$root/$libdir/lv2/tinkertone.lv2/manifest.ttl" || fail "the manifest does not list $stem"
+done
+
+# The preset type in a private XDG data folder built from the stage alone: a
+# .tinkertone file is application/x-tinkertone-preset, and the type opens with
+# the menu entry (whose program gio looks for in PATH). Other text is not of the type.
+xdg="$work/xdg"
+mkdir -p "$xdg/mime/packages" "$xdg/applications"
+cp "$share/mime/packages/$id.xml" "$xdg/mime/packages/"
+cp "$desktop" "$xdg/applications/"
+update-mime-database "$xdg/mime" >/dev/null 2>&1 || fail "update-mime-database refused the MIME type"
+update-desktop-database "$xdg/applications" >/dev/null 2>&1 || fail "update-desktop-database failed"
+cp "$bank_source/01-vibrato-lead.tinkertone" "$work/My Lead.tinkertone"
+echo "a note, not a preset" >"$work/my-notes.txt"
+mime_of() { XDG_DATA_HOME="$xdg" XDG_DATA_DIRS="$xdg" gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'; }
+[[ "$(mime_of "$work/My Lead.tinkertone")" == application/x-tinkertone-preset ]] ||
+  fail "gio info gives a .tinkertone file the type '$(mime_of "$work/My Lead.tinkertone")'"
+[[ "$(mime_of "$work/my-notes.txt")" != application/x-tinkertone-preset ]] ||
+  fail "gio info gives a .txt file the preset type: the check cannot tell"
+handlers=$(PATH="$root/bin:$PATH" XDG_DATA_HOME="$xdg" XDG_DATA_DIRS="$xdg" gio mime application/x-tinkertone-preset 2>&1)
+grep -q "$id.desktop" <<<"$handlers" || fail "gio mime does not name $id.desktop: $handlers"
+grep -qx 'Exec=tinkertone %f' "$desktop" || fail "the menu entry does not pass the file it opens"
+
 # The staged programs work from the staged bin.
 render="$root/bin/tinkertone-render"
 [[ "$("$render" --version)" == "tinkertone-render $version" ]] ||
@@ -119,6 +152,16 @@ render="$root/bin/tinkertone-render"
 # 44 header bytes and two blocks of 2048 stereo 8-bit frames.
 [[ -f "$work/short.wav" && $(stat -c %s "$work/short.wav") -eq $((44 + 2 * 2048 * 2)) ]] ||
   fail "the staged render is not two blocks of 8-bit stereo"
+
+# The staged renderer finds the staged bank beside itself: program 16 is the
+# installed 16-*.tinkertone.
+siren=$(ls "$share/tinkertone/presets"/16-*.tinkertone)
+(cd "$work" && env -u TINKERTONE_PRESET_DIR "$render" --format f32 --seed 1 -o by-program.wav program=16 --blocks 2 &&
+  "$render" --format f32 --seed 1 -o by-file.wav --preset "$siren" --blocks 2) ||
+  fail "the staged tinkertone-render could not render a preset"
+cmp -s "$work/by-program.wav" "$work/by-file.wav" || fail "program=16 is not the installed bank's preset 16"
+(cd "$work" && TINKERTONE_PRESET_DIR="$work/xdg" "$render" -o none.wav program=0 --blocks 1 2>/dev/null) &&
+  fail "the renderer found a preset 0 in a folder without presets"
 
 # tinkertone-render(1) in step with --help; a page missing a setting must not pass.
 "$render" --help >"$work/help.txt"

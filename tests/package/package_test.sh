@@ -54,6 +54,13 @@ expected_files=(
   /usr/share/man/man1/tinkertone.1.gz /usr/share/man/man1/tinkertone-render.1.gz
   /usr/share/doc/tinkertone/copyright /usr/share/doc/tinkertone/changelog.gz)
 for size in 16 32 48 64 128; do expected_files+=("/usr/share/icons/hicolor/${size}x$size/apps/$id.png"); done
+# The preset files' MIME type, the factory bank and each bank preset as an LV2 preset.
+expected_files+=("/usr/share/mime/packages/$id.xml")
+bank=("$source_dir"/dist/presets/*.tinkertone)
+for file in "${bank[@]}"; do
+  stem=$(basename "$file" .tinkertone)
+  expected_files+=("/usr/share/tinkertone/presets/$stem.tinkertone" "$bundle/preset-$stem.ttl")
+done
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's:^\./:/:; /[^/]$/p' | sort >"$work/files"
 printf '%s\n' "${expected_files[@]}" | sort >"$work/expected"
 diff -u "$work/expected" "$work/files" >&2 || fail "the package's files are not the expected ones (- expected, + packaged)"
@@ -81,6 +88,29 @@ plugin="$work/root$bundle/tinkertone.so"
 grep -q ', stripped' <<<"$(file "$plugin")" || fail "the LV2 plugin is not stripped"
 grep -q 'FLAGS.*BIND_NOW' <<<"$(readelf -d "$plugin")" || fail "the LV2 plugin is not linked with bind-now"
 grep -q GNU_RELRO <<<"$(readelf -l "$plugin")" || fail "the LV2 plugin has no RELRO segment"
+
+# The packaged files as a desktop and a host see them, from private XDG and LV2
+# folders: a .tinkertone file is the preset type, which opens with the menu entry
+# (gio looks for its program in PATH); lv2info lists every bank preset by name.
+xdg="$work/xdg"
+mkdir -p "$xdg/mime/packages" "$xdg/applications"
+cp "$work/root/usr/share/mime/packages/$id.xml" "$xdg/mime/packages/"
+cp "$work/root/usr/share/applications/$id.desktop" "$xdg/applications/"
+update-mime-database "$xdg/mime" >/dev/null 2>&1 || fail "update-mime-database refused the packaged MIME type"
+update-desktop-database "$xdg/applications" >/dev/null 2>&1 || fail "update-desktop-database failed"
+cp "${bank[1]}" "$work/A Sound.tinkertone"
+type=$(XDG_DATA_HOME="$xdg" XDG_DATA_DIRS="$xdg" gio info -a standard::content-type "$work/A Sound.tinkertone" |
+  sed -n 's/^ *standard::content-type: //p')
+[[ "$type" == application/x-tinkertone-preset ]] || fail "gio info gives a packaged preset the type '$type'"
+handlers=$(PATH="$work/root/usr/bin:$PATH" XDG_DATA_HOME="$xdg" XDG_DATA_DIRS="$xdg" \
+  gio mime application/x-tinkertone-preset 2>&1)
+grep -q "$id.desktop" <<<"$handlers" || fail "gio mime does not name $id.desktop: $handlers"
+listed=$(LV2_PATH="$work/root$(dirname "$bundle"):/usr/lib/lv2" lv2info https://tinkertone.example.org/plugins/tinkertone)
+for file in "${bank[@]}"; do
+  name=$(sed -n 's/^name = //p' "$file")
+  grep -q "^[[:space:]]*$name\$" <<<"$(sed -n '/Presets:/,/Port 0:/p' <<<"$listed")" ||
+    fail "lv2info does not list the preset $name"
+done
 
 if [[ "${TINKERTONE_TEST_SYSTEM_INSTALL:-}" != 1 ]]; then
   echo "SKIPPED: installing the package into this machine, starting it and purging it" \
@@ -120,6 +150,9 @@ check_desktop_file "/usr/share/applications/$id.desktop" || fail "the installed 
 grep -qx 'https://tinkertone.example.org/plugins/tinkertone' <<<"$(env -u LV2_PATH lv2ls)" ||
   fail "lv2ls does not list the installed plugin"
 [[ -f "/usr/share/icons/hicolor/48x48/apps/$id.png" ]] || fail "the menu's icon is not in the hicolor theme"
+# The bank's presets, found by hosts without any LV2_PATH.
+grep -q "$(sed -n 's/^name = //p' "${bank[1]}")" <<<"$(env -u LV2_PATH lv2info https://tinkertone.example.org/plugins/tinkertone)" ||
+  fail "lv2info does not list the installed plugin's presets"
 
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"

@@ -1,7 +1,8 @@
 // The plugin in a real console host: jalv on a dummy JACK server of the test's own,
 // notes from jack_midiseq, both outputs recorded by jack_rec. Pitches within 1 Hz of
 // the engine's truncated frequencies, onsets as jack_midiseq schedules them, and a
-// control changed through jalv's console heard in the next recording.
+// control changed through jalv's console heard in the next recording, then a
+// factory preset loaded with the console's preset command.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -266,6 +267,30 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
   const std::vector<float> after2 = Channel(after, 1);
   const double quiet = Peak(after2, after.Frames() / 3, after.Frames());
   EXPECT_NEAR(quiet / loud, 0.25, 0.01);
+
+  // A bank preset loaded by its URI through the console, as a host's preset list
+  // does: Wide Detuned Saws puts oscillator 1 alone on out_2 and oscillator 2,
+  // 7 Hz above it, alone on out_1. The master level is not a preset value. jalv 1.6
+  // reads a preset's description only once `presets` has listed them.
+  jalv.Send("presets\n");
+  jalv.Send(std::string("preset ") + kPluginUri + "#preset-06-wide-detuned-saws\n");
+  const WavData saws = Record("saws.wav", 3);
+  const std::vector<float> saws1 = Channel(saws, 0), saws2 = Channel(saws, 1);
+  int sawNotes = 0;
+  for (long at : Onsets(saws)) {
+    const size_t begin = size_t(at) + 1024, end = size_t(at) + kNoteLength - 1024;
+    if (end > saws.Frames()) break;
+    const double pitch2 = EstimatePitchHz(saws2, kRate, begin, end);
+    const double pitch1 = EstimatePitchHz(saws1, kRate, begin, end);
+    const bool isA = std::fabs(pitch2 - 440) < std::fabs(pitch2 - 659);
+    SCOPED_TRACE(isA ? "A4" : "E5");
+    EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
+    EXPECT_NEAR(pitch1, isA ? 447 : 666, 1.0);
+    ++sawNotes;
+  }
+  EXPECT_GE(sawNotes, 3) << ReadFileBytes(m_dir.File("jalv.log"));
+  // Level 0.7 of velocity 64, at the master's 0.25: the preset left the master alone.
+  EXPECT_NEAR(Peak(saws2, 0, saws.Frames()), 0.7 * 64 / 127.0 * 0.25, 0.01);
 }
 
 }  // namespace

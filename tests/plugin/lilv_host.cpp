@@ -33,7 +33,7 @@ LV2_URID CLilvWorld::MapUri(LV2_URID_Map_Handle handle, const char* uri) {
 }
 
 CLilvInstance::CLilvInstance(CLilvWorld& world, double rate, int maxBlock)
-    : m_world(world.World()), m_plugin(world.Plugin()) {
+    : m_world(world.World()), m_map(world.Map()), m_plugin(world.Plugin()) {
   if (!m_plugin) return;
   LV2_URID_Map* map = world.Map();
   m_midiEvent = map->map(map->handle, LV2_MIDI__MidiEvent);
@@ -79,6 +79,42 @@ bool CLilvInstance::Set(const std::string& symbol, float value) {
   if (!port) return false;
   m_controls[lilv_port_get_index(m_plugin, port)] = value;
   return true;
+}
+
+bool CLilvInstance::LoadPreset(const std::string& uri) {
+  if (!m_instance) return false;
+  LilvNode* node = lilv_new_uri(m_world, uri.c_str());
+  lilv_world_load_resource(m_world, node);
+  LilvState* state = lilv_state_new_from_world(m_world, m_map, node);
+  lilv_node_free(node);
+  if (!state) return false;
+  // A number in the description reaches the host as the atom its literal makes:
+  // a decimal a Float, a whole number an Int.
+  struct Context {
+    CLilvInstance* self;
+    LV2_URID floatType, intType;
+    bool ok;
+  } context{this, m_map->map(m_map->handle, LV2_ATOM__Float), m_map->map(m_map->handle, LV2_ATOM__Int), true};
+  lilv_state_emit_port_values(
+      state,
+      [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t type) {
+        auto* c = static_cast<Context*>(data);
+        float v = 0;
+        if (type == c->floatType && size == sizeof v) {
+          std::memcpy(&v, value, sizeof v);
+        } else if (type == c->intType && size == sizeof(int32_t)) {
+          int32_t i = 0;
+          std::memcpy(&i, value, sizeof i);
+          v = static_cast<float>(i);
+        } else {
+          c->ok = false;
+          return;
+        }
+        c->ok = c->self->Set(symbol, v) && c->ok;
+      },
+      &context);
+  lilv_state_free(state);
+  return context.ok;
 }
 
 void CLilvInstance::RunBlock(const std::vector<TimedMidi>& events, int frames) {

@@ -47,6 +47,9 @@ class CLilvInstance {
   bool Loaded() const { return m_instance != nullptr; }
   // A control port's value, by symbol; the others keep their defaults. False when unknown.
   bool Set(const std::string& symbol, float value);
+  // A preset's port values, as a host loads them from the world by the preset's
+  // URI; false when lilv has no such preset or a value is not a number for a known port.
+  bool LoadPreset(const std::string& uri);
   // One host block of `frames`, with the events that fall inside it (frames relative to it).
   void RunBlock(const std::vector<TimedMidi>& events, int frames);
   // The whole render: `total` frames in blocks of `block`, each event placed by its frame.
@@ -57,6 +60,7 @@ class CLilvInstance {
  private:
   LilvInstance* m_instance = nullptr;
   LilvWorld* m_world;
+  LV2_URID_Map* m_map;
   const LilvPlugin* m_plugin;
   LV2_URID m_midiEvent, m_sequence;
   std::vector<float> m_controls;

@@ -36,7 +36,7 @@ void Apply(CSynthEngine& engine, const std::string& item) {
   std::string problem;
   ASSERT_EQ(ParseSettingValue(*setting, item.substr(equals + 1), value, problem), 1)
       << item << ": " << problem;
-  setting->apply(engine, value);
+  ApplySetting(*setting, engine, value);
 }
 
 struct Edge {

@@ -1,0 +1,116 @@
+#include "engine/parameters.h"
+
+#include <cstring>
+
+#include "engine/synth_engine.h"
+
+namespace {
+
+using E = CSynthEngine;
+using K = ParameterKind;
+constexpr std::span<const NamedCode> kNoWords{};
+
+// A code's or an integer's value is whole already: the conversion only changes its type.
+int Whole(float v) { return static_cast<int>(v); }
+float Value(int v) { return static_cast<float>(v); }
+
+template <int kOsc>
+struct Osc {
+  static void SetWaveform(E& e, float v) { e.SetOscWaveform(kOsc, Whole(v)); }
+  static float Waveform(const E& e) { return Value(e.GetOscWaveform(kOsc)); }
+  static void SetLevel(E& e, float v) { e.SetOscLevel(kOsc, v); }
+  static float Level(const E& e) { return e.GetOscLevel(kOsc); }
+  static void SetPan(E& e, float v) { e.SetOscPan(kOsc, v); }
+  static float Pan(const E& e) { return e.GetOscPan(kOsc); }
+  static void SetPulseWidth(E& e, float v) { e.SetOscPulseWidth(kOsc, v); }
+  static float PulseWidth(const E& e) { return e.GetOscPulseWidth(kOsc); }
+  static void SetPwmRate(E& e, float v) { e.SetOscPwmRate(kOsc, v); }
+  static float PwmRate(const E& e) { return e.GetOscPwmRate(kOsc); }
+  static void SetPwmDepth(E& e, float v) { e.SetOscPwmDepth(kOsc, v); }
+  static float PwmDepth(const E& e) { return e.GetOscPwmDepth(kOsc); }
+};
+using O1 = Osc<0>;
+using O2 = Osc<1>;
+
+constexpr const char* kUnitClamp = "clamped to 0..1";
+constexpr const char* kRateFloor = "Hz; below 0 becomes 0";
+constexpr const char* kPanRule = "-1 channel 1 .. +1 channel 2, not clamped";
+constexpr const char* kWaveformRule = "a code outside 0..5 is silent";
+
+// The ranges are the panel's: PWM rate 0..4 Hz, LFO rate 0..20 Hz, the two tuning
+// sliders together -525..+525 Hz, pan -1..+1 (beyond it a channel's gain only grows).
+constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
+    {"osc1.waveform", "osc1_waveform", "Osc 1 Waveform", "Osc 1",
+     "Waveform of oscillator 1; PWM is a pulse whose width the oscillator's own slow sine moves.", K::kCode,
+     kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O1::SetWaveform, O1::Waveform},
+    {"osc1.level", "osc1_level", "Osc 1 Mix Level", "Osc 1", "Mix level of oscillator 1.", K::kDecimal,
+     kNoWords, 0, 1, nullptr, kUnitClamp, O1::SetLevel, O1::Level},
+    {"osc1.pan", "osc1_pan", "Osc 1 Pan", "Osc 1",
+     "Stereo position of oscillator 1, from -1 (out 1 only) to +1 (out 2 only).", K::kDecimal, kNoWords, -1,
+     1, nullptr, kPanRule, O1::SetPan, O1::Pan},
+    {"osc1.pulse-width", "osc1_pulse_width", "Osc 1 Pulse Width", "Osc 1",
+     "Duty cycle of oscillator 1's Pulse waveform.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
+     O1::SetPulseWidth, O1::PulseWidth},
+    {"osc1.pwm-rate", "osc1_pwm_rate", "Osc 1 PWM Rate", "Osc 1",
+     "Rate of oscillator 1's pulse-width modulator, heard with the PWM waveform.", K::kDecimal, kNoWords, 0,
+     4, "Hz", kRateFloor, O1::SetPwmRate, O1::PwmRate},
+    {"osc1.pwm-depth", "osc1_pwm_depth", "Osc 1 PWM Depth", "Osc 1",
+     "Depth of oscillator 1's pulse-width modulation.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
+     O1::SetPwmDepth, O1::PwmDepth},
+    {"osc2.waveform", "osc2_waveform", "Osc 2 Waveform", "Osc 2",
+     "Waveform of oscillator 2; PWM is a pulse whose width the oscillator's own slow sine moves.", K::kCode,
+     kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O2::SetWaveform, O2::Waveform},
+    {"osc2.level", "osc2_level", "Osc 2 Mix Level", "Osc 2", "Mix level of oscillator 2.", K::kDecimal,
+     kNoWords, 0, 1, nullptr, kUnitClamp, O2::SetLevel, O2::Level},
+    {"osc2.pan", "osc2_pan", "Osc 2 Pan", "Osc 2",
+     "Stereo position of oscillator 2, from -1 (out 1 only) to +1 (out 2 only).", K::kDecimal, kNoWords, -1,
+     1, nullptr, kPanRule, O2::SetPan, O2::Pan},
+    {"osc2.pulse-width", "osc2_pulse_width", "Osc 2 Pulse Width", "Osc 2",
+     "Duty cycle of oscillator 2's Pulse waveform.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
+     O2::SetPulseWidth, O2::PulseWidth},
+    {"osc2.pwm-rate", "osc2_pwm_rate", "Osc 2 PWM Rate", "Osc 2",
+     "Rate of oscillator 2's pulse-width modulator, heard with the PWM waveform.", K::kDecimal, kNoWords, 0,
+     4, "Hz", kRateFloor, O2::SetPwmRate, O2::PwmRate},
+    {"osc2.pwm-depth", "osc2_pwm_depth", "Osc 2 PWM Depth", "Osc 2",
+     "Depth of oscillator 2's pulse-width modulation.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
+     O2::SetPwmDepth, O2::PwmDepth},
+    {"detune", "detune", "Detune", "Osc 2",
+     "Whole Hz added to oscillator 2's pitch; the two beat at that rate.", K::kInteger, kNoWords, -525, 525,
+     "Hz", "Hz added to oscillator 2; below 1 Hz in all it is silent",
+     [](E& e, float v) { e.SetDetune(Whole(v)); }, [](const E& e) { return Value(e.GetDetune()); }},
+    {"lfo.waveform", "lfo_waveform", "LFO Waveform", "LFO", "Shape of the low-frequency oscillator.",
+     K::kCode, kLfoShapeNames, 0, 4, nullptr, "another code holds the LFO where it is",
+     [](E& e, float v) { e.SetLfoWaveform(Whole(v)); }, [](const E& e) { return Value(e.GetLfoWaveform()); }},
+    {"lfo.destination", "lfo_destination", "LFO Modulation", "LFO",
+     "What the LFO moves: nothing, the amplitude or the pitch of both oscillators.", K::kCode,
+     kLfoDestinationNames, 0, 2, nullptr, "other codes modulate nothing",
+     [](E& e, float v) { e.SetLfoDestination(Whole(v)); },
+     [](const E& e) { return Value(e.GetLfoDestination()); }},
+    {"lfo.rate", "lfo_rate", "LFO Rate", "LFO", "Rate of the LFO, in cycles per second for every shape.",
+     K::kDecimal, kNoWords, 0, 20, "Hz", kRateFloor, [](E& e, float v) { e.SetLfoRate(v); },
+     [](const E& e) { return e.GetLfoRate(); }},
+    {"lfo.depth", "lfo_depth", "LFO Depth", "LFO", "How far the LFO moves its destination.", K::kDecimal,
+     kNoWords, 0, 1, nullptr, kUnitClamp, [](E& e, float v) { e.SetLfoDepth(v); },
+     [](const E& e) { return e.GetLfoDepth(); }},
+}};
+
+}  // namespace
+
+std::span<const SoundParameter> SoundParameters() { return kParameters; }
+
+const SoundParameter* FindSoundParameter(const char* key) {
+  for (const SoundParameter& p : kParameters) {
+    if (std::strcmp(p.key, key) == 0) return &p;
+  }
+  return nullptr;
+}
+
+SoundValues CaptureSoundValues(const CSynthEngine& engine) {
+  SoundValues values{};
+  for (int i = 0; i < kSoundParameterCount; ++i) values[i] = kParameters[i].get(engine);
+  return values;
+}
+
+void ApplySoundValues(CSynthEngine& engine, const SoundValues& values) {
+  for (int i = 0; i < kSoundParameterCount; ++i) kParameters[i].set(engine, values[i]);
+}

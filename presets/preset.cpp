@@ -1,0 +1,308 @@
+#include "presets/preset.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "engine/panel_start_state.h"
+#include "engine/synth_engine.h"
+#include "output/file_target.h"
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trim(std::string_view s) {
+  const size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+// Well-formed UTF-8 (no overlong forms, no surrogates) without control characters
+// other than a tab.
+bool IsCleanUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+std::string Number(float v) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+std::string RangeText(const SoundParameter& p) { return Number(p.minimum) + ".." + Number(p.maximum); }
+
+std::string WordsText(const SoundParameter& p) {
+  std::string words;
+  for (size_t i = 0; i < p.words.size(); ++i) {
+    words += i == 0 ? "" : i + 1 == p.words.size() ? " or " : ", ";
+    words += p.words[i].name;
+  }
+  return words;
+}
+
+// The value's text in the writer's form; false when the value has no such form
+// (outside its range, or a code without a word).
+bool FormatValue(const SoundParameter& p, float v, std::string& text) {
+  if (!(v >= p.minimum && v <= p.maximum)) return false;
+  switch (p.kind) {
+    case ParameterKind::kCode:
+      for (const NamedCode& word : p.words) {
+        if (static_cast<float>(word.code) == v) {
+          text = word.name;
+          return true;
+        }
+      }
+      return false;
+    case ParameterKind::kInteger:
+      if (v != std::trunc(v)) return false;
+      text = std::to_string(static_cast<int>(v));
+      return true;
+    case ParameterKind::kDecimal:
+      text = Number(v);
+      return true;
+  }
+  return false;
+}
+
+// Reads a value in the row's form: 1 with `v` set, or 0 with `problem` set.
+int ParseValue(const SoundParameter& p, std::string_view text, float& v, std::string& problem) {
+  const std::string quoted = "\"" + std::string(text) + "\"";
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  switch (p.kind) {
+    case ParameterKind::kCode:
+      for (const NamedCode& word : p.words) {
+        if (text == word.name) {
+          v = static_cast<float>(word.code);
+          return 1;
+        }
+      }
+      problem = quoted + " is not one of " + WordsText(p);
+      return 0;
+    case ParameterKind::kInteger: {
+      int n = 0;
+      const auto r = std::from_chars(begin, end, n);
+      if (text.empty() || r.ec == std::errc::invalid_argument || r.ptr != end) {
+        problem = quoted + " is not a whole number";
+        return 0;
+      }
+      if (r.ec != std::errc() || n < p.minimum || n > p.maximum) {
+        problem = quoted + " is outside " + RangeText(p);
+        return 0;
+      }
+      v = static_cast<float>(n);
+      return 1;
+    }
+    case ParameterKind::kDecimal: {
+      float x = 0;
+      const auto r = std::from_chars(begin, end, x, std::chars_format::general);
+      if (text.empty() || r.ec == std::errc::invalid_argument || r.ptr != end ||
+          (r.ec == std::errc() && !std::isfinite(x))) {
+        problem = quoted + " is not a decimal number";
+        return 0;
+      }
+      if (r.ec != std::errc() || !(x >= p.minimum && x <= p.maximum)) {
+        problem = quoted + " is outside " + RangeText(p);
+        return 0;
+      }
+      v = x;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+std::string CleanName(std::string_view name) {
+  std::string clean(name);
+  for (char& c : clean) {
+    if ((static_cast<unsigned char>(c) < 0x20) || c == 0x7F) c = ' ';
+  }
+  return std::string(Trim(clean));
+}
+
+std::string StemOf(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  std::string stem = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  if (stem.ends_with(kPresetExtension)) stem.resize(stem.size() - std::strlen(kPresetExtension));
+  return stem;
+}
+
+PresetRead Refuse(const std::string& where, const std::string& reason) {
+  PresetRead read;
+  read.error = where + ": " + reason;
+  return read;
+}
+
+}  // namespace
+
+Preset StartingPreset() {
+  CSynthEngine engine;
+  ApplyPanelStart(engine);
+  return {"Start", CaptureSoundValues(engine)};
+}
+
+std::string FormatPreset(const Preset& preset) {
+  std::string text = std::string(kPresetFormatLine) + "\nname = " + CleanName(preset.name) + "\n";
+  const auto rows = SoundParameters();
+  for (int i = 0; i < kSoundParameterCount; ++i) {
+    std::string value;
+    if (!FormatValue(rows[i], preset.values[i], value)) value = Number(preset.values[i]);
+    text += std::string(rows[i].key) + " = " + value + "\n";
+  }
+  return text;
+}
+
+PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
+  PresetRead read;
+  read.preset = StartingPreset();
+  read.preset.name = StemOf(fileName);
+  const auto rows = SoundParameters();
+  int seenOnLine[kSoundParameterCount] = {};
+  bool named = false;
+  int lineNumber = 0;
+  size_t at = 0;
+  while (at < text.size() || lineNumber == 0) {
+    size_t newline = text.find('\n', at);
+    if (newline == std::string_view::npos) newline = text.size();
+    std::string_view line = text.substr(at, newline - at);
+    at = newline + 1;
+    ++lineNumber;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const std::string where = fileName + ":" + std::to_string(lineNumber);
+    if (!IsCleanUtf8(line)) return Refuse(where, "not UTF-8 text, or a control character");
+    const std::string_view content = Trim(line);
+    if (lineNumber == 1) {
+      if (content == kPresetFormatLine) continue;
+      if (content.starts_with("tinkertone-preset "))
+        return Refuse(where,
+                      "format " + std::string(content) + ", but this program reads " + kPresetFormatLine);
+      return Refuse(where, std::string("not a Tinkertone preset (the first line must be \"") +
+                               kPresetFormatLine + "\")");
+    }
+    if (content.empty() || content.front() == '#') continue;
+    const size_t equals = content.find('=');
+    if (equals == std::string_view::npos) return Refuse(where, "expected KEY = VALUE");
+    const std::string key(Trim(content.substr(0, equals)));
+    std::string_view value = content.substr(equals + 1);
+    if (key == "name") {
+      if (named) return Refuse(where, "a second name");
+      named = true;
+      const std::string name = CleanName(value);
+      if (!name.empty()) read.preset.name = name;
+      continue;
+    }
+    int row = 0;
+    while (row < kSoundParameterCount && key != rows[row].key) ++row;
+    if (row == kSoundParameterCount) {
+      read.warnings.push_back(where + ": unknown key \"" + key + "\" skipped");
+      continue;
+    }
+    if (seenOnLine[row] != 0)
+      return Refuse(where, key + " given twice (first on line " + std::to_string(seenOnLine[row]) + ")");
+    seenOnLine[row] = lineNumber;
+    const size_t hash = value.find('#');
+    if (hash != std::string_view::npos) value = value.substr(0, hash);
+    std::string problem;
+    if (!ParseValue(rows[row], Trim(value), read.preset.values[row], problem))
+      return Refuse(where, key + ": " + problem);
+  }
+  read.ok = true;
+  return read;
+}
+
+PresetRead ReadPresetFile(const std::string& path) {
+  // Non-blocking, so that a FIFO or a device at the path cannot hold the program;
+  // what it is comes from the open descriptor, so it cannot change in between.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Refuse(path, std::strerror(errno));
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
+    close(fd);
+    return Refuse(path, std::strerror(error));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    return Refuse(path, S_ISDIR(st.st_mode) ? "a folder, not a preset file" : "not a regular file");
+  }
+  const std::string tooLarge = "larger than " + std::to_string(kMaxPresetFileBytes / 1024) + " KiB";
+  if (static_cast<uint64_t>(st.st_size) > kMaxPresetFileBytes) {
+    close(fd);
+    return Refuse(path, tooLarge);
+  }
+  // One byte more than the limit shows a file that grew since fstat.
+  std::string text(kMaxPresetFileBytes + 1, '\0');
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = read(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      close(fd);
+      return Refuse(path, std::strerror(error));
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (done > kMaxPresetFileBytes) return Refuse(path, tooLarge);
+  text.resize(done);
+  return ParsePreset(text, path);
+}
+
+int WritePresetFile(const std::string& path, const Preset& preset, std::string* error) {
+  const auto rows = SoundParameters();
+  for (int i = 0; i < kSoundParameterCount; ++i) {
+    std::string value;
+    if (!FormatValue(rows[i], preset.values[i], value)) {
+      if (error)
+        *error = path + ": " + rows[i].key + " is " + Number(preset.values[i]) +
+                 ", outside what a preset holds (" +
+                 (rows[i].kind == ParameterKind::kCode ? WordsText(rows[i]) : RangeText(rows[i])) + ")";
+      return 0;
+    }
+  }
+  const int failure = ReplaceFileWith(path, FormatPreset(preset));
+  if (failure == 0) return 1;
+  if (error)
+    *error = path + ": " + (failure == EINVAL ? std::string("not a regular file") : std::strerror(failure));
+  return 0;
+}

@@ -1,0 +1,88 @@
+// The writer's form: the bank's files are stored in it, so reading and writing
+// one gives the same bytes; floats in their shortest round-trip form; a failed
+// write leaves the old file as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+
+#include "presets/preset.h"
+#include "presets/preset_bank.h"
+#include "tests/tools/tool_process.h"
+
+namespace {
+
+int Index(const char* key) { return static_cast<int>(FindSoundParameter(key) - SoundParameters().data()); }
+
+TEST(PresetFormat, EveryBankFileReadAndWrittenGivesTheSameBytes) {
+  const std::vector<std::string> names = ListDirectory(TINKERTONE_BANK_DIR);
+  int checked = 0;
+  for (const std::string& name : names) {
+    const std::string path = std::string(TINKERTONE_BANK_DIR) + "/" + name;
+    SCOPED_TRACE(path);
+    const PresetRead read = ReadPresetFile(path);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_TRUE(read.warnings.empty());
+    EXPECT_EQ(FormatPreset(read.preset), ReadFileBytes(path));
+    ++checked;
+  }
+  EXPECT_GE(checked, 16);
+}
+
+TEST(PresetFormat, WritesEveryKeyInTableOrderWithShortestFloats) {
+  Preset preset = StartingPreset();
+  preset.name = "  Tab\there\nand there  ";
+  preset.values[Index("osc1.level")] = 0.1f;
+  preset.values[Index("lfo.rate")] = std::nextafter(20.0f, 0.0f);
+  preset.values[Index("detune")] = -525;
+  preset.values[Index("lfo.waveform")] = 4;
+  const std::string text = FormatPreset(preset);
+  std::string expected = "tinkertone-preset 1\nname = Tab here and there\n";
+  const char* values[] = {"pwm", "0.1", "1",    "0.5",  "0.03",        "0.95", "pwm",       "0.5", "-1",
+                          "0.5", "0.4", "0.95", "-525", "sample-hold", "none", "19.999998", "0"};
+  for (int i = 0; i < kSoundParameterCount; ++i)
+    expected += std::string(SoundParameters()[i].key) + " = " + values[i] + "\n";
+  EXPECT_EQ(text, expected);
+  // And the text reads back to the same floats, bit for bit.
+  const PresetRead read = ParsePreset(text, "x.tinkertone");
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.preset.values, preset.values);
+  EXPECT_EQ(read.preset.name, "Tab here and there");
+}
+
+TEST(PresetFormat, WriteReplacesTheFileWholeAndKeepsItsPermissions) {
+  TempDir dir;
+  const std::string path = dir.File("mine.tinkertone");
+  WriteFileBytes(path, "old\n");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  Preset preset = StartingPreset();
+  preset.name = "Mine";
+  std::string error;
+  ASSERT_EQ(WritePresetFile(path, preset, &error), 1) << error;
+  EXPECT_EQ(ReadFileBytes(path), FormatPreset(preset));
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"mine.tinkertone"})
+      << "a temporary file is left";
+
+  // A value a preset cannot hold, or a target that is not a file: refused, the old file as it was.
+  const std::string before = ReadFileBytes(path);
+  Preset bad = preset;
+  bad.values[Index("osc2.waveform")] = 9;
+  EXPECT_EQ(WritePresetFile(path, bad, &error), 0);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_NE(error.find("osc2.waveform"), std::string::npos) << error;
+  bad = preset;
+  bad.values[Index("osc1.level")] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(WritePresetFile(path, bad, &error), 0);
+  EXPECT_EQ(ReadFileBytes(path), before);
+  EXPECT_EQ(WritePresetFile(dir.Path(), preset, &error), 0);
+  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  EXPECT_EQ(WritePresetFile(dir.File("missing/x.tinkertone"), preset, &error), 0);
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+  EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"mine.tinkertone"});
+}
+
+}  // namespace
