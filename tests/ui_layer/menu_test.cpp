@@ -145,7 +145,7 @@ TEST(DialogMenu, SitsAboveTheTemplateAreaInsideTheWindow) {
     EXPECT_TRUE(bar->isVisible());
     EXPECT_NE(bar, area);
     EXPECT_EQ(area->size(), withoutMenu) << "the template area keeps the template's size";
-    EXPECT_EQ(bar->geometry().bottom() + 1, area->geometry().top());
+    EXPECT_EQ(bar->geometry().bottom() + 1, area->mapTo(WidgetForTest(d), QPoint(0, 0)).y());
     EXPECT_EQ(WidgetForTest(d)->height(), withoutMenu.height() + bar->height());
     // The items keep their places on the area.
     EXPECT_EQ(WidgetForTest(*d.GetDlgItem(301))->geometry(), sliderWithout);
