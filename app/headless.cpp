@@ -13,6 +13,7 @@
 #include "output/render_thread.h"
 #include "platform/sync/sync.h"
 #include "platform/wave/jack/wave_jack.h"
+#include "presets/preset.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ const char* StreamName(JackStream stream) { return stream == JackStream::kDirect
 
 }  // namespace
 
-int RunHeadless(const CommandLine&) {
+int RunHeadless(const CommandLine& line) {
   // Every thread started from here on (JACK's, the render thread) inherits the
   // block, so the signals reach only the wait below.
   sigset_t endings;
@@ -76,6 +77,15 @@ int RunHeadless(const CommandLine&) {
 
   ApplyPanelStart(g_synth);
   g_synth.NoteOff();  // a sound module is silent until it is played
+  // As the panel opens it: one that cannot be read is named, and the starting sound stays.
+  if (!line.presetFile.empty()) {
+    const PresetRead read = ReadPresetFile(line.presetFile);
+    if (read.ok) {
+      ApplySoundValues(g_synth, read.preset.values);
+    } else {
+      std::fprintf(stderr, "tinkertone: cannot open the preset %s\n", read.error.c_str());
+    }
+  }
   HeadlessTransport transport;
   if (!transport.Start(options.blockFrames)) {
     StopJackWave();

@@ -15,12 +15,27 @@
 #include "panel/quillet_dlg.h"
 #include "platform/module/module.h"
 #include "platform/wave/jack/wave_jack.h"
+#include "presets/preset_bank.h"
 
 BEGIN_MESSAGE_MAP(CQuilletApp, CWinApp)
   ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 namespace {
+
+// Read once at start: a Program Change on JACK's thread applies values already here.
+PresetBank g_presetBank;
+std::vector<SoundValues> g_programs;
+
+void LoadTheBank() {
+  g_presetBank = LoadPresetBank(PresetBankDirectory());
+  for (const std::string& problem : g_presetBank.problems) {
+    std::fprintf(stderr, "tinkertone: factory bank: %s\n", problem.c_str());
+  }
+  g_programs.clear();
+  for (const Preset& preset : g_presetBank.presets) g_programs.push_back(preset.values);
+  g_noteRules.SetPrograms(g_programs);
+}
 
 // Drops one trailing separator, so that the directory names the folder itself.
 // A lone root separator leaves the directory empty.
@@ -59,6 +74,8 @@ BOOL CQuilletApp::InitInstance() {
     panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
     panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
     panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
+    panel.SetPresetBank(&g_presetBank);
+    if (!g_commandLine.presetFile.empty()) panel.OpenAtStart(g_commandLine.presetFile);
     m_pMainWnd = &panel;
     panel.DoModal();
     m_pMainWnd = nullptr;
@@ -94,6 +111,7 @@ CAudioOptions CQuilletApp::StartUp() {
   }
   g_noteRules.SetControllerHook(&DeliverController, &g_midiLearn);
 
+  LoadTheBank();
   jack.midi = &DeliverMidi;
   jack.cycle = &CKeyboardNotes::RunQueuedOn;
   jack.midiContext = &g_keyboardNotes;

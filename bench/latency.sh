@@ -61,7 +61,7 @@ for frames in 2048 512 128; do
   geometry=$(xdotool getwindowgeometry --shell "$window")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $((545 * width / 612)) $((152 * height / 183)) click 1
+  xdotool mousemove --window "$window" $((545 * width / 612)) $(((152 + 11) * height / 194)) click 1
   sleep 0.5
   "$probe" latency "$work/notes.script" "$work/rec.wav" 21.5 Tinkertone:out_1 Tinkertone:out_2 \
     Tinkertone:midi_in >/dev/null

@@ -22,6 +22,7 @@ import time
 RATE = 44100
 SILENCE = 1024  # four 8-bit steps, in 16-bit units: clear of the resting level (one step off centre)
 PANEL_WIDTH, PANEL_HEIGHT = 612, 183  # dialog units of the panel's template
+MENU_HEIGHT = 11  # dialog units of the menu bar above it
 
 
 class Recorder:
@@ -74,7 +75,7 @@ class Panel:
 
     def click(self, x, y):
         """Clicks at dialog units (x, y); returns the time just before the click was sent."""
-        px, py = x * self.width // PANEL_WIDTH, y * self.height // PANEL_HEIGHT
+        px, py = x * self.width // PANEL_WIDTH, (y + MENU_HEIGHT) * self.height // (PANEL_HEIGHT + MENU_HEIGHT)
         subprocess.check_call(["xdotool", "mousemove", "--window", self.window, str(px), str(py)])
         sent = time.monotonic()
         subprocess.check_call(["xdotool", "click", "1"])

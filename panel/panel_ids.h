@@ -4,6 +4,7 @@
 
 constexpr unsigned kPanelDialogResource = 102;
 constexpr unsigned kPanelIconResource = 128;
+constexpr unsigned kPanelMenuResource = 103;
 
 enum PanelControlId : int {
   kIdStart = 1001,
@@ -56,7 +57,17 @@ enum PanelControlId : int {
   kIdGate = 1048,
 };
 
+// The Sound menu's commands. The bank's presets are kIdBankFirst + program number.
+enum SoundMenuId : unsigned {
+  kIdSoundNew = 2001,
+  kIdSoundOpen = 2002,
+  kIdSoundSave = 2003,
+  kIdSoundSaveAs = 2004,
+  kIdBankFirst = 2300,
+  kIdBankLast = 2300 + 127,
+};
+
 // The menu bar's command that turns the computer keyboard's playing on and off.
 enum KeyboardMenuId : unsigned {
-  kIdKeyboardPlays = 2201,
+  kIdKeyboardPlays = 3001,
 };

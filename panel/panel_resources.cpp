@@ -1,6 +1,7 @@
 #include "panel/panel_resources.h"
 
 #include "panel/panel_ids.h"
+#include "panel/panel_menu.h"
 #include "panel/panel_template.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/icon.h"
@@ -10,5 +11,6 @@
 
 void RegisterPanelResources() {
   RegisterDialogResource(kPanelDialogResource, &PanelTemplate());
+  RegisterMenuResource(kPanelMenuResource, &PanelMenu());
   RegisterIconResource(kPanelIconResource, kTinkertoneIcon32, kTinkertoneIcon16);
 }

@@ -112,7 +112,8 @@ const DialogTemplate kPanel = {0,
                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
                                WS_EX_APPWINDOW,
                                kItems,
-                               static_cast<int>(std::size(kItems))};
+                               static_cast<int>(std::size(kItems)),
+                               kPanelMenuResource};
 
 }  // namespace
 

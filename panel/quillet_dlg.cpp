@@ -50,6 +50,11 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_BN_CLICKED(kIdLfoToFrequency, &CQuilletDlg::OnLfoToFrequency)
   ON_BN_CLICKED(kIdLfoToAmplitude, &CQuilletDlg::OnLfoToAmplitude)
   ON_BN_CLICKED(kIdGate, &CQuilletDlg::OnGate)
+  ON_COMMAND(kIdSoundNew, &CQuilletDlg::OnSoundNew)
+  ON_COMMAND(kIdSoundOpen, &CQuilletDlg::OnSoundOpen)
+  ON_COMMAND(kIdSoundSave, &CQuilletDlg::OnSoundSave)
+  ON_COMMAND(kIdSoundSaveAs, &CQuilletDlg::OnSoundSaveAs)
+  ON_COMMAND_RANGE(kIdBankFirst, kIdBankLast, &CQuilletDlg::OnBankPreset)
   ON_COMMAND(kIdKeyboardPlays, &CQuilletDlg::OnKeyboardPlaysCommand)
   ON_WM_ACTIVATE()
   ON_WM_CONTEXTMENU()
@@ -158,6 +163,7 @@ BOOL CQuilletDlg::OnInitDialog() {
     m_learn->SetFineTuningPosition(m_fineTuning.GetPos());
   }
   UpdateTitle();
+  BeginSoundTracking();
   if (m_takeChanges != nullptr || m_learn != nullptr) SetTimer(kFollowTimer, kFollowPeriodMs);
   return TRUE;
 }

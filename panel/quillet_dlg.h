@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/line_out_format.h"
+#include "engine/parameters.h"
 #include "output/render_thread.h"
 #include "panel/midi_learn.h"
 #include "platform/sync/sync.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/slider_ctrl.h"
 #include "platform/ui/static_ctrl.h"
+
+struct PresetBank;
 
 class CQuilletDlg : public CDialog, public CRenderThreadOwner {
  public:
@@ -48,12 +51,20 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // when they are null).
   void UseMidiLearn(CMidiLearn* learn, const char* organisation, const char* application);
 
+  // Before DoModal: the factory bank the Sound menu's Bank lists (it must outlive the panel).
+  void SetPresetBank(const PresetBank* bank);
+  // Before DoModal: a preset file opened once the panel has its starting state; one
+  // that cannot be read is reported and the starting sound stays.
+  void OpenAtStart(std::string path);
+
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   // Enter and Escape end the panel without WM_CLOSE: both clean up as close does.
   void OnOK() override;
   void OnCancel() override;
+  // After every control's and the menu's message: the title follows what is unsaved.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   // Transport.
@@ -129,6 +140,31 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Names, indicator roles and slider values for assistive technology.
   void DescribeForAssistiveTechnology();
 
+  // The Sound menu (quillet_dlg_presets.cpp).
+  void OnSoundNew();
+  void OnSoundOpen();
+  void OnSoundSave();
+  void OnSoundSaveAs();
+  void OnBankPreset(UINT id);
+  void BeginSoundTracking();
+  void FillBankMenu();
+  bool OpenPresetFile(const std::string& path);
+  void ApplyAndShow(const SoundValues& values);
+  // What was opened is now what unsaved changes are measured from.
+  void Opened(const std::string& name, const std::string& path);
+  bool SaveCurrent();
+  bool SaveAs();
+  bool SaveTo(const std::string& path, const std::string& name);
+  bool HasUnsavedChanges() const;
+  void NoteSoundChange();
+  void ShowTitle();
+  // False when the user keeps the panel: unsaved changes, and Cancel or a failed save.
+  bool MayEnd();
+  // The controls of the 17 sound values, from the engine, without engine calls.
+  void ShowSoundValues();
+  void ShowStartingControls();
+  void NoteTuningPositions();
+
   CSliderCtrl m_osc2Pan;
   CSliderCtrl m_osc1Pan;
   CStatic m_frequencyReadout;
@@ -173,6 +209,13 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   const char* m_settingsOrganisation = nullptr;
   const char* m_settingsApplication = nullptr;
   std::string m_baseTitle;
+
+  const PresetBank* m_bank = nullptr;
+  std::string m_startPreset;
+  std::string m_presetName;  // what the title names
+  std::string m_presetPath;  // empty: no file of its own (the starting sound, a factory preset)
+  SoundValues m_savedValues{};
+  bool m_named = false;  // a preset was opened or a value changed: the title names the sound
 
   DECLARE_MESSAGE_MAP()
 };

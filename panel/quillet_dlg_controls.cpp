@@ -93,6 +93,8 @@ void CQuilletDlg::FollowEngine() {
   }
   if (changes & kEngineChangedVolume) m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
   if (changes & kEngineChangedLfoDepth) m_lfoDepth.SetPos(VerticalSliderPosition(1.0, g_synth.GetLfoDepth()));
+  // A Program Change: every sound value, as opening a preset shows it.
+  if (changes & kEngineChangedSound) ShowSoundValues();
 }
 
 // Only the controls that matter to the chosen waveform stay enabled; positions and

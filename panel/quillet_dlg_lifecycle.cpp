@@ -12,6 +12,7 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
   if (timerId == kFollowTimer) {
     FollowEngine();
     FollowLearned();
+    NoteSoundChange();
   } else {
     CLockGuard guard(*m_panelLock);
     outputGone = m_outputGone != 0;
@@ -49,11 +50,13 @@ void CQuilletDlg::OnPaint() {
 HCURSOR CQuilletDlg::OnQueryDragIcon() { return m_icon; }
 
 void CQuilletDlg::OnClose() {
+  if (!MayEnd()) return;
   EndPanel();
   CDialog::OnClose();  // becomes the Cancel command, which ends the panel
 }
 
 void CQuilletDlg::OnOK() {
+  if (!MayEnd()) return;
   EndPanel();
   CDialog::OnOK();
 }
@@ -77,4 +80,11 @@ void CQuilletDlg::EndPanel() {
   KillTimer(kLightsTimer);
   KillTimer(kFollowTimer);
   m_panelLock.reset();
+}
+
+LRESULT CQuilletDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+  const bool acted = message == WM_VSCROLL || message == WM_HSCROLL || message == WM_COMMAND;
+  if (acted && m_panelLock) NoteSoundChange();
+  return result;
 }

@@ -34,3 +34,35 @@ inline int PitchFromPosition(int position) {
   if (x < 20.0) x = 0.0;
   return static_cast<int>(x);
 }
+
+// The position in minimum..maximum whose value (valueAt) lies nearest to `value`;
+// the lower position on a tie.
+template <class ValueAt>
+int NearestPosition(int minimum, int maximum, double value, ValueAt valueAt) {
+  int best = minimum;
+  double bestDistance = -1.0;
+  for (int position = minimum; position <= maximum; ++position) {
+    const double at = static_cast<double>(valueAt(position));
+    const double distance = at > value ? at - value : value - at;
+    if (bestDistance < 0.0 || distance < bestDistance) {
+      best = position;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// The tuning positions that TuningDetune turns back into `detune`: the coarse
+// slider as near its centre offset as its range allows, the fine one the rest.
+struct TuningPositions {
+  int coarse;
+  int fine;
+};
+inline TuningPositions TuningPositionsFor(int detune, int coarseMax, int fineMax) {
+  const int coarseCentre = coarseMax - coarseMax / 2;
+  const int fineCentre = fineMax - fineMax / 2;
+  int coarse = coarseCentre - detune;
+  if (coarse < 0) coarse = 0;
+  if (coarse > coarseMax) coarse = coarseMax;
+  return {coarse, fineCentre - (detune - (coarseCentre - coarse))};
+}

@@ -24,15 +24,24 @@ ControlPort SoundPort() {
           [](const E& e, const R&) { return SoundParameters()[kRow].get(e); }};
 }
 
-// The sound's parameters in table order, then the master level, which is CC 7's.
+int Whole(float v) { return static_cast<int>(v); }  // already rounded by ControlValue
+
+// The sound's parameters in table order, then the master level, which is CC 7's, and
+// what the note rules hear.
 template <int... kRows>
 std::array<ControlPort, kControlPortCount> BuildPorts(std::integer_sequence<int, kRows...>) {
   return {SoundPort<kRows>()...,
           ControlPort{"master", 0, 1, false, [](E&, R& r, float v) { r.SetMasterLevel(v); },
-                      [](const E&, const R& r) { return r.MasterLevel(); }}};
+                      [](const E&, const R& r) { return r.MasterLevel(); }},
+          ControlPort{"midi_channel", CNoteRules::kOmni, CNoteRules::kLastChannel, true,
+                      [](E&, R& r, float v) { r.SetChannel(Whole(v)); },
+                      [](const E&, const R& r) { return static_cast<float>(r.Channel()); }, true},
+          ControlPort{"bend_range", 0, CNoteRules::kMaxBendRange, true,
+                      [](E&, R& r, float v) { r.SetBendRange(Whole(v)); },
+                      [](const E&, const R& r) { return static_cast<float>(r.BendRange()); }, true}};
 }
 
-static_assert(kControlPortCount == kSoundParameterCount + 1);
+static_assert(kControlPortCount == kSoundParameterCount + 3);
 
 }  // namespace
 

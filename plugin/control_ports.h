@@ -1,8 +1,9 @@
 #pragma once
 // The plugin's control ports, in port order after the MIDI input and the two
 // audio outputs: the sound's parameters (engine/parameters.h) in their table's
-// order, then the note rules' master level. The bundle's description is generated
-// from the same table at build time.
+// order, then the note rules' master level, MIDI channel and bend range. The last
+// two are optional: a host that leaves them unconnected gets omni and 2 semitones. The bundle's description
+// is generated from the same table at build time.
 #include <cstdint>
 #include <span>
 
@@ -16,7 +17,7 @@ enum PluginPort : uint32_t {
   kPortFirstControl = 3,
 };
 
-inline constexpr int kControlPortCount = 18;
+inline constexpr int kControlPortCount = 20;
 
 struct ControlPort {
   const char* symbol;
@@ -26,6 +27,7 @@ struct ControlPort {
   void (*apply)(CSynthEngine& engine, CNoteRules& rules, float value);
   // The value the engine holds: after the panel's start-up calls, the port's default.
   float (*current)(const CSynthEngine& engine, const CNoteRules& rules);
+  bool connectionOptional = false;  // what the note rules hear, not a sound parameter
 };
 
 std::span<const ControlPort> AllControlPorts();

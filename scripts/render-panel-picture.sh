@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates docs/panel.png: the front panel as it comes up, rendered headless by
-# the program's own widgets.
+# Regenerates docs/panel.png (the front panel as it comes up) and docs/panel-menu.png
+# (with its Sound menu open), rendered headless by the program's own widgets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build/panel-picture"
@@ -8,4 +8,5 @@ cmake -G Ninja -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" --target panel_picture >/dev/null
 mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$dir/tests/panel/panel_picture" "$root/docs/panel.png"
-echo "wrote docs/panel.png"
+QT_QPA_PLATFORM=offscreen "$dir/tests/panel/panel_picture" "$root/docs/panel-menu.png" --menu
+echo "wrote docs/panel.png and docs/panel-menu.png"

@@ -1,7 +1,9 @@
 #pragma once
 // A dialog's menu: a menu bar above the dialog's items, made from the menu resource
 // its template names (DialogTemplate::menu), the way a dialog resource names its
-// menu. It always stays inside the window, also on desktops with a global menu bar.
+// menu. It always stays inside the window, also on desktops with a global menu bar,
+// and is 11 dialog units high: a template point (x, y) of a dialog with a menu lies
+// at (x, y + 11) of a window of cx by cy + 11 units.
 //
 //   static const MenuItemTemplate kSound[] = {
 //       {"&New\tCtrl+N", kIdNew, MF_STRING},

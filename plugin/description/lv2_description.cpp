@@ -32,6 +32,16 @@ constexpr const char* kMasterGroup = "Output";
 constexpr const char* kMasterComment =
     "Output level of the instrument; MIDI controller 7 sets the same level.";
 
+// The two ports of what the note rules hear: not sound parameters, not in presets.
+constexpr const char* kMidiGroup = "MIDI";
+constexpr NamedCode kChannelWords[] = {
+    {"omni", 0, "Omni"},      {"1", 1, "Channel 1"},    {"2", 2, "Channel 2"},    {"3", 3, "Channel 3"},
+    {"4", 4, "Channel 4"},    {"5", 5, "Channel 5"},    {"6", 6, "Channel 6"},    {"7", 7, "Channel 7"},
+    {"8", 8, "Channel 8"},    {"9", 9, "Channel 9"},    {"10", 10, "Channel 10"}, {"11", 11, "Channel 11"},
+    {"12", 12, "Channel 12"}, {"13", 13, "Channel 13"}, {"14", 14, "Channel 14"}, {"15", 15, "Channel 15"},
+    {"16", 16, "Channel 16"},
+};
+
 std::string Uri(const std::string& uri) { return "<" + uri + ">"; }
 
 std::string Quoted(const std::string& text) {
@@ -82,7 +92,16 @@ PortText TextOf(int control) {
     const SoundParameter& p = rows[control];
     return {p.name, p.group, p.comment, p.unit, p.words};
   }
-  return {kMasterName, kMasterGroup, kMasterComment, nullptr, {}};
+  if (control == kSoundParameterCount) return {kMasterName, kMasterGroup, kMasterComment, nullptr, {}};
+  if (control == kSoundParameterCount + 1)
+    return {"MIDI channel", kMidiGroup,
+            "The one MIDI channel the instrument hears, or every channel (Omni, also when unconnected).",
+            nullptr, kChannelWords};
+  return {"Bend range",
+          kMidiGroup,
+          "Semitones a full pitch bend moves each way (2 when unconnected).",
+          "semitones",
+          {}};
 }
 
 std::string ControlPortText(int control, const ControlPort& port, float byDefault) {
@@ -96,10 +115,15 @@ std::string ControlPortText(int control, const ControlPort& port, float byDefaul
   t += "\t\tlv2:default " + Number(byDefault, port.integer) + " ;\n";
   t += "\t\tlv2:minimum " + Number(port.minimum, port.integer) + " ;\n";
   t += "\t\tlv2:maximum " + Number(port.maximum, port.integer);
-  if (port.integer)
-    t += text.words.empty() ? " ;\n\t\tlv2:portProperty lv2:integer"
-                            : " ;\n\t\tlv2:portProperty lv2:integer , lv2:enumeration";
-  if (text.unit) t += " ;\n\t\tunits:unit units:hz";
+  std::string properties;
+  if (port.integer) properties = text.words.empty() ? "lv2:integer" : "lv2:integer , lv2:enumeration";
+  if (port.connectionOptional)
+    properties += std::string(properties.empty() ? "" : " , ") + "lv2:connectionOptional";
+  if (!properties.empty()) t += " ;\n\t\tlv2:portProperty " + properties;
+  if (text.unit) {
+    const bool semitones = std::string(text.unit) == "semitones";
+    t += std::string(" ;\n\t\tunits:unit ") + (semitones ? "units:semitone12TET" : "units:hz");
+  }
   for (size_t i = 0; i < text.words.size(); ++i) {
     t += i == 0 ? " ;\n\t\tlv2:scalePoint [\n" : " , [\n";
     t += "\t\t\trdfs:label " + Quoted(text.words[i].label) + " ;\n";

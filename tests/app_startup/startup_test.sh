@@ -50,24 +50,28 @@ run_env=(env -u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM
          HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
          PULSE_SERVER="unix:$work/no-sound-server")
 
-# Starts the copy of the program in directory $1, closes its panel, returns its
-# status; what it printed is in run.log, and all runs' output in program.log.
+# Starts the copy of the program in directory $1 (with the arguments after $2),
+# waits for its panel, titled $2 (a pattern; "^Tinkertone$" unless given), closes
+# it, returns its status; what it printed is in run.log, and all runs' output in
+# program.log.
 start_and_close() {
   local status=0
-  run_and_close "$1" || status=$?
+  run_and_close "$@" || status=$?
   cat "$work/run.log" >>"$work/program.log"
   return "$status"
 }
 run_and_close() {
   local dir=$1
-  "${run_env[@]}" DISPLAY="$display" QT_QPA_PLATFORM=xcb "$dir/tinkertone" \
+  local title=${2:-^Tinkertone\$}
+  shift $(($# > 1 ? 2 : 1))
+  "${run_env[@]}" DISPLAY="$display" QT_QPA_PLATFORM=xcb "$dir/tinkertone" "$@" \
     >"$work/run.log" 2>&1 &
   local pid=$!
   local window
-  if ! window=$(DISPLAY="$display" timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1); then
+  if ! window=$(DISPLAY="$display" timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1); then
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    fail "no window titled Tinkertone appeared"
+    fail "no window titled $title appeared"
     return 1
   fi
   DISPLAY="$display" xdotool windowfocus --sync "$window" key Escape
@@ -166,6 +170,13 @@ for kind in fifo device-link oversized; do
   if [[ $kind == device-link && ! -L "$settings" ]]; then fail "the link to a device was replaced"; fi
 done
 rm -f "$settings" "$settings.node"
+
+# A preset file given on the command line is open when the panel comes up, its
+# name in the title; opened and unchanged, it closes with Escape at once.
+printf 'tinkertone-preset 1\nname = Given Sound\nosc1.waveform = sine\n' >"$work/given.tinkertone"
+status=0
+start_and_close "$second" '^Given Sound - Tinkertone$' "$work/given.tinkertone" || status=$?
+[[ $status -eq 0 ]] || fail "with a preset file the program ended with status $status"
 
 # Without a display it must say so plainly, not abort.
 status=0

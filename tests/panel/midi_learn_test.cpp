@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/panel_start_state.h"
+#include "engine/parameters.h"
 #include "live_fixture.h"
 #include "midi/note_rules.h"
 #include "panel/learnable_controls.h"
@@ -230,6 +231,12 @@ TEST_F(MidiLearnTest, ControllerValuesGiveWhatMovingTheControlGives) {
         } else {
           Click(panel, control.buttons[position]);
         }
+        // The 17 sound parameters, and what lies outside them.
+        const SoundValues byHand = CaptureSoundValues(g_synth);
+        const SoundValues learned = CaptureSoundValues(twin);
+        for (size_t i = 0; i < byHand.size(); ++i) {
+          EXPECT_EQ(Bits(byHand[i]), Bits(learned[i])) << SoundParameters()[i].key;
+        }
         EXPECT_EQ(g_synth.GetFrequency(), twin.GetFrequency());
         EXPECT_EQ(Bits(g_synth.GetVolume()), Bits(twin.GetVolume()));
         EXPECT_EQ(Bits(g_synth.GetLfoRate()), Bits(twin.GetLfoRate()));
@@ -241,7 +248,7 @@ TEST_F(MidiLearnTest, ControllerValuesGiveWhatMovingTheControlGives) {
           EXPECT_EQ(Bits(g_synth.GetOscPwmRate(osc)), Bits(twin.GetOscPwmRate(osc)));
           EXPECT_EQ(Bits(g_synth.GetOscPwmDepth(osc)), Bits(twin.GetOscPwmDepth(osc)));
         }
-        // Waveforms, LFO shape and destination and detune show in the sound.
+        // And the sound they make.
         constexpr int kFrames = 2048;
         std::vector<float> hand1(kFrames), hand2(kFrames), learned1(kFrames), learned2(kFrames);
         g_synth.Render(hand1.data(), hand2.data(), kFrames);

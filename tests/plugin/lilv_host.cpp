@@ -71,6 +71,16 @@ CLilvInstance::~CLilvInstance() {
   lilv_instance_free(m_instance);
 }
 
+bool CLilvInstance::Disconnect(const std::string& symbol) {
+  if (!m_instance) return false;
+  LilvNode* name = lilv_new_string(m_world, symbol.c_str());
+  const LilvPort* port = lilv_plugin_get_port_by_symbol(m_plugin, name);
+  lilv_node_free(name);
+  if (!port) return false;
+  lilv_instance_connect_port(m_instance, lilv_port_get_index(m_plugin, port), nullptr);
+  return true;
+}
+
 bool CLilvInstance::Set(const std::string& symbol, float value) {
   if (!m_instance) return false;
   LilvNode* name = lilv_new_string(m_world, symbol.c_str());

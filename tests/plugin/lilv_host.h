@@ -47,6 +47,8 @@ class CLilvInstance {
   bool Loaded() const { return m_instance != nullptr; }
   // A control port's value, by symbol; the others keep their defaults. False when unknown.
   bool Set(const std::string& symbol, float value);
+  // Leaves a control port unconnected, as a host may leave an optional one. False when unknown.
+  bool Disconnect(const std::string& symbol);
   // A preset's port values, as a host loads them from the world by the preset's
   // URI; false when lilv has no such preset or a value is not a number for a known port.
   bool LoadPreset(const std::string& uri);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,6 +95,11 @@ const ExactCase kCases[] = {
      "osc1.level=0.8 osc2.level=0.25 osc1.pan=-0.4 osc2.pan=0.1 detune=-30"},
     // The master level is CC 7's: a master of 64/127 is the controller at 64.
     {"MasterIsControllerSeven", {{"master", static_cast<float>(64 / 127.0)}}, "cc=7:64"},
+    // What the note rules hear: the renderer's items of the same meaning.
+    {"BendRangeTwelve", {{"bend_range", 12}}, "midi.bend-range=12"},
+    {"ChannelOneHearsTheNotes",
+     {{"midi_channel", 1}, {"bend_range", 24}},
+     "midi.channel=1 midi.bend-range=24"},
     // Out of range, a port is clamped to its range before the engine sees it.
     {"ClampedToTheRange",
      {{"osc1_pwm_rate", 9}, {"lfo_rate", -3}, {"detune", 900}, {"osc1_waveform", 7}},
@@ -209,6 +216,53 @@ TEST(PluginTiming, EachNoteStartsOnItsFrame) {
     EXPECT_TRUE(soundsAfterOff) << "the note off fades over the rest of its block";
   }
   for (int64_t f = quietSince; f < 3072; ++f) ASSERT_EQ(plugin.out1[f], 0.0f) << "frame " << f;
+}
+
+// A host that connects neither of the MIDI ports gets every channel and a bend of
+// two semitones: the same bits as with those values connected, while a channel
+// that the notes are not on silences them and a wider range bends further.
+TEST(PluginMidiPorts, UnconnectedHearEveryChannelAndBendTwoSemitones) {
+  CLilvWorld world;
+  ASSERT_NE(world.Plugin(), nullptr);
+  const std::vector<TimedMidi> events = {{0, {0x95, 57, 100}},
+                                         {3 * kBlock, {0xE5, 0, 96}},
+                                         {6 * kBlock, {0x85, 57, 0}},
+                                         {7 * kBlock, {0x95, 60, 90}}};
+  const struct {
+    const char* name;
+    float channel, range;  // negative: left unconnected
+  } kHosts[] = {{"unconnected", -1, -1},
+                {"omni, 2", 0, 2},
+                {"channel 6, 2", 6, 2},
+                {"channel 1", 1, 2},
+                {"omni, 12", 0, 12}};
+  std::vector<std::vector<float>> outs;
+  for (const auto& h : kHosts) {
+    SCOPED_TRACE(h.name);
+    CLilvInstance plugin(world, kRate, kBlock);
+    ASSERT_TRUE(plugin.Loaded());
+    if (h.channel < 0) {
+      ASSERT_TRUE(plugin.Disconnect("midi_channel"));
+      ASSERT_TRUE(plugin.Disconnect("bend_range"));
+    } else {
+      ASSERT_TRUE(plugin.Set("midi_channel", h.channel));
+      ASSERT_TRUE(plugin.Set("bend_range", h.range));
+    }
+    plugin.Play(events, int64_t{kBlocks} * kBlock, kBlock);
+    std::vector<float> both = plugin.out1;
+    both.insert(both.end(), plugin.out2.begin(), plugin.out2.end());
+    outs.push_back(both);
+  }
+  float peak = 0;
+  for (float x : outs[0]) peak = std::max(peak, std::abs(x));
+  EXPECT_GT(peak, 0.05f);
+  const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+  };
+  EXPECT_TRUE(same(outs[0], outs[1])) << "unconnected is not omni and 2 semitones";
+  EXPECT_TRUE(same(outs[0], outs[2])) << "channel 6 does not hear the notes on channel 6";
+  for (float x : outs[3]) ASSERT_EQ(x, 0.0f) << "channel 1 heard notes on channel 6";
+  EXPECT_FALSE(same(outs[0], outs[4])) << "a range of 12 bent as 2 does";
 }
 
 }  // namespace

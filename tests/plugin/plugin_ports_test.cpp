@@ -64,6 +64,7 @@ TEST(PluginDescription, PortsMatchTheCodeAndTheStartingEngine) {
   LilvNode* integer = lilv_new_uri(w, "http://lv2plug.in/ns/lv2core#integer");
   LilvNode* enumeration = lilv_new_uri(w, "http://lv2plug.in/ns/lv2core#enumeration");
   LilvNode* unit = lilv_new_uri(w, "http://lv2plug.in/ns/extensions/units#unit");
+  LilvNode* optional = lilv_new_uri(w, "http://lv2plug.in/ns/lv2core#connectionOptional");
 
   const LilvPort* midiIn = lilv_plugin_get_port_by_index(plugin, kPortMidiIn);
   EXPECT_TRUE(lilv_port_is_a(plugin, midiIn, atom) && lilv_port_is_a(plugin, midiIn, input));
@@ -106,9 +107,15 @@ TEST(PluginDescription, PortsMatchTheCodeAndTheStartingEngine) {
     LilvNodes* units = lilv_port_get_value(plugin, port, unit);
     EXPECT_EQ(units && HasUri(units, "http://lv2plug.in/ns/extensions/units#hz"), inHz);
     lilv_nodes_free(units);
-    EXPECT_EQ(isEnumeration, symbol.ends_with("waveform") || symbol == "lfo_destination");
+    EXPECT_EQ(isEnumeration,
+              symbol.ends_with("waveform") || symbol == "lfo_destination" || symbol == "midi_channel");
+    // What the note rules hear comes last and may be left unconnected.
+    const bool heard = symbol == "midi_channel" || symbol == "bend_range";
+    EXPECT_EQ(heard, i >= kControlPortCount - 2);
+    EXPECT_EQ(lilv_port_has_property(plugin, port, optional), heard);
+    EXPECT_EQ(expected.connectionOptional, heard);
   }
-  for (LilvNode* n : {audio, atom, output, input, control, midi, integer, enumeration, unit})
+  for (LilvNode* n : {audio, atom, output, input, control, midi, integer, enumeration, unit, optional})
     lilv_node_free(n);
 }
 

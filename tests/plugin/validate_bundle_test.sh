@@ -57,10 +57,10 @@ grep -q '^[[:space:]]*Class:[[:space:]]*Instrument Plugin$' <<<"$info" || { echo
 for symbol in midi_in out_1 out_2 \
     osc1_waveform osc1_level osc1_pan osc1_pulse_width osc1_pwm_rate osc1_pwm_depth \
     osc2_waveform osc2_level osc2_pan osc2_pulse_width osc2_pwm_rate osc2_pwm_depth \
-    detune lfo_waveform lfo_destination lfo_rate lfo_depth master; do
+    detune lfo_waveform lfo_destination lfo_rate lfo_depth master midi_channel bend_range; do
   grep -q "^[[:space:]]*Symbol:[[:space:]]*$symbol\$" <<<"$info" || { echo "FAIL: lv2info lists no port $symbol"; failures=$((failures + 1)); }
 done
-[[ $(grep -c '^[[:space:]]*Symbol:' <<<"$info") -eq 21 ]] || { echo "FAIL: lv2info lists $(grep -c 'Symbol:' <<<"$info") ports, not 21"; failures=$((failures + 1)); }
+[[ $(grep -c '^[[:space:]]*Symbol:' <<<"$info") -eq 23 ]] || { echo "FAIL: lv2info lists $(grep -c 'Symbol:' <<<"$info") ports, not 23"; failures=$((failures + 1)); }
 
 [[ $failures -eq 0 ]] && echo "all checks passed"
 exit $((failures > 0))

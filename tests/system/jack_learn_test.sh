@@ -67,7 +67,15 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | 
 geometry=$(xdotool getwindowgeometry --shell "$window")
 width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
 height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-at() { echo $(($1 * width / 612)) $(($2 * height / 183)); }
+at() { echo $(($1 * width / 612)) $((($2 + 11) * height / 194)); }
+
+# The test changed the sound and saved nothing: an ending asks Save, Discard or Cancel
+# first (a box titled with the application's name); the test discards.
+discard_if_asked() {
+  local box
+  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
+  [[ -n "$box" ]] && xdotool windowfocus --sync "$box" key alt+d || true
+}
 
 xdotool mousemove --window "$window" $(at 545 152) click 1  # Start
 # Osc 1 Pan's context menu: its first entry learns. The menu is the program's second window.
@@ -109,7 +117,9 @@ python3 -c "raise SystemExit(0 if $after < 0.002 and $left > 0.02 else 1)" ||
   fail "after the learned CC the right channel has rms $after, the left $left: the pan did not move"
 values=$(sed 1d "$work/values.txt" | tr '\n' ' ')
 [[ "$values" == "1.0 -1.0 " ]] || fail "the panel's Osc 1 Pan showed '$values' over AT-SPI, wanted 1.0 then -1.0"
-xdotool search --onlyvisible --name '^Tinkertone$' >/dev/null || fail "the title still says it is learning"
+# Learned and moved: the title no longer says it is learning, and marks the moved pan unsaved.
+xdotool search --onlyvisible --name '^\*Start - Tinkertone$' >/dev/null ||
+  fail "the title is not '*Start - Tinkertone': $(xdotool getwindowname "$window")"
 grep -qx 'cc20=1044' "$work/config/Tallowmere/Corvane.conf" ||
   fail "the settings file holds no cc20=1044: $(cat "$work/config/Tallowmere/Corvane.conf")"
 
@@ -122,6 +132,7 @@ stop "$jackd_pid"
 jackd_pid=
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true
+discard_if_asked
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 status=0
 wait "$program_pid" || status=$?

@@ -64,7 +64,15 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | 
 geometry=$(xdotool getwindowgeometry --shell "$window")
 width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
 height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-xdotool mousemove --window "$window" $((545 * width / 612)) $((152 * height / 183)) click 1  # Start
+xdotool mousemove --window "$window" $((545 * width / 612)) $(((152 + 11) * height / 194)) click 1  # Start
+
+# The test changed the sound and saved nothing: an ending asks Save, Discard or Cancel
+# first (a box titled with the application's name); the test discards.
+discard_if_asked() {
+  local box
+  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
+  [[ -n "$box" ]] && xdotool windowfocus --sync "$box" key alt+d || true
+}
 
 # Notes, legato, bend, controllers, a running-status and a truncated message, a reset.
 cat >"$work/script" <<'END'
@@ -96,13 +104,14 @@ python3 -c "raise SystemExit(0 if $right > 0.02 and $moved < 0.002 else 1)" ||
 # exits while its JACK client's thread still runs inside the (uninstrumented) JACK
 # library is reported with "finished with ignores enabled". Stopped, the program
 # reports no lost device.
-xdotool mousemove --window "$window" $((588 * width / 612)) $((152 * height / 183)) click 1  # Stop
+xdotool mousemove --window "$window" $((588 * width / 612)) $(((152 + 11) * height / 194)) click 1  # Stop
 threads=$(ls "/proc/$program_pid/task" | wc -l)
 stop "$jackd_pid"
 jackd_pid=
 # The JACK client's thread ends once the program has seen the server go.
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true
+discard_if_asked
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 status=0
 wait "$program_pid" || status=$?

@@ -115,13 +115,22 @@ program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
   { echo "FAIL: no window titled Tinkertone appeared" >&2; cat "$work/program.log" >&2; exit 1; }
 
-# Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183).
+# The test changed the sound and saved nothing: an ending asks Save, Discard or Cancel
+# first (a box titled with the application's name); the test discards.
+discard_if_asked() {
+  local box
+  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
+  [[ -n "$box" ]] && xdotool windowfocus --sync "$box" key alt+d || true
+}
+
+# Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183,
+# below a menu bar 11 units high).
 click() {
   local geometry width height
   geometry=$(xdotool getwindowgeometry --shell "$window")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $(($1 * width / 612)) $(($2 * height / 183)) click 1
+  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 194)) click 1
 }
 click_start() { click 545 152; }
 click_stop() { click 588 152; }
@@ -270,6 +279,7 @@ sleep 0.3
 if [[ -n "$pipewire" ]]; then
   echo "PipeWire: the server's death is not tried here (the JACK runs at 22050 and 48000 Hz try it)"
   xdotool windowfocus --sync "$window" key Escape || true
+discard_if_asked
   for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
   if kill -0 "$program_pid" 2>/dev/null; then
     fail "Escape did not end the program within 10 s"
@@ -305,6 +315,7 @@ stop "$jackd_pid"
 jackd_pid=
 answer_lost_box
 xdotool windowfocus --sync "$window" key Escape || true
+discard_if_asked
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$program_pid" 2>/dev/null; then
   fail "Escape did not end the program within 10 s of the server's death"

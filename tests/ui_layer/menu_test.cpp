@@ -147,6 +147,9 @@ TEST(DialogMenu, SitsAboveTheTemplateAreaInsideTheWindow) {
     EXPECT_EQ(area->size(), withoutMenu) << "the template area keeps the template's size";
     EXPECT_EQ(bar->geometry().bottom() + 1, area->mapTo(WidgetForTest(d), QPoint(0, 0)).y());
     EXPECT_EQ(WidgetForTest(d)->height(), withoutMenu.height() + bar->height());
+    // 11 of the template's 110 vertical units, so the window keeps its proportions.
+    EXPECT_NEAR(bar->height(), withoutMenu.height() * 11.0 / 110.0, 1.0);
+    EXPECT_GE(bar->height(), bar->sizeHint().height() - 2) << "the bar's text must fit";
     // The items keep their places on the area.
     EXPECT_EQ(WidgetForTest(*d.GetDlgItem(301))->geometry(), sliderWithout);
     EXPECT_EQ(WidgetForTest(*d.GetDlgItem(301))->parentWidget(), area);
@@ -185,7 +188,8 @@ TEST(DialogMenu, TheKeyboardOpensTheMenuAndChoosesItems) {
     QTest::keyClick(sound, Qt::Key_Down);
     QTest::keyClick(sound, Qt::Key_Right);
     ASSERT_TRUE(QTest::qWaitFor([&] { return OpenPopup() != nullptr && OpenPopup() != sound; }, 5000));
-    QTest::keyClick(OpenPopup(), Qt::Key_Down);  // a submenu opened by key has no active item yet
+    // Opened by key, a submenu starts on its first item.
+    EXPECT_EQ(OpenPopup()->activeAction(), OpenPopup()->actions().value(0));
     QTest::keyClick(OpenPopup(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([] { return OpenPopup() == nullptr; }, 5000));
     EXPECT_EQ(d.commands, (std::vector<UINT>{kNew, kSaveAs, kFirstBankItem}));

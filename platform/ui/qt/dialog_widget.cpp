@@ -133,6 +133,10 @@ void DialogWidget::AddMenu(UINT resourceId) {
   m_menu = std::make_unique<NativeMenu>(m_menuBar,
                                         [this](UINT id) { Send(WM_COMMAND, MakeCommandParam(id, 0), 0); });
   for (int i = 0; i < menuTemplate->itemCount; ++i) m_menu->Append(menuTemplate->items[i]);
+  // A fixed height in dialog units, as the window's frame has: the whole window then
+  // keeps the template's proportions, so a point of the template is found from the
+  // window's size alone (as the tests that click the real program do).
+  m_menuBar->setFixedHeight(DialogUnitsToPixels(m_units, 0, 0, 0, kMenuBarHeight).height());
   static_cast<QVBoxLayout*>(layout())->setMenuBar(m_menuBar);
   m_menuKeys = std::make_unique<MenuKeys>(*this);
 }

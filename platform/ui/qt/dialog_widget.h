@@ -20,6 +20,9 @@ class RadioButtonWidget;
 
 class DialogWidget : public QDialog, public NativeWindow {
  public:
+  // The menu bar's height in dialog units (vertical), above the template's items.
+  static constexpr int kMenuBarHeight = 11;
+
   DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent);
   ~DialogWidget() override;
 

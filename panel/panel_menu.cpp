@@ -1,0 +1,24 @@
+#include "panel/panel_menu.h"
+
+#include <iterator>
+
+#include "panel/panel_ids.h"
+
+namespace {
+
+const MenuItemTemplate kSound[] = {
+    {"&New\tCtrl+N", kIdSoundNew, MF_STRING},
+    {"&Open…\tCtrl+O", kIdSoundOpen, MF_STRING},
+    {"&Save\tCtrl+S", kIdSoundSave, MF_STRING},
+    {"Save &As…\tCtrl+Shift+S", kIdSoundSaveAs, MF_STRING},
+    {nullptr, 0, MF_SEPARATOR},
+    {"&Bank", 0, MF_POPUP},  // filled with the bank's presets
+};
+
+const MenuItemTemplate kBar[] = {{"&Sound", 0, MF_POPUP, kSound, static_cast<int>(std::size(kSound))}};
+
+const MenuTemplate kMenu = {kBar, static_cast<int>(std::size(kBar))};
+
+}  // namespace
+
+const MenuTemplate& PanelMenu() { return kMenu; }

@@ -1,0 +1,485 @@
+// The Sound menu: opening a preset applies its values and shows them without the
+// handlers' engine calls, New, Save, Save As, a failed save, the title and its mark,
+// the question before an ending loses changes, the bank by keyboard, a preset given
+// at start, and Program Change from the note rules.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/waveform_codes.h"
+#include "midi/note_rules.h"
+#include "panel/panel_ids.h"
+#include "panel_fixture.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/qt/ui_test_access.h"
+#include "platform/ui/question_box.h"
+#include "presets/preset.h"
+#include "presets/preset_bank.h"
+#include "tests/support/message_box_recorder.h"
+
+namespace {
+
+// Values in table order: osc1 waveform, level, pan, pulse width, PWM rate, PWM
+// depth; osc2 the same; detune; LFO waveform, destination, rate, depth.
+Preset MakePreset(const std::string& name, int osc1Waveform, int osc2Waveform) {
+  return {name,
+          {static_cast<float>(osc1Waveform), 0.3f, -0.25f, 0.7f, 0.033f, 0.2f,
+           static_cast<float>(osc2Waveform), 1.0f, 0.5f, 0.15f, 3.5f, 1.0f, 123.0f,
+           static_cast<float>(kLfoRampDown), static_cast<float>(kLfoToFrequency), 7.25f, 0.6f}};
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Title(CWnd& panel) {
+  char title[256] = "";
+  panel.GetWindowText(title, sizeof title);
+  return title;
+}
+
+// A menu's shortcut works in the active window, as the desktop makes the panel.
+void Shortcut(CWnd& panel, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+  ASSERT_TRUE(ActivatePanel(panel));
+  QWidget* focus = ItemWidget(panel, kIdVolume);
+  focus->setFocus();
+  QTest::keyClick(focus, key, modifiers);
+}
+
+class PresetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEngine();
+    ASSERT_TRUE(m_dir.isValid());
+    SetFileDialogAnswer([this](const FileDialogRequest& request, std::string* path) {
+      m_requests.push_back(request);
+      if (m_paths.empty()) return FALSE;
+      *path = m_paths.front();
+      m_paths.erase(m_paths.begin());
+      return TRUE;
+    });
+    SetQuestionAnswer([this](const char*, const char* text) {
+      m_questions.emplace_back(text);
+      return m_answer;
+    });
+    m_bank.presets = {MakePreset("Zero", kWaveSine, kWaveNoise),
+                      MakePreset("One & Only", kWavePulse, kWavePwm)};
+  }
+  void TearDown() override {
+    SetFileDialogAnswer(nullptr);
+    SetQuestionAnswer(nullptr);
+  }
+
+  std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+  std::string WritePreset(const char* file, const Preset& preset) {
+    const std::string path = Path(file);
+    std::ofstream(path) << FormatPreset(preset);
+    return path;
+  }
+  INT_PTR Run(const std::function<void(CQuilletDlg&)>& steps,
+              const std::function<void(CQuilletDlg&)>& before = nullptr) {
+    return RunPanelPrepared(
+        [&](CQuilletDlg& panel) {
+          panel.SetPresetBank(&m_bank);
+          if (before) before(panel);
+        },
+        [&](CQuilletDlg& panel) {
+          steps(panel);
+          // Ended here also when a failed ASSERT left the steps early; an ended
+          // panel keeps the result it ended with.
+          panel.EndDialog(IDCANCEL);
+        });
+  }
+
+  QTemporaryDir m_dir;
+  PresetBank m_bank;
+  MessageBoxRecorder m_boxes;
+  std::vector<std::string> m_paths;  // the file dialog's next answers; none: cancelled
+  std::vector<FileDialogRequest> m_requests;
+  std::vector<std::string> m_questions;
+  int m_answer = IDCANCEL;
+};
+
+struct OscShown {
+  int waveformId;
+  bool pulseWidth;
+  bool pwm;
+};
+
+// What each waveform code shows: its radio, and the sliders its handler leaves enabled.
+OscShown Expected(int osc, int waveform) {
+  static const int kIds[2][6] = {
+      {kIdOsc1Sine, kIdOsc1Sawtooth, kIdOsc1Triangle, kIdOsc1Pulse, kIdOsc1Pwm, kIdOsc1Noise},
+      {kIdOsc2Sine, kIdOsc2Sawtooth, kIdOsc2Triangle, kIdOsc2Pulse, kIdOsc2Pwm, kIdOsc2Noise}};
+  return {kIds[osc][waveform], waveform == kWavePulse, waveform == kWavePwm};
+}
+
+void ExpectOscShown(CWnd& panel, int osc, int waveform) {
+  const OscShown want = Expected(osc, waveform);
+  for (int code = 0; code < 6; ++code) {
+    EXPECT_EQ(IsChecked(panel, Expected(osc, code).waveformId), code == waveform)
+        << "osc " << osc << " code " << code;
+  }
+  EXPECT_EQ(IsEnabled(panel, osc == 0 ? kIdOsc1PulseWidth : kIdOsc2PulseWidth), want.pulseWidth);
+  EXPECT_EQ(IsEnabled(panel, osc == 0 ? kIdOsc1PwmRate : kIdOsc2PwmRate), want.pwm);
+  EXPECT_EQ(IsEnabled(panel, osc == 0 ? kIdOsc1PwmDepth : kIdOsc2PwmDepth), want.pwm);
+}
+
+TEST_F(PresetsTest, OpenAppliesEveryValueAndShowsItWithoutTheHandlersEngineCalls) {
+  Run([&](CQuilletDlg& panel) {
+    for (int waveform = 0; waveform < 6; ++waveform) {
+      SCOPED_TRACE("osc 1 waveform " + std::to_string(waveform));
+      const int other = (waveform + 3) % 6;
+      const Preset preset = MakePreset("Sound " + std::to_string(waveform), waveform, other);
+      m_paths = {WritePreset("open.tinkertone", preset)};
+      Shortcut(panel, Qt::Key_O);
+      ASSERT_FALSE(m_requests.empty());
+      EXPECT_FALSE(m_requests.back().save);
+      EXPECT_EQ(m_requests.back().extension, "tinkertone");
+
+      // The engine holds the file's values exactly: 0.033 Hz lies between two
+      // positions, and a handler's call would have stored one of theirs.
+      EXPECT_EQ(CaptureSoundValues(g_synth), preset.values);
+      ExpectOscShown(panel, 0, waveform);
+      ExpectOscShown(panel, 1, other);
+      EXPECT_TRUE(IsChecked(panel, kIdLfoRampDown));
+      EXPECT_FALSE(IsChecked(panel, kIdLfoSine));
+      EXPECT_TRUE(IsChecked(panel, kIdLfoToFrequency));
+      EXPECT_FALSE(IsChecked(panel, kIdLfoToNone));
+      // The nearest positions.
+      EXPECT_EQ(SliderPos(panel, kIdOsc1Level), 170);
+      EXPECT_EQ(SliderPos(panel, kIdOsc1Pan), -25);
+      EXPECT_EQ(SliderPos(panel, kIdOsc1PulseWidth), 30);
+      EXPECT_EQ(SliderPos(panel, kIdOsc1PwmRate), 397);
+      EXPECT_EQ(SliderPos(panel, kIdOsc1PwmDepth), 80);
+      EXPECT_EQ(SliderPos(panel, kIdOsc2Level), 100);
+      EXPECT_EQ(SliderPos(panel, kIdOsc2Pan), 50);
+      EXPECT_EQ(SliderPos(panel, kIdOsc2PulseWidth), 85);
+      EXPECT_EQ(SliderPos(panel, kIdOsc2PwmRate), 50);
+      EXPECT_EQ(SliderPos(panel, kIdOsc2PwmDepth), 0);
+      EXPECT_EQ(SliderPos(panel, kIdLfoRate), 1275);
+      EXPECT_EQ(SliderPos(panel, kIdLfoDepth), 40);
+      // Detune 123: coarse 500 - 123, fine centred.
+      EXPECT_EQ(SliderPos(panel, kIdCoarseTuning), 377);
+      EXPECT_EQ(SliderPos(panel, kIdFineTuning), 25);
+      EXPECT_EQ(Title(panel), preset.name + " - Tinkertone");
+    }
+    // Moving a control makes its own engine call from the position shown.
+    MoveSliderTo(panel, kIdOsc1Level, 169);
+    EXPECT_FLOAT_EQ(g_synth.GetOscLevel(0), 0.31f);
+    EXPECT_FLOAT_EQ(g_synth.GetOscPwmRate(0), 0.033f);
+    EXPECT_EQ(Title(panel), "*Sound 5 - Tinkertone");
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(PresetsTest, DetunesAtTheEndsOfTheTuningSlidersComeBackExactly) {
+  Run([&](CQuilletDlg& panel) {
+    for (int detune : {-525, -520, -1, 0, 2, 499, 525}) {
+      SCOPED_TRACE(detune);
+      Preset preset = MakePreset("Tuned", kWavePwm, kWavePwm);
+      preset.values[12] = static_cast<float>(detune);
+      m_paths = {WritePreset("tuned.tinkertone", preset)};
+      Shortcut(panel, Qt::Key_O);
+      const int coarse = SliderPos(panel, kIdCoarseTuning);
+      const int fine = SliderPos(panel, kIdFineTuning);
+      EXPECT_EQ(coarse, std::clamp(500 - detune, 0, 1000));
+      // What the tuning handler makes of the two positions.
+      EXPECT_EQ((500 - coarse) + (25 - fine), detune);
+      EXPECT_EQ(g_synth.GetDetune(), detune);
+    }
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(PresetsTest, TheTitleNamesTheSoundAndMarksUnsavedChanges) {
+  Run([&](CQuilletDlg& panel) {
+    EXPECT_EQ(Title(panel), "Tinkertone");
+    // Pitch and volume are not the sound: nothing to save.
+    MoveSliderTo(panel, kIdPitch, 300);
+    MoveSliderTo(panel, kIdVolume, 20);
+    EXPECT_EQ(Title(panel), "Tinkertone");
+    MoveSliderTo(panel, kIdOsc1Level, 120);
+    EXPECT_EQ(Title(panel), "*Start - Tinkertone");
+    MoveSliderTo(panel, kIdOsc1Level, 150);
+    EXPECT_EQ(Title(panel), "Start - Tinkertone") << "back to what was opened: nothing unsaved";
+    Click(panel, kIdOsc2Noise);
+    EXPECT_EQ(Title(panel), "*Start - Tinkertone");
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(PresetsTest, NewIsTheStartingSoundWithTheControlsAsThePanelStartsThem) {
+  Run([&](CQuilletDlg& panel) {
+    m_paths = {WritePreset("other.tinkertone", MakePreset("Other", kWavePulse, kWaveSine))};
+    Shortcut(panel, Qt::Key_O);
+    ASSERT_EQ(Title(panel), "Other - Tinkertone");
+    Shortcut(panel, Qt::Key_N);
+    EXPECT_EQ(CaptureSoundValues(g_synth), StartingPreset().values);
+    const struct {
+      int id;
+      int position;
+    } kStart[] = {{kIdOsc1PulseWidth, 50}, {kIdOsc1PwmRate, 397}, {kIdOsc1PwmDepth, 5},
+                  {kIdOsc2PulseWidth, 50}, {kIdOsc2PwmRate, 359}, {kIdOsc2PwmDepth, 5},
+                  {kIdLfoRate, 2000},      {kIdLfoDepth, 100},    {kIdOsc1Pan, 100},
+                  {kIdOsc2Pan, -100},      {kIdOsc1Level, 150},   {kIdOsc2Level, 150},
+                  {kIdCoarseTuning, 500},  {kIdFineTuning, 25}};
+    for (const auto& s : kStart) EXPECT_EQ(SliderPos(panel, s.id), s.position) << s.id;
+    ExpectOscShown(panel, 0, kWavePwm);
+    ExpectOscShown(panel, 1, kWavePwm);
+    EXPECT_TRUE(IsChecked(panel, kIdLfoSine));
+    EXPECT_TRUE(IsChecked(panel, kIdLfoToNone));
+    EXPECT_EQ(Title(panel), "Start - Tinkertone");
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(PresetsTest, SaveAsksForAFileOnceThenSavesThere) {
+  const std::string first = Path("lead.tinkertone");
+  const std::string second = Path("copy.tinkertone");
+  Run([&](CQuilletDlg& panel) {
+    MoveSliderTo(panel, kIdOsc1Level, 120);
+    m_paths = {first};
+    Shortcut(panel, Qt::Key_S);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_TRUE(m_requests[0].save);
+    EXPECT_EQ(ReadAll(first), FormatPreset({"lead", CaptureSoundValues(g_synth)}));
+    EXPECT_EQ(Title(panel), "lead - Tinkertone");
+
+    MoveSliderTo(panel, kIdOsc2Level, 110);
+    EXPECT_EQ(Title(panel), "*lead - Tinkertone");
+    Shortcut(panel, Qt::Key_S);
+    EXPECT_EQ(m_requests.size(), 1u) << "a sound with a file saves without asking";
+    EXPECT_EQ(ReadAll(first), FormatPreset({"lead", CaptureSoundValues(g_synth)}));
+    EXPECT_EQ(Title(panel), "lead - Tinkertone");
+
+    m_paths = {second};
+    Shortcut(panel, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_requests[1].start, first);
+    EXPECT_EQ(ReadAll(second), FormatPreset({"copy", CaptureSoundValues(g_synth)}));
+    EXPECT_EQ(Title(panel), "copy - Tinkertone");
+    // A cancelled Save As changes nothing.
+    Shortcut(panel, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Title(panel), "copy - Tinkertone");
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(PresetsTest, AFailedSaveSaysWhyAndKeepsTheMark) {
+  const std::string nowhere = Path("missing/lead.tinkertone");
+  Run([&](CQuilletDlg& panel) {
+    MoveSliderTo(panel, kIdOsc1Level, 120);
+    m_paths = {nowhere};
+    Shortcut(panel, Qt::Key_S);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    const std::string text = m_boxes.Texts()[0];
+    EXPECT_NE(text.find(nowhere), std::string::npos) << text;
+    EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+    EXPECT_EQ(Title(panel), "*Start - Tinkertone");
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
+struct CloseCase {
+  const char* name;
+  int answer;
+  const char* savePath;  // the file dialog's answer, or nullptr to cancel it
+  bool ends;
+  bool written;
+  int boxes;
+};
+
+TEST_F(PresetsTest, ClosingWithUnsavedChangesAsksFirst) {
+  const CloseCase kCases[] = {
+      {"Cancel keeps the panel", IDCANCEL, nullptr, false, false, 0},
+      {"Discard ends it", IDNO, nullptr, true, false, 0},
+      {"Save saves, then ends it", IDYES, "saved.tinkertone", true, true, 0},
+      {"Save with the file dialog cancelled keeps the panel", IDYES, nullptr, false, false, 0},
+      {"a failed Save keeps the panel and says why", IDYES, "missing/saved.tinkertone", false, false, 1},
+  };
+  for (const CloseCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetEngine();
+    m_boxes.Clear();
+    m_questions.clear();
+    m_answer = c.answer;
+    const std::string path = c.savePath != nullptr ? Path(c.savePath) : std::string();
+    bool ended = false;
+    const INT_PTR result = Run([&](CQuilletDlg& panel) {
+      MoveSliderTo(panel, kIdOsc1Level, 120);
+      m_paths.clear();
+      if (!path.empty()) m_paths.push_back(path);
+      WidgetForTest(panel)->close();
+      ended = panel.m_hWnd == nullptr || !WidgetForTest(panel)->isVisible();
+      ASSERT_EQ(m_questions.size(), 1u);
+      EXPECT_EQ(m_questions[0], "Save the changes to Start before closing?");
+      if (!c.ends) {
+        EXPECT_FALSE(ended);
+        EXPECT_EQ(Title(panel), "*Start - Tinkertone");
+        // Escape asks as well; Discard then ends the panel.
+        m_answer = IDNO;
+        PressKey(panel, kIdVolume, Qt::Key_Escape);
+      }
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(m_boxes.Texts().size(), static_cast<size_t>(c.boxes));
+    if (c.boxes > 0) {
+      EXPECT_NE(m_boxes.Texts()[0].find(path), std::string::npos);
+    }
+    EXPECT_EQ(!path.empty() && QFile::exists(QString::fromStdString(path)), c.written);
+  }
+}
+
+TEST_F(PresetsTest, WithNothingChangedEveryEndingEndsAtOnce) {
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    const INT_PTR result = Run([&](CQuilletDlg& panel) { PressKey(panel, kIdVolume, key); });
+    EXPECT_EQ(result, key == Qt::Key_Escape ? IDCANCEL : IDOK);
+  }
+  EXPECT_EQ(Run([&](CQuilletDlg& panel) { WidgetForTest(panel)->close(); }), IDCANCEL);
+  // A preset opened and left as it is holds nothing to save either.
+  EXPECT_EQ(Run([&](CQuilletDlg& panel) {
+              m_paths = {WritePreset("kept.tinkertone", MakePreset("Kept", kWaveSine, kWaveSine))};
+              Shortcut(panel, Qt::Key_O);
+              PressKey(panel, kIdVolume, Qt::Key_Escape);
+            }),
+            IDCANCEL);
+  EXPECT_TRUE(m_questions.empty());
+}
+
+QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+TEST_F(PresetsTest, TheBankIsReachedByKeyboardAndOpensLikeAFile) {
+  Run([&](CQuilletDlg& panel) {
+    ASSERT_TRUE(ActivatePanel(panel));
+    QWidget* focus = ItemWidget(panel, kIdVolume);
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_F10);
+    ASSERT_TRUE(WaitUntil([] { return OpenPopup() != nullptr; }, 5000));
+    QMenu* sound = OpenPopup();
+    // New, Open, Save, Save As, then Bank past the separator.
+    for (int i = 0; i < 4; ++i) QTest::keyClick(sound, Qt::Key_Down);
+    QTest::keyClick(sound, Qt::Key_Right);
+    ASSERT_TRUE(WaitUntil([&] { return OpenPopup() != nullptr && OpenPopup() != sound; }, 5000));
+    QMenu* bank = OpenPopup();
+    ASSERT_EQ(bank->actions().size(), 2);
+    EXPECT_EQ(bank->actions()[1]->text(), QStringLiteral("01 One && Only"));
+    // Opened by key, a submenu starts on its first item.
+    ASSERT_EQ(bank->activeAction(), bank->actions()[0]);
+    QTest::keyClick(bank, Qt::Key_Down);
+    QTest::keyClick(bank, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }, 5000));
+    EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[1].values);
+    ExpectOscShown(panel, 0, kWavePulse);
+    EXPECT_EQ(Title(panel), "One & Only - Tinkertone");
+    // A factory sound has no file of its own: Save asks where to put it.
+    Shortcut(panel, Qt::Key_S);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].start, "One & Only.tinkertone");
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(PresetsTest, APresetGivenAtStartOpensAfterTheStartingState) {
+  const Preset preset = MakePreset("Given", kWaveTriangle, kWaveSawtooth);
+  const std::string path = WritePreset("given.tinkertone", preset);
+  Run(
+      [&](CQuilletDlg& panel) {
+        EXPECT_EQ(CaptureSoundValues(g_synth), preset.values);
+        ExpectOscShown(panel, 0, kWaveTriangle);
+        EXPECT_EQ(Title(panel), "Given - Tinkertone");
+        // The starting state's note and gate stay.
+        EXPECT_EQ(g_synth.GetFrequency(), 440);
+        EXPECT_TRUE(IsChecked(panel, kIdGate));
+        panel.EndDialog(IDCANCEL);
+      },
+      [&](CQuilletDlg& panel) { panel.OpenAtStart(path); });
+  EXPECT_TRUE(m_boxes.Texts().empty());
+
+  // A file that cannot be read: one message naming it and why, and the starting sound.
+  const std::string bad = Path("bad.tinkertone");
+  std::ofstream(bad) << "not a preset\n";
+  ResetEngine();  // as the program starts
+  Run(
+      [&](CQuilletDlg& panel) {
+        EXPECT_EQ(CaptureSoundValues(g_synth), StartingPreset().values);
+        EXPECT_EQ(SliderPos(panel, kIdOsc2PwmRate), 359);
+        EXPECT_EQ(Title(panel), "Tinkertone");
+        panel.EndDialog(IDCANCEL);
+      },
+      [&](CQuilletDlg& panel) { panel.OpenAtStart(bad); });
+  ASSERT_EQ(m_boxes.Texts().size(), 1u);
+  EXPECT_NE(m_boxes.Texts()[0].find(bad), std::string::npos) << m_boxes.Texts()[0];
+}
+
+TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
+  Run([&](CQuilletDlg& panel) {
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(WidgetForTest(panel));
+    ASSERT_NE(tree, nullptr);
+    QAccessibleInterface* bar = tree->child(0);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::MenuBar);
+    ASSERT_EQ(bar->childCount(), 1);
+    EXPECT_EQ(bar->child(0)->text(QAccessible::Name).toStdString(), "Sound");
+    QMenu* sound = MenuBarForTest(panel)->actions().value(0)->menu();
+    ASSERT_NE(sound, nullptr);
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(sound);
+    std::vector<std::string> names;
+    std::vector<std::string> keys;
+    for (int i = 0; i < menu->childCount(); ++i) {
+      if (menu->child(i)->role() == QAccessible::Separator) continue;
+      names.push_back(menu->child(i)->text(QAccessible::Name).toStdString());
+      keys.push_back(menu->child(i)->text(QAccessible::Accelerator).toStdString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"New", "Open…", "Save", "Save As…", "Bank"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Alt+B"}));
+  });
+}
+
+unsigned TakeChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
+
+TEST_F(PresetsTest, ProgramChangeShowsTheBankSoundAndCountsAsAChange) {
+  CNoteRules rules(g_synth);
+  std::vector<SoundValues> programs;
+  for (const Preset& preset : m_bank.presets) programs.push_back(preset.values);
+  rules.SetPrograms(programs);
+  Run(
+      [&](CQuilletDlg& panel) {
+        const unsigned char change[] = {0xC3, 1};
+        rules.OnMessage(change, 2);
+        EXPECT_TRUE(WaitUntil([&] { return IsChecked(panel, kIdOsc1Pulse); }, 5000));
+        EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[1].values);
+        ExpectOscShown(panel, 0, kWavePulse);
+        ExpectOscShown(panel, 1, kWavePwm);
+        EXPECT_EQ(SliderPos(panel, kIdOsc1PwmRate), 397);
+        EXPECT_EQ(SliderPos(panel, kIdCoarseTuning), 377);
+        EXPECT_EQ(Title(panel), "*Start - Tinkertone");
+        // A program the bank does not have changes nothing.
+        const unsigned char missing[] = {0xC0, 5};
+        rules.OnMessage(missing, 2);
+        Pump(50);
+        EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[1].values);
+        // Closing now asks: the Program Change is unsaved.
+        m_answer = IDNO;
+        WidgetForTest(panel)->close();
+        EXPECT_EQ(m_questions.size(), 1u);
+      },
+      [&](CQuilletDlg& panel) { panel.FollowEngineChanges(&TakeChanges, &rules); });
+}
+
+}  // namespace
