@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The real program with --headless on a machine without a display: a private JACK
 # server with the dummy driver at 48000 Hz, jack_midiseq playing two notes into it
-# and jack_rec recording its outputs. Checks the line it prints, the notes at their
+# and jack_rec recording its outputs. Checks the line it prints (naming the stream
+# asked for with --jack-stream), the notes at their
 # pitches, silence between them, that a MIDI channel setting keeps other channels
 # out, that SIGTERM ends it with status 0 and its client gone, and that without a
 # server it says so in one line and ends with status 1.
-#   headless_test.sh PROGRAM
+#   headless_test.sh PROGRAM [STREAM]   (STREAM: given as --jack-stream; the default otherwise)
 set -euo pipefail
-program=${1:?usage: headless_test.sh PROGRAM}
+program=${1:?usage: headless_test.sh PROGRAM [STREAM]}
+stream=${2:-}
+stream_option=()
+[[ -n "$stream" ]] && stream_option=(--jack-stream "$stream")
 here=$(cd "$(dirname "$0")" && pwd)
 sound="$here/jack_sound.py"
 
@@ -96,7 +100,7 @@ wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 
 # Starts the program headless with the extra environment given; waits for its line.
 start_headless() {
-  "${run_env[@]}" "$@" "$program" --headless >"$work/program.out" 2>"$work/program.err" &
+  "${run_env[@]}" "$@" "$program" --headless "${stream_option[@]}" >"$work/program.out" 2>"$work/program.err" &
   program_pid=$!
   for _ in $(seq 400); do
     [[ -s "$work/program.out" && "$(ports)" == "$wanted_ports" ]] && return 0
@@ -129,6 +133,7 @@ line=$(cat "$work/program.out")
 [[ $(wc -l <"$work/program.out") -eq 1 ]] || fail "headless printed more than one line: $line"
 [[ "$line" == *"JACK client Tinkertone"* && "$line" =~ (direct|lineout)\ stream ]] ||
   fail "the line does not name the client and the stream: $line"
+[[ -z "$stream" || "$line" == *" $stream stream"* ]] || fail "--jack-stream $stream, but the line says: $line"
 
 play_and_record 7 "$work/notes.wav"
 w="$work/notes.wav"
@@ -178,4 +183,4 @@ if [[ $failures -ne 0 ]]; then
   cat "$work/program.out" "$work/program.err" >&2 || true
   exit 1
 fi
-echo "headless at $rate Hz without a display: its line, the notes at their pitches, silence, the channel setting, SIGTERM and SIGINT, and no server as expected"
+echo "headless at $rate Hz without a display${stream:+ ($stream stream)}: its line, the notes at their pitches, silence, the channel setting, SIGTERM and SIGINT, and no server as expected"
