@@ -23,14 +23,14 @@ constexpr unsigned kStopWaitMs = 2000;
 constexpr long kLookEveryNs = 200 * 1000 * 1000;
 
 // The render thread's owner in place of the panel: the stop flag, and the word that
-// the device was lost.
+// the device could not be opened or was lost.
 class HeadlessTransport : public CRenderThreadOwner {
  public:
   int ReadStopRequested() override {
     CLockGuard guard(m_lock);
     return m_stopRequested;
   }
-  void OnOutputLost() override {}
+  void OnOutputGone() override {}
 
   bool Start(int blockFrames) {
     g_blockConfig.SetBlockLength(blockFrames);
@@ -118,6 +118,6 @@ int RunHeadless(const CommandLine& line) {
   } else {
     transport.Stop();
   }
-  CloseProgramAudio();
+  CloseJackOrEnd(status);
   return status;
 }

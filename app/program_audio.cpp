@@ -1,8 +1,13 @@
 #include "app/program_audio.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "app/quillet_app.h"
 #include "engine/line_out_format.h"
@@ -15,6 +20,9 @@ namespace {
 // Tests only: a seed for Noise and Sample and hold, so that what the program plays
 // can be compared bit for bit with the renderer's --seed.
 constexpr const char* kTestSeedVariable = "TINKERTONE_TEST_SEED";
+
+// How long the program's end waits for the client to close.
+constexpr std::chrono::milliseconds kCloseBound{1000};
 
 bool g_directStream = false;        // set once at start
 bool g_playingDirect = false;       // the starting thread's own note
@@ -61,10 +69,26 @@ void OpenProgramAudio(const CAudioOptions& options) {
   ChooseWaveBackend(options.backend);
 }
 
-void CloseProgramAudio() {
+bool CloseProgramAudio() {
   StopDirectSound();
   ForgetWaveBackendChoice();
-  ProgramJackClient().Close();
+  // Closing waits for the server's answer, which a stopped server never gives: the
+  // close runs on a thread of its own and is abandoned after the bound. The client
+  // is a static that outlives such a thread, unless the process ends first.
+  struct Closed {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+  };
+  auto closed = std::make_shared<Closed>();
+  std::thread([closed] {
+    ProgramJackClient().Close();
+    std::lock_guard<std::mutex> lock(closed->mutex);
+    closed->done = true;
+    closed->changed.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(closed->mutex);
+  return closed->changed.wait_for(lock, kCloseBound, [&] { return closed->done; });
 }
 
 bool StartDirectSound() {

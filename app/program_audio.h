@@ -11,8 +11,10 @@
 // and Sample and hold (TINKERTONE_TEST_SEED), the JACK client opened when a server
 // runs, and the line-out's backend chosen.
 void OpenProgramAudio(const CAudioOptions& options);
-// At exit.
-void CloseProgramAudio();
+// At exit: closes the JACK client. False when the server did not let it close within
+// a second (it is stopped or hung): a thread is then left inside the JACK library, so
+// the caller must end the process without exit-time destructors (see CloseJackOrEnd).
+bool CloseProgramAudio();
 
 // True when the engine plays in JACK's cycle from the next period on, at the
 // server's rate; false when the line-out must play instead (the line-out stream is

@@ -1,5 +1,7 @@
 #include "app/quillet_app.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -51,6 +53,12 @@ unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->
 
 }  // namespace
 
+void CloseJackOrEnd(int status) {
+  if (CloseProgramAudio()) return;
+  std::fflush(nullptr);
+  _exit(status);
+}
+
 BOOL CQuilletApp::InitInstance() {
   SetDesktopFileName(TINKERTONE_APP_ID);
   const CAudioOptions options = StartUp();
@@ -71,7 +79,7 @@ BOOL CQuilletApp::InitInstance() {
     panel.DoModal();
     m_pMainWnd = nullptr;
   }
-  CloseProgramAudio();
+  CloseJackOrEnd(0);
   return FALSE;
 }
 
@@ -88,7 +96,7 @@ CAudioOptions CQuilletApp::StartUp() {
   if (std::snprintf(g_exeDirectory, kExeDirectorySize, "%s%s", drive, dir) < 0) g_exeDirectory[0] = '\0';
 
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
-  DebugLog("\n%s\n", std::string(78, '-').c_str());
+  DebugLogFileOnly("\n%s\n", std::string(78, '-').c_str());
 
   const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
   ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName), g_noteRules);

@@ -16,13 +16,20 @@ class CQuilletApp : public CWinApp {
   // What every start does before its front end, panel or headless: names the
   // application and its settings, records the executable's directory, writes the
   // debug log's separator, gives the note rules the MIDI options and opens the JACK
-  // client (CloseProgramAudio closes it). Returns the audio options.
+  // client (CloseJackOrEnd closes it). Returns the audio options.
   CAudioOptions StartUp();
 
   DECLARE_MESSAGE_MAP()
 };
 
 extern CQuilletApp g_app;
+
+// Closes the JACK client at the program's end. When the server does not let it
+// close within a second (it is stopped or hung), a thread is left inside the JACK
+// library, whose exit-time destructors could then deadlock: the process ends at
+// once with `status` (_exit), the standard streams flushed. The settings and the
+// debug log are written through at each call, so nothing else is pending.
+void CloseJackOrEnd(int status);
 
 // The command line as main read it.
 extern CommandLine g_commandLine;

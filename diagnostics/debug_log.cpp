@@ -1,11 +1,14 @@
 #include "diagnostics/debug_log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -64,25 +67,50 @@ void AppendToLogFile(const char* text) {
   char path[kPathSize];
   const int length = std::snprintf(path, sizeof path, "%s/%s", dir, kLogName);
   if (length < 0 || length >= kPathSize) return;
-  std::FILE* file = std::fopen(path, "a");
-  if (file == nullptr) return;
+  // Opening a FIFO waits for a reader and opening a device acts on it: only a
+  // regular file is opened. Non-blocking, and checked again once open, in case
+  // something else was put there in between.
+  struct stat status;
+  if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) return;
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return;
+  }
   // The text is data now: never hand it to a formatter again.
-  std::fputs(text, file);
-  std::fclose(file);
+  for (size_t done = 0, size = std::strlen(text); done < size;) {
+    const ssize_t written = write(fd, text + done, size - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<size_t>(written);
+  }
+  close(fd);
+}
+
+void Log(bool toDebugger, const char* format, va_list values) {
+  if (format == nullptr) return;
+  std::unique_ptr<char[]> text(new (std::nothrow) char[kTextSize]);
+  if (!text) return;
+  // A longer text is cut to what fits.
+  const int length = std::vsnprintf(text.get(), kTextSize, format, values);
+  if (length < 0) return;
+  AppendToLogFile(text.get());
+  if (toDebugger) SendToDebugger(text.get());
 }
 
 }  // namespace
 
 void DebugLog(const char* format, ...) {
-  if (format == nullptr) return;
-  std::unique_ptr<char[]> text(new (std::nothrow) char[kTextSize]);
-  if (!text) return;
   va_list values;
   va_start(values, format);
-  // A longer text is cut to what fits.
-  const int length = std::vsnprintf(text.get(), kTextSize, format, values);
+  Log(true, format, values);
   va_end(values);
-  if (length < 0) return;
-  AppendToLogFile(text.get());
-  SendToDebugger(text.get());
+}
+
+void DebugLogFileOnly(const char* format, ...) {
+  va_list values;
+  va_start(values, format);
+  Log(false, format, values);
+  va_end(values);
 }

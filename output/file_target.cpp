@@ -7,17 +7,42 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 // As many links as the system itself follows before it reports a loop.
 constexpr int kMaxLinks = 40;
 
+// The descriptor a name stands for: /dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N, /proc/thread-self/fd/N, /proc/<this process>/fd/N; -1 for any
+// other name. Such a name is a link the kernel makes to the open file: followed as
+// a path it would name another file (or none, for a pipe).
+int DescriptorNamed(const std::string& path) {
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  const std::string ownProc = "/proc/" + std::to_string(getpid()) + "/fd/";
+  for (const std::string& prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                    std::string("/proc/thread-self/fd/"), ownProc}) {
+    if (path.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* digits = path.c_str() + prefix.size();
+    if (*digits < '0' || *digits > '9') return -1;
+    char* end = nullptr;
+    errno = 0;
+    const long fd = std::strtol(digits, &end, 10);
+    return *end == '\0' && errno == 0 && fd <= INT_MAX ? static_cast<int>(fd) : -1;
+  }
+  return -1;
+}
+
 // Follows the path's last component while it is a symbolic link; a link to a
 // name that does not exist yet gives that name, as a shell's redirection would.
+// It stops at a name that stands for a descriptor.
 int FollowLinks(const std::string& path, std::string& resolved) {
   resolved = path;
   for (int links = 0; links <= kMaxLinks; ++links) {
+    if (DescriptorNamed(resolved) >= 0) return 0;
     struct stat st;
     if (lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
     char link[PATH_MAX];
@@ -31,11 +56,27 @@ int FollowLinks(const std::string& path, std::string& resolved) {
   return ELOOP;
 }
 
+int ExamineDescriptor(int fd, FileTarget& target) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return errno;
+  if ((flags & O_ACCMODE) == O_RDONLY) return EBADF;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  target.descriptor = fd;
+  target.append = (flags & O_APPEND) != 0;
+  target.kind =
+      S_ISREG(st.st_mode) ? FileTarget::Kind::DescriptorRegular : FileTarget::Kind::DescriptorStream;
+  return 0;
+}
+
 }  // namespace
 
 int ExamineFileTarget(const std::string& path, FileTarget& target) {
   target = FileTarget{};
   if (const int error = FollowLinks(path, target.path)) return error;
+  const int fd = DescriptorNamed(target.path);
+  if (fd >= 0) return ExamineDescriptor(fd, target);
   struct stat st;
   // A missing name is to be created; a missing folder is reported when the file beside it is.
   if (stat(target.path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
@@ -45,8 +86,10 @@ int ExamineFileTarget(const std::string& path, FileTarget& target) {
     return 0;
   }
   if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-  target.kind = FileTarget::Kind::Regular;
+  target.kind = st.st_nlink > 1 ? FileTarget::Kind::SharedRegular : FileTarget::Kind::Regular;
   target.permissions = st.st_mode & 0777;
+  target.owner = st.st_uid;
+  target.group = st.st_gid;
   return 0;
 }
 
@@ -64,9 +107,13 @@ int CreateFileBeside(const FileTarget& target, void (*watcher)(const char* path)
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = dir + ".tinkertone." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
     if (watcher) watcher(tempPath.c_str());
-    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Readable too: a finished file may be copied into its target rather than renamed.
+    const int fd = open(tempPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const int openError = errno;
     if (fd >= 0) {
+      // The owner and group only where the process may set them (as root).
+      if (target.kind == FileTarget::Kind::Regular && fchown(fd, target.owner, target.group) != 0) {
+      }
       if (target.kind != FileTarget::Kind::Regular || fchmod(fd, target.permissions) == 0) return fd;
       error = errno;
       close(fd);
@@ -85,7 +132,10 @@ int CreateFileBeside(const FileTarget& target, void (*watcher)(const char* path)
 int ReplaceFileWith(const std::string& path, std::string_view bytes) {
   FileTarget target;
   if (const int error = ExamineFileTarget(path, target)) return error;
-  if (target.kind == FileTarget::Kind::Special) return EINVAL;
+  // Only a file of its own name: not a device, a FIFO or a descriptor.
+  if (target.kind != FileTarget::Kind::Missing && target.kind != FileTarget::Kind::Regular &&
+      target.kind != FileTarget::Kind::SharedRegular)
+    return EINVAL;
   std::string tempPath;
   int error = 0;
   const int fd = CreateFileBeside(target, nullptr, tempPath, error);

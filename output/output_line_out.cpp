@@ -11,6 +11,7 @@
 #include <mutex>
 #include <new>
 
+#include "diagnostics/debug_log.h"
 #include "diagnostics/show_message.h"
 #include "diagnostics/string_ids.h"
 #include "diagnostics/string_table.h"
@@ -100,6 +101,7 @@ int COutputLineOut::Open() {
     if (m_waveOut != nullptr) {
       // A device whose close notification is still outstanding is not open.
       if (m_closeRequested) {
+        DebugLog("Cannot open audio output device: the previous one has not finished closing\n");
         ShowMessageById(IDS_CANNOT_OPEN_OUTPUT_DEVICE);
         return 0;
       }
@@ -118,6 +120,7 @@ int COutputLineOut::Open() {
   }
   if (!allocated) {
     ReleaseDeviceBuffers();
+    DebugLog("Cannot open audio output device: out of memory for its buffers\n");
     ShowMessageById(IDS_OUT_OF_MEMORY);
     return 0;
   }
@@ -138,6 +141,7 @@ int COutputLineOut::Open() {
   if (waveOutOpen(&device, m_deviceId, &m_format, WaveOutCallback, reinterpret_cast<uintptr_t>(this),
                   CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
     ReleaseDeviceBuffers();
+    DebugLog("Cannot open audio output device: %s\n", WaveOutOpenFailure());
     ShowMessageById(IDS_CANNOT_OPEN_OUTPUT_DEVICE);
     return 0;
   }

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "diagnostics/string_ids.h"
@@ -100,6 +101,7 @@ int COutputWaveFile::Open() {
     return 0;
   }
   m_writtenOnce = m_stream != nullptr;
+  m_finish = Finish::kRename;
   if (m_stream) {
     m_file = m_stream;
   } else if (!OpenPath()) {
@@ -123,8 +125,88 @@ int COutputWaveFile::OpenPath() {
   m_error = ExamineFileTarget(m_path, target);
   if (m_error != 0) return 0;
   m_finalPath = target.path;
-  if (target.kind == FileTarget::Kind::Special) return OpenInPlace(target.path);
+  m_finish = Finish::kRename;
+  switch (target.kind) {
+    case FileTarget::Kind::Special:
+      return OpenInPlace(target.path);
+    case FileTarget::Kind::DescriptorStream:
+      return OpenDescriptorStream(target.descriptor);
+    case FileTarget::Kind::DescriptorRegular:
+      // The file behind a descriptor has no name of ours to rename over; and its
+      // other names, or a shell's >> on it, must see the render land in it.
+      m_finish = Finish::kCopyToDescriptor;
+      m_targetDescriptor = target.descriptor;
+      m_append = target.append;
+      return OpenAnonymousTemporary();
+    case FileTarget::Kind::SharedRegular:
+      m_finish = Finish::kCopyToPath;
+      m_append = false;
+      return OpenTemporaryBeside(target);
+    case FileTarget::Kind::Missing:
+    case FileTarget::Kind::Regular:
+      break;
+  }
   return OpenTemporaryBeside(target);
+}
+
+// Written as standard output is: the header declares the length at once.
+int COutputWaveFile::OpenDescriptorStream(int descriptor) {
+  const int fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    m_error = errno;
+    return 0;
+  }
+  m_writtenOnce = true;
+  UseFile(fd);
+  return m_file != nullptr;
+}
+
+// A file without a name: nothing to remove after a failure or a signal. Where the
+// folder cannot hold one, a named file is made and its name removed at once.
+int COutputWaveFile::OpenAnonymousTemporary() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string dir = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    std::string name = dir + "/.tinkertone.XXXXXX";
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(name.c_str());
+  }
+  if (fd < 0) {
+    m_error = errno;
+    return 0;
+  }
+  UseFile(fd);
+  return m_file != nullptr;
+}
+
+// The finished file, from its start, into the target: appended, or written from the
+// descriptor's offset (a path's start) with whatever followed cut off. 0 or errno.
+int COutputWaveFile::CopyIntoTarget(int from) {
+  const bool toPath = m_finish == Finish::kCopyToPath;
+  const int to = toPath ? open(m_finalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY) : m_targetDescriptor;
+  if (to < 0) return errno;
+  int error = 0;
+  const off_t start = m_append ? 0 : lseek(to, 0, SEEK_CUR);
+  if (start < 0) error = errno;
+  char buffer[1 << 16];
+  off_t copied = 0;
+  while (error == 0) {
+    const ssize_t got = pread(from, buffer, sizeof buffer, copied);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got && error == 0;) {
+      const ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) error = put < 0 ? errno : EIO;
+      if (put > 0) done += put;
+    }
+    copied += got;
+  }
+  if (error == 0 && !m_append && ftruncate(to, start + copied) != 0) error = errno;
+  if (toPath && close(to) != 0 && error == 0) error = errno;
+  return error;
 }
 
 int COutputWaveFile::OpenInPlace(const std::string& path) {
@@ -219,7 +301,9 @@ void COutputWaveFile::Close() {
     DiscardFile();
     return;
   }
-  if (m_file != m_stream) {
+  if (m_file != m_stream && m_finish != Finish::kRename) {
+    if (const int error = CopyIntoTarget(fileno(m_file))) Fail(error);
+  } else if (m_file != m_stream) {
     const int closed = std::fclose(m_file);
     m_file = nullptr;
     if (closed != 0) {

@@ -4,8 +4,13 @@
 // float), interleaved like PCM. A regular file named by path is written to a
 // temporary file beside it and renamed into place only when Close completes it, so
 // a failed or abandoned render never leaves a partial file or touches an existing
-// one; the replacement keeps the old file's permission bits. A path naming a
-// device or a FIFO (directly or through symbolic links) is written in place.
+// one; the replacement keeps the old file's permission bits, and its owner and
+// group where the process may set them. A regular file with other hard links, or
+// one reached through a descriptor's name (/dev/stdout, /dev/fd/N), gets the
+// finished file copied into it in place (appended where the descriptor appends),
+// so that every name of it sees the render. A path naming a device or a FIFO
+// (directly or through symbolic links) is written in place, and a descriptor on a
+// pipe, a socket or a terminal is written as a stream.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -57,6 +62,9 @@ class COutputWaveFile : public COutputSource {
   int WriteHeader(uint64_t dataBytes);
   int OpenPath();
   int OpenInPlace(const std::string& path);
+  int OpenDescriptorStream(int descriptor);
+  int OpenAnonymousTemporary();
+  int CopyIntoTarget(int from);
   int OpenTemporaryBeside(const FileTarget& target);
   void UseFile(int fd);
   void ForgetTemporary();
@@ -69,6 +77,11 @@ class COutputWaveFile : public COutputSource {
   FILE* m_stream = nullptr;
   FILE* m_file = nullptr;      // the file being written, owned unless it is m_stream
   bool m_writtenOnce = false;  // a stream or a file written in place: no seek, no rename
+  // How a finished temporary file becomes the target.
+  enum class Finish { kRename, kCopyToPath, kCopyToDescriptor };
+  Finish m_finish = Finish::kRename;
+  int m_targetDescriptor = -1;  // not ours: never closed
+  bool m_append = false;
   TemporaryFileWatcher m_watcher = nullptr;
   uint32_t m_declaredFrames = 0;
   uint64_t m_dataBytes = 0;

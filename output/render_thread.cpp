@@ -19,12 +19,14 @@
 // plays. A fresh sound server may hold a new stream back for a second or two before
 // it starts to play, so until eight blocks have gone out the allowance is longer.
 // The thread then closes it, says so once and tells the panel, so that Start tries
-// again.
+// again. A device that cannot be opened at all ends the thread the same way, with
+// the one message the output has shown.
 #include "output/render_thread.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "diagnostics/debug_log.h"
 #include "diagnostics/show_message.h"
 #include "diagnostics/string_ids.h"
 #include "engine/line_out_format.h"
@@ -49,12 +51,12 @@ int StopRequested(CRenderThreadOwner* owner) {
   return owner->ReadStopRequested();
 }
 
-void ReportLost(CRenderThreadOwner* owner) {
+void ReportGone(CRenderThreadOwner* owner) {
   ThreadGate gate;
-  if (gate.Entered()) owner->OnOutputLost();
+  if (gate.Entered()) owner->OnOutputGone();
 }
 
-enum class Readiness { kReady, kStop, kLost };
+enum class Readiness { kReady, kStop, kLost, kSilent };
 
 // Waits until the output may take the next block. The completion wakes the wait at
 // once, so a short block is rendered in time; the stop flag is still read at least
@@ -63,7 +65,8 @@ enum class Readiness { kReady, kStop, kLost };
 Readiness WaitUntilReady(COutputLineOut& output, CRenderThreadOwner* owner, unsigned lostAfterPolls) {
   for (unsigned polls = 0; !output.IsReady(); ++polls) {
     if (StopRequested(owner)) return Readiness::kStop;
-    if (polls >= lostAfterPolls || output.IsLost()) return Readiness::kLost;
+    if (output.IsLost()) return Readiness::kLost;
+    if (polls >= lostAfterPolls) return Readiness::kSilent;
     output.WaitForCompletion(kReadyPollMs);
   }
   return Readiness::kReady;
@@ -104,16 +107,20 @@ unsigned RenderThreadProc(void* argument) {
   const int allowanceFrames = std::max(frames, kLineOutBlockLength);
   const unsigned lostWhilePlaying = PollsFor(kLostAfterBlocks, allowanceFrames);
   const unsigned lostBeforePlaying = PollsFor(kLostBeforePlayingAfterBlocks, allowanceFrames);
-  bool lost = false;
-  if (output.Open()) {
+  Readiness lost = Readiness::kReady;
+  unsigned allowance = 0;  // polls the latest wait allowed
+  // A failed open has told the user itself (and logged why): the thread only ends,
+  // and the panel goes back to Stopped.
+  const bool opened = output.Open() != 0;
+  if (opened) {
     bool running = !StopRequested(owner);
     int written = 0;  // counted up to kLostAfterBlocks only
     while (running) {
       const bool playing = written >= kLostAfterBlocks;
-      const Readiness readiness =
-          WaitUntilReady(output, owner, playing ? lostWhilePlaying : lostBeforePlaying);
+      allowance = playing ? lostWhilePlaying : lostBeforePlaying;
+      const Readiness readiness = WaitUntilReady(output, owner, allowance);
       if (readiness != Readiness::kReady) {
-        lost = readiness == Readiness::kLost;
+        if (readiness != Readiness::kStop) lost = readiness;
         break;
       }
       g_synth.Render(channel1.data(), channel2.data(), frames);
@@ -121,16 +128,20 @@ unsigned RenderThreadProc(void* argument) {
       if (!playing) ++written;
       running = !StopRequested(owner);
     }
-  } else {
-    ShowMessageById(output.IsDevice() ? IDS_CANNOT_OPEN_OUTPUT_DEVICE : IDS_CANNOT_CREATE_OUTPUT_FILE);
   }
 
   // A lost device is let go of before the user is told, and the panel only after.
-  if (lost) output.MarkLost();
+  const bool gone = lost != Readiness::kReady;
+  if (gone) output.MarkLost();
   output.Close();
-  if (lost) {
+  if (gone) {
+    if (lost == Readiness::kLost) {
+      DebugLog("Lost the audio output device: the sound system reported it gone\n");
+    } else {
+      DebugLog("Lost the audio output device: no buffer came back for %u ms\n", allowance * kReadyPollMs);
+    }
     ShowMessageById(IDS_LOST_OUTPUT_DEVICE);
-    ReportLost(owner);
   }
+  if (gone || !opened) ReportGone(owner);
   return 0;
 }

@@ -21,10 +21,10 @@ class CRenderThreadOwner {
  public:
   // The stop flag, read with the panel lock held.
   virtual int ReadStopRequested() = 0;
-  // The output device was lost while playing and the thread is ending: the panel
-  // goes back to its stopped state on its own thread. Called once, after the user
-  // has been told.
-  virtual void OnOutputLost() = 0;
+  // The output device could not be opened, or was lost while playing, and the
+  // thread is ending: the panel goes back to its stopped state on its own thread.
+  // Called once, after the user has been told.
+  virtual void OnOutputGone() = 0;
 
  protected:
   ~CRenderThreadOwner() = default;

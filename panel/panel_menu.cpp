@@ -15,7 +15,13 @@ const MenuItemTemplate kSound[] = {
     {"&Bank", 0, MF_POPUP},  // filled with the bank's presets
 };
 
-const MenuItemTemplate kBar[] = {{"&Sound", 0, MF_POPUP, kSound, static_cast<int>(std::size(kSound))}};
+// Off at start: until then the letters are the panel's, as they always were.
+const MenuItemTemplate kPlay[] = {
+    {"Computer &Keyboard Plays Notes\tCtrl+K", kIdKeyboardPlays, MF_CHECKABLE},
+};
+
+const MenuItemTemplate kBar[] = {{"&Sound", 0, MF_POPUP, kSound, static_cast<int>(std::size(kSound))},
+                                 {"&Play", 0, MF_POPUP, kPlay, static_cast<int>(std::size(kPlay))}};
 
 const MenuTemplate kMenu = {kBar, static_cast<int>(std::size(kBar))};
 

@@ -28,7 +28,7 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // The render thread's stop check, taken with the panel lock held.
   int ReadStopRequested() override;
   // From the render thread: noted under the panel lock; the next timer tick stops.
-  void OnOutputLost() override;
+  void OnOutputGone() override;
 
   // Before DoModal: the block length Start hands to the render thread (the line-out block length unless set).
   void SetBlockLength(int frames) { m_blockLength = frames; }
@@ -209,7 +209,7 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   std::optional<CCriticalSection> m_panelLock;
   // Guarded by m_panelLock while a render thread exists.
   int32_t m_stopRequested = 0;
-  int32_t m_outputLost = 0;
+  int32_t m_outputGone = 0;
   std::unique_ptr<CThread> m_renderThread;
   int32_t m_blockLength = kLineOutBlockLength;
   DirectSound m_directSound;

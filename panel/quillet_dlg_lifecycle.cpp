@@ -10,7 +10,7 @@ int CheckState(bool lit) { return lit ? BST_CHECKED : BST_UNCHECKED; }
 }  // namespace
 
 void CQuilletDlg::OnTimer(UINT_PTR timerId) {
-  bool outputLost = false;
+  bool outputGone = false;
   bool directLost = false;
   if (timerId == kFollowTimer) {
     FollowEngine();
@@ -18,7 +18,7 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
     NoteSoundChange();
   } else {
     CLockGuard guard(*m_panelLock);
-    outputLost = m_outputLost != 0;
+    outputGone = m_outputGone != 0;
     m_osc1Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(0)));
     m_osc2Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(1)));
     m_osc1Light.UpdateWindow();
@@ -28,8 +28,8 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
     directLost = m_playingDirect && m_directSound.lost(m_directSound.context);
   }
   CDialog::OnTimer(timerId);
-  // The render thread has told the user and is ending (see OnOutputLost).
-  if (outputLost) OnStop();
+  // The render thread has told the user and is ending (see OnOutputGone).
+  if (outputGone) OnStop();
   // The direct sound has no thread of its own to tell the user: the panel does.
   if (directLost) {
     OnStop();

@@ -10,7 +10,7 @@ constexpr unsigned kStopWaitMs = 2000;
 void CQuilletDlg::OnStart() {
   // Start is enabled only while no render thread exists, so nobody reads the flags.
   m_stopRequested = 0;
-  m_outputLost = 0;
+  m_outputGone = 0;
   m_playingDirect = m_directSound.start != nullptr && m_directSound.start(m_directSound.context);
   if (!m_playingDirect) {
     g_blockConfig.SetBlockLength(m_blockLength);
@@ -62,7 +62,7 @@ int CQuilletDlg::ReadStopRequested() {
 
 // The render thread may touch no window, so it only leaves word; the lights' timer,
 // which runs while the transport does, takes the panel back to Stopped.
-void CQuilletDlg::OnOutputLost() {
+void CQuilletDlg::OnOutputGone() {
   CLockGuard guard(*m_panelLock);
-  m_outputLost = 1;
+  m_outputGone = 1;
 }

@@ -129,7 +129,10 @@ int main(int argc, char** argv) {
     output.Close();  // removes the unfinished file
     return CannotCreate(shownPath, output.GetError());
   }
-  output.Close();
+  {
+    CEndingSignalsHeld held;
+    output.Close();
+  }
   if (output.GetError() != 0) return CannotCreate(shownPath, output.GetError());
   return kExitDone;
 }

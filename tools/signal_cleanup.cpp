@@ -10,7 +10,21 @@
 
 namespace {
 
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ};
+// Every catchable signal whose default action ends the process, but the crash
+// signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT), which the sanitizers keep
+// for themselves; SIGPIPE is added where asked for.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGTERM, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,  SIGXFSZ,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP, SIGPWR,  SIGSTKFLT};
+
+// The ending signals and the real-time ones, whose numbers are known only at run time.
+sigset_t EndingSignals(bool brokenPipe) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : kEndingSignals) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+  if (brokenPipe) sigaddset(&set, SIGPIPE);
+  return set;
+}
 
 // The handler reads the name only while the flag is set, and the name changes
 // only while it is clear, so it never sees half a name.
@@ -40,13 +54,19 @@ void Install(int signal, const sigset_t& blocked) {
 }  // namespace
 
 void InstallSignalCleanup(bool brokenPipe) {
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  for (const int s : kEndingSignals) sigaddset(&blocked, s);
-  sigaddset(&blocked, SIGPIPE);
-  for (const int s : kEndingSignals) Install(s, blocked);
-  if (brokenPipe) Install(SIGPIPE, blocked);
+  const sigset_t blocked = EndingSignals(true);
+  const sigset_t handled = EndingSignals(brokenPipe);
+  for (int s = 1; s < NSIG; ++s) {
+    if (sigismember(&handled, s) == 1) Install(s, blocked);
+  }
 }
+
+CEndingSignalsHeld::CEndingSignalsHeld() {
+  const sigset_t held = EndingSignals(true);
+  sigprocmask(SIG_BLOCK, &held, &m_previous);
+}
+
+CEndingSignalsHeld::~CEndingSignalsHeld() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
 
 void RemoveOnSignal(const char* path) {
   g_removeArmed = 0;

@@ -4,9 +4,26 @@
 // status. A signal ignored when the program starts (nohup, a background job)
 // stays ignored.
 
-// Handles SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2 and SIGXFSZ,
-// and SIGPIPE as well when `brokenPipe` is set.
+#include <signal.h>
+
+// Handles SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ,
+// SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT and SIGRTMIN to
+// SIGRTMAX, and SIGPIPE as well when `brokenPipe` is set. The crash signals are
+// left alone.
 void InstallSignalCleanup(bool brokenPipe);
+
+// Holds those signals back for its scope: the finished file is put in place whole,
+// and a signal that came meanwhile then ends the program with nothing left to remove.
+class CEndingSignalsHeld {
+ public:
+  CEndingSignalsHeld();
+  ~CEndingSignalsHeld();
+  CEndingSignalsHeld(const CEndingSignalsHeld&) = delete;
+  CEndingSignalsHeld& operator=(const CEndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t m_previous;
+};
 
 // The file a signal removes from now on (copied), or nullptr for none. Fits
 // COutputWaveFile::TemporaryFileWatcher.

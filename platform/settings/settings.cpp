@@ -9,7 +9,9 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,13 +37,20 @@ QString SettingsFile(const char* organisation, const char* application) {
 
 // True when nothing is at path yet, or a regular file of at most kMaxProfileBytes
 // is (a symbolic link is followed; one that leads nowhere is refused).
+// A file past the limit is most likely the user's by mistake: they are told once.
 bool IsSafeToOpen(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   struct stat link;
   if (lstat(name.constData(), &link) != 0) return errno == ENOENT;
   struct stat target;
-  if (stat(name.constData(), &target) != 0) return false;
-  return S_ISREG(target.st_mode) && target.st_size <= kMaxProfileBytes;
+  if (stat(name.constData(), &target) != 0 || !S_ISREG(target.st_mode)) return false;
+  if (target.st_size <= kMaxProfileBytes) return true;
+  static std::atomic<bool> warned{false};
+  if (!warned.exchange(true)) {
+    std::fprintf(stderr, "Settings file %s is larger than %lld KiB: ignored\n", name.constData(),
+                 kMaxProfileBytes / 1024);
+  }
+  return false;
 }
 
 // The store's own lock file beside the profile is read too, when one is left over.
@@ -56,8 +65,13 @@ int WriteProfileSetting(const char* organisation, const char* application, const
   const QString path = SettingsFile(organisation, application);
   if (!ProfileIsSafe(path)) return 0;
   QSettings settings(path, QSettings::IniFormat);
-  settings.setValue(QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry),
-                    QString::fromUtf8(value != nullptr ? value : ""));
+  const QString key = QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(entry);
+  const QString text = QString::fromUtf8(value != nullptr ? value : "");
+  // Writing replaces the whole file and drops the user's comments and layout: a
+  // value that is already there leaves the file alone.
+  const QVariant stored = settings.value(key);
+  if (stored.isValid() && stored.toString() == text && settings.status() == QSettings::NoError) return 1;
+  settings.setValue(key, text);
   settings.sync();
   return settings.status() == QSettings::NoError ? 1 : 0;
 }

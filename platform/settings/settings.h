@@ -7,7 +7,8 @@
 // what it writes with a new file. So it touches the file only when it is a regular
 // file (or a symbolic link to one) of at most kMaxProfileBytes, or does not exist
 // yet: a FIFO there would hang the caller, a huge file stall it, and a link to a
-// device would see the device replaced. Anything else is left alone.
+// device would see the device replaced. Anything else is left alone; a file past the
+// limit is reported once on standard error, naming the limit.
 
 #include <string>
 #include <utility>
@@ -15,8 +16,9 @@
 
 constexpr long long kMaxProfileBytes = 64 * 1024;
 
-// Writes entry = value in section and flushes it to the file. Returns 1 when the
-// file was written, 0 on failure (any null or empty name, unwritable or refused file).
+// Writes entry = value in section and flushes it to the file; a value the file
+// already holds leaves the file untouched, byte for byte. Returns 1 when the file
+// holds the value, 0 on failure (any null or empty name, unwritable or refused file).
 int WriteProfileSetting(const char* organisation, const char* application, const char* section,
                         const char* entry, const char* value);
 

@@ -4,6 +4,7 @@
 // count go to the program's backend (the default one unless it chose another,
 // wave_backend_choice.h) unless a test has installed the virtual device.
 #include <atomic>
+#include <string>
 
 #include "platform/wave/wave_out.h"
 
@@ -29,6 +30,10 @@ struct WaveOutDevice {
   // thread, the real-time one included), or by WaveOutMarkLost.
   std::atomic<uint32_t> lost{0};
 };
+
+// Adds one output's reason to the calling thread's WaveOutOpenFailure; a backend
+// calls it from Open for each output it tried and could not open.
+void NoteWaveOutOpenFailure(const std::string& reason);
 
 // nullptr routes new opens back to PortAudio. Only the virtual device calls this.
 void SetWaveBackendOverride(WaveBackend* backend);

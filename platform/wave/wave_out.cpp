@@ -2,6 +2,7 @@
 // backend that opened the device.
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "platform/wave/wave_backend.h"
 
@@ -11,6 +12,8 @@ std::mutex g_overrideMutex;
 WaveBackend* g_override = nullptr;
 WaveBackend* g_program = nullptr;
 std::atomic<unsigned> g_bufferFramesHint{0};
+// Per thread: whoever opens reads the reason on the same thread, with no lock.
+thread_local std::string t_openFailure;
 
 WaveBackend& CurrentBackend() {
   std::lock_guard<std::mutex> lock(g_overrideMutex);
@@ -47,12 +50,29 @@ unsigned waveOutGetNumDevs() { return CurrentBackend().DeviceCount(); }
 
 MMRESULT waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX* format, WaveOutProc callback,
                      uintptr_t instance, unsigned flags) {
+  t_openFailure.clear();
   if (device == nullptr || format == nullptr) return MMSYSERR_INVALPARAM;
   *device = nullptr;
   if (flags != 0 && flags != CALLBACK_FUNCTION) return MMSYSERR_INVALPARAM;
   if (flags == 0) callback = nullptr;
-  if (!IsSupportedFormat(*format)) return WAVERR_BADFORMAT;
-  return CurrentBackend().Open(device, deviceId, *format, callback, instance);
+  if (!IsSupportedFormat(*format)) {
+    NoteWaveOutOpenFailure("the format is not one the wave layer plays");
+    return WAVERR_BADFORMAT;
+  }
+  const MMRESULT result = CurrentBackend().Open(device, deviceId, *format, callback, instance);
+  if (result == MMSYSERR_NOERROR) {
+    t_openFailure.clear();
+  } else if (t_openFailure.empty()) {
+    NoteWaveOutOpenFailure("the output refused to open (error " + std::to_string(result) + ")");
+  }
+  return result;
+}
+
+const char* WaveOutOpenFailure() { return t_openFailure.c_str(); }
+
+void NoteWaveOutOpenFailure(const std::string& reason) {
+  if (!t_openFailure.empty()) t_openFailure += "; ";
+  t_openFailure += reason;
 }
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, unsigned headerSize) {

@@ -65,6 +65,10 @@ MMRESULT waveOutOpen(HWAVEOUT* device, unsigned deviceId, const WAVEFORMATEX* fo
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, unsigned headerSize);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, unsigned headerSize);
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, unsigned headerSize);
+// Why the calling thread's last waveOutOpen failed, in words for a log line: each
+// output that was tried and what it said ("no JACK server is running; PortAudio:
+// ..."). Empty after a successful open.
+const char* WaveOutOpenFailure();
 // Hands every queued buffer back as done (MM_WOM_DONE) and stops playing.
 MMRESULT waveOutReset(HWAVEOUT device);
 // Closes the device; MM_WOM_CLOSE follows on the callback thread.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 #include "engine/panel_start_state.h"
 #include "engine/parameters.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kPrefixes =
     "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi:  <http://lv2plug.in/ns/ext/midi#> .\n"
     "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
@@ -183,9 +185,18 @@ std::string PluginDescription() {
        "# controls in the engine's own units. Generated from the table of sound\n"
        "# parameters at build time.\n";
   t += Uri(kPluginUri) + "\n";
-  t += "\ta lv2:Plugin , lv2:InstrumentPlugin ;\n";
+  // A doap:Project too: the licence, maintainer and short description are a project's.
+  t += "\ta lv2:Plugin , lv2:InstrumentPlugin , doap:Project ;\n";
   t += "\tdoap:name \"Tinkertone\" ;\n";
+  t += "\tdoap:shortdesc \"Small synthesizer: two oscillators and an LFO\" ;\n";
   t += "\trdfs:comment \"Two oscillators and an LFO, monophonic, last note priority.\" ;\n";
+  t += "\tdoap:license <https://spdx.org/licenses/MIT> ;\n";
+  t += "\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name " + Quoted(TINKERTONE_MAINTAINER_NAME) +
+       " ;\n\t\tfoaf:mbox " + Uri(std::string("mailto:") + TINKERTONE_MAINTAINER_EMAIL) +
+       " ;\n\t\tfoaf:homepage " + Uri(TINKERTONE_HOMEPAGE) + "\n\t] ;\n";
+  // Set by the build from the project's version (see the top CMakeLists.txt).
+  t += "\tlv2:minorVersion " + std::to_string(TINKERTONE_LV2_MINOR_VERSION) + " ;\n";
+  t += "\tlv2:microVersion " + std::to_string(TINKERTONE_LV2_MICRO_VERSION) + " ;\n";
   t += "\tlv2:requiredFeature urid:map ;\n";
   t += "\tlv2:optionalFeature lv2:hardRTCapable ;\n";
   t += "\tlv2:port [\n"

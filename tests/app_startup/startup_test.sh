@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real program from copies in fresh directories, with a private home and
 # config directory, on a private X server, and closes its panel with Escape as a
-# user would. Checks the settings value, the debug log's separators and the exit
-# status; then checks that without any display it says so instead of aborting.
+# user would. Checks the settings value (and that a start that changes nothing
+# leaves the file byte for byte), the debug log's separators (in the file, not on
+# standard error), a FIFO at the log's path, the exit status; then checks that
+# without any display it says so instead of aborting.
 set -euo pipefail
 program=${1:?usage: startup_test.sh PROGRAM}
 
@@ -50,13 +52,20 @@ run_env=(env -u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM
 
 # Starts the copy of the program in directory $1 (with the arguments after $2),
 # waits for its panel, titled $2 (a pattern; "^Tinkertone$" unless given), closes
-# it, returns its status.
+# it, returns its status; what it printed is in run.log, and all runs' output in
+# program.log.
 start_and_close() {
+  local status=0
+  run_and_close "$@" || status=$?
+  cat "$work/run.log" >>"$work/program.log"
+  return "$status"
+}
+run_and_close() {
   local dir=$1
   local title=${2:-^Tinkertone\$}
   shift $(($# > 1 ? 2 : 1))
   "${run_env[@]}" DISPLAY="$display" QT_QPA_PLATFORM=xcb "$dir/tinkertone" "$@" \
-    >>"$work/program.log" 2>&1 &
+    >"$work/run.log" 2>&1 &
   local pid=$!
   local window
   if ! window=$(DISPLAY="$display" timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1); then
@@ -97,6 +106,7 @@ expected_log="$separator$separator"
   fail "debug.log after two starts is not two separator lines: $(od -c "$first/debug.log" | head -5)"
 [[ "$(cat "$second/debug.log"; echo x)" == "${separator}x" ]] ||
   fail "debug.log after one start is not one separator line"
+grep -qx -- "${separator//$'\n'/}" "$work/program.log" && fail "the separator went to standard error too"
 
 settings="$work/config/Tallowmere/Corvane.conf"
 if [[ -f "$settings" ]]; then
@@ -108,6 +118,25 @@ if [[ -f "$settings" ]]; then
 else
   fail "no settings file at $settings"
 fi
+
+# A start that changes nothing leaves the settings file as the user wrote it.
+if [[ -f "$settings" ]]; then
+  { echo "; written by hand"; echo; cat "$settings"; echo "; the end"; } >"$work/edited.conf"
+  cp "$work/edited.conf" "$settings"
+  start_and_close "$second" || fail "the start with an unchanged settings file ended with status $?"
+  cmp -s "$work/edited.conf" "$settings" ||
+    fail "a start that changed nothing rewrote the settings file: $(diff "$work/edited.conf" "$settings")"
+fi
+
+# A FIFO at the log's path is never opened: start-up goes on and the FIFO stays.
+fifo_dir="$work/fifo log"
+mkdir -p "$fifo_dir"
+cp "$program" "$fifo_dir/tinkertone"
+mkfifo "$fifo_dir/debug.log"
+status=0
+start_and_close "$fifo_dir" || status=$?
+[[ $status -eq 0 ]] || fail "with a FIFO as its debug log the program ended with status $status"
+[[ -p "$fifo_dir/debug.log" ]] || fail "the FIFO at the debug log's path was replaced"
 
 # A settings file that is not a small regular file is left alone, and the panel
 # still comes up: a FIFO (which a reader would wait on for ever), a link to a
@@ -131,6 +160,13 @@ for kind in fifo device-link oversized; do
   [[ $status -eq 0 ]] || fail "with a $kind as the settings file the program ended with status $status"
   after=$(stat -L -c '%F %s' "$settings")
   [[ "$after" == "$before" ]] || fail "the $kind settings file was changed: $before became $after"
+  # Only the oversized file is the user's mistake worth a word: one warning, naming the limit.
+  warnings=$(grep -c '64 KiB' "$work/run.log" || true)
+  if [[ $kind == oversized ]]; then
+    [[ $warnings -eq 1 ]] || fail "the oversized settings file gave $warnings warnings naming 64 KiB: $(cat "$work/run.log")"
+  else
+    [[ $warnings -eq 0 ]] || fail "the $kind settings file gave a size warning"
+  fi
   if [[ $kind == device-link && ! -L "$settings" ]]; then fail "the link to a device was replaced"; fi
 done
 rm -f "$settings" "$settings.node"

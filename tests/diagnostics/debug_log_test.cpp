@@ -1,12 +1,16 @@
 // The debug log: appended exactly as formatted, beside the executable (or in the
 // user's state directory when the program runs from its installed bin directory),
 // and the debugger output (standard error) gets the text even when the file cannot open.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -163,4 +167,55 @@ TEST_F(DebugLogTest, ProgramOutsideTheInstallBinLogsBesideItself) {
   EXPECT_FALSE(fs::exists(m_dir / "state"));
 }
 
+TEST_F(DebugLogTest, FileOnlyTextStaysOffTheDebugger) {
+  testing::internal::CaptureStderr();
+  DebugLogFileOnly("%s", kSeparator.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(LogText(), kSeparator);
+}
+
+// A FIFO at the log's path would hang the writer until someone reads, and a reader
+// there would get the log: neither it nor a link to it is opened, beside the program
+// or, installed, in the state directory. A link to a regular file is followed. The
+// FIFO has a reader here, so that a writer that does open it writes into it instead
+// of hanging the test.
+TEST_F(DebugLogTest, OnlyARegularFileAtThePathIsWritten) {
+  const fs::path fifo = m_dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::ofstream(m_dir / "target.log") << "kept\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> place;
+    bool written;
+  };
+  const Case cases[] = {
+      {"FIFO", [&](const fs::path& log) { fs::rename(fifo, log); }, false},
+      {"link to a FIFO", [&](const fs::path& log) { fs::create_symlink(fifo, log); }, false},
+      {"link to a regular file", [&](const fs::path& log) { fs::create_symlink(m_dir / "target.log", log); },
+       true},
+  };
+  ScopedEnvironment state("XDG_STATE_HOME", (m_dir / "state").string());
+  const fs::path stateDir = m_dir / "state" / TINKERTONE_APP_ID;
+  fs::create_directories(stateDir);
+  for (const bool installed : {false, true}) {
+    UseDirectory(installed ? fs::path(TINKERTONE_INSTALL_BINDIR) : m_dir);
+    const fs::path log = (installed ? stateDir : m_dir) / "debug.log";
+    for (const Case& c : cases) {
+      const std::string name = std::string(c.name) + (installed ? ", installed" : ", beside the program");
+      std::ofstream(m_dir / "target.log", std::ios::trunc) << "kept\n";
+      c.place(log);
+      testing::internal::CaptureStderr();
+      DebugLog("failure %d\n", 4);
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "failure 4\n") << name;
+      char buffer[64];
+      EXPECT_LE(read(reader, buffer, sizeof buffer), 0) << name << ": the FIFO was written";
+      EXPECT_EQ(TextOf(m_dir / "target.log"), c.written ? "kept\nfailure 4\n" : "kept\n") << name;
+      if (fs::is_fifo(fs::symlink_status(log))) fs::rename(log, fifo);
+      fs::remove(log);
+    }
+  }
+  close(reader);
+}
 }  // namespace

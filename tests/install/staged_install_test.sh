@@ -68,6 +68,10 @@ if [[ -f "$desktop" ]]; then
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   [[ -x "$root/bin/$exec_name" ]] || fail "the menu entry runs '$exec_name', which is not installed in bin"
   grep -q '^Categories=AudioVideo;Audio;' "$desktop" || fail "the menu entry is not in AudioVideo;Audio;"
+  # What users search for before they install.
+  for word in MIDI JACK LV2; do
+    grep '^Keywords=' "$desktop" | tr ';=' '\n\n' | grep -qx "$word" || fail "the menu entry's keywords lack $word"
+  done
   grep -v '^Name=' "$desktop" >"$work/no-name.desktop"
   check_desktop_file "$work/no-name.desktop" >/dev/null && fail "desktop-file-validate passed an entry without Name"
 fi
@@ -79,6 +83,11 @@ if [[ -f "$metainfo" ]]; then
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [[ -f "$share/applications/$launchable" ]] || fail "the metainfo's launchable '$launchable' is not installed"
   grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" || fail "no release $version with a date"
+  # The application's own description: the first one, before the releases'.
+  description=$(sed -n '/<description>/,/<\/description>/{p;/<\/description>/q}' "$metainfo")
+  for word in MIDI JACK LV2; do
+    grep -qw "$word" <<<"$description" || fail "the metainfo's description does not name $word"
+  done
   sed "s:<id>$id</id>:<id>not a valid id</id>:" "$metainfo" >"$work/bad-id.metainfo.xml"
   check_metainfo "$work/bad-id.metainfo.xml" >/dev/null && fail "appstreamcli passed a metainfo with a bad id"
 fi
@@ -93,6 +102,16 @@ for page in tinkertone tinkertone-render; do
 done
 grep -q "$id/debug.log" <(zcat "$share/man/man1/tinkertone.1.gz") ||
   fail "tinkertone(1) does not say where the installed program's debug log is"
+# The plugin, as tinkertone(1) tells of it: its URI, where it is installed, and
+# the tools a user needs listed under SEE ALSO.
+page_text=$(zcat "$share/man/man1/tinkertone.1.gz")
+grep -qF "$(sed -n 's/.*kPluginUri = "\(.*\)";/\1/p' "$here/../../plugin/plugin_uri.h")" <<<"$page_text" ||
+  fail "tinkertone(1) does not give the plugin's URI"
+grep -qF "$prefix/$libdir/lv2/tinkertone.lv2" <<<"$page_text" || fail "tinkertone(1) does not say where the plugin is installed"
+see_also=$(sed -n '/^\.SH SEE ALSO/,/^\.SH /p' <<<"$page_text")
+for page in tinkertone-render jackd jalv lv2ls; do
+  grep -q "^\.BR $page (1)" <<<"$see_also" || fail "tinkertone(1)'s SEE ALSO lacks $page(1)"
+done
 
 # The factory bank, file for file as the source tree holds it, each one a preset
 # of the staged bundle.

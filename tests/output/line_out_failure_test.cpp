@@ -9,7 +9,11 @@ const std::string kOutOfMemory = "ERROR: Out of Memory!";
 TEST_F(LineOutTest, RefusedDeviceShowsCannotOpenAndHoldsNothing) {
   VirtualWaveDevice& device = InstallDevice(1, /*refuseOpen=*/true);
   COutputLineOut output;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(OpenStereo8(output), 0);
+  const std::string line = "Cannot open audio output device: the virtual output refuses to open\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+  EXPECT_EQ(m_log.Text(), line);
   EXPECT_EQ(ShownMessages(), std::vector<std::string>{kCannotOpen});
   EXPECT_EQ(output.IsOpen(), 0);
   EXPECT_EQ(output.HoldsDeviceBuffers(), 0);

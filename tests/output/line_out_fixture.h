@@ -10,6 +10,7 @@
 #include "output/output_line_out.h"
 #include "platform/wave/virtual/wave_virtual.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/scratch_debug_log.h"
 
 constexpr int kBlockFrames = 2048;
 constexpr int kBlockBytes = 2 * kBlockFrames;
@@ -50,4 +51,5 @@ class LineOutTest : public ::testing::Test {
   std::vector<std::string> ShownMessages() const { return m_boxes.Texts(); }
 
   MessageBoxRecorder m_boxes;
+  ScratchDebugLog m_log;
 };

@@ -3,7 +3,11 @@
 // their meaning.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "midi/note_rules.h"
 #include "panel/panel_ids.h"
 #include "panel_fixture.h"
+#include "platform/ui/qt/ui_test_access.h"
 
 namespace {
 
@@ -55,6 +60,46 @@ std::string Title(CWnd& panel) {
   char text[256] = {};
   panel.GetWindowText(text, sizeof text);
   return text;
+}
+
+// The menu bar's item, found by its text, in any of the bar's menus.
+QAction* KeyboardItem(CWnd& panel) {
+  QMenuBar* bar = MenuBarForTest(panel);
+  if (bar == nullptr) return nullptr;
+  for (QAction* menu : bar->actions()) {
+    if (menu->menu() == nullptr) continue;
+    for (QAction* item : menu->menu()->actions()) {
+      if (item->text().contains("Keyboard Plays Notes")) return item;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(KeyboardPianoTest, TheMenuItemAndItsShortcutTurnThePlayingOnAndOff) {
+  RunPlayingPanel([&](CQuilletDlg& panel) {
+    QAction* item = KeyboardItem(panel);
+    ASSERT_NE(item, nullptr) << "no keyboard item in the menu bar";
+    EXPECT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([&] { return panel.KeyboardPlays(); }, 5000));
+    EXPECT_TRUE(item->isChecked());
+    TapKeyCode(kZ);
+    EXPECT_EQ(m_sink.events, (std::vector<Event>{{60, 100}, {60, 0}}));
+    item->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return !panel.KeyboardPlays(); }, 5000));
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(Title(panel), "Tinkertone");
+    // Turned off while a key is down: the note ends with it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([&] { return panel.KeyboardPlays(); }, 5000));
+    SendKeyCode(true, kX);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([&] { return !panel.KeyboardPlays(); }, 5000));
+    EXPECT_EQ(m_sink.events.back(), (Event{62, 0}));
+    EXPECT_EQ(m_rules.HeldCount(), 0);
+  });
 }
 
 TEST_F(KeyboardPianoTest, OffAtStartTheLettersDoNothing) {

@@ -434,8 +434,9 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
     QAccessibleInterface* bar = tree->child(0);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::MenuBar);
-    ASSERT_EQ(bar->childCount(), 1);
+    ASSERT_EQ(bar->childCount(), 2);
     EXPECT_EQ(bar->child(0)->text(QAccessible::Name).toStdString(), "Sound");
+    EXPECT_EQ(bar->child(1)->text(QAccessible::Name).toStdString(), "Play");
     QMenu* sound = MenuBarForTest(panel)->actions().value(0)->menu();
     ASSERT_NE(sound, nullptr);
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(sound);
@@ -448,6 +449,12 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"New", "Open…", "Save", "Save As…", "Bank"}));
     EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Alt+B"}));
+    QMenu* play = MenuBarForTest(panel)->actions().value(1)->menu();
+    ASSERT_NE(play, nullptr);
+    QAccessibleInterface* playMenu = QAccessible::queryAccessibleInterface(play);
+    ASSERT_EQ(playMenu->childCount(), 1);
+    EXPECT_EQ(playMenu->child(0)->text(QAccessible::Name).toStdString(), "Computer Keyboard Plays Notes");
+    EXPECT_EQ(playMenu->child(0)->text(QAccessible::Accelerator).toStdString(), "Ctrl+K");
   });
 }
 

@@ -12,6 +12,7 @@
 #include "sound_check.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/pitch.h"
+#include "tests/support/scratch_debug_log.h"
 
 namespace {
 
@@ -24,6 +25,8 @@ class TransportTest : public ::testing::Test {
     VirtualWaveDevice::Install(VirtualWaveOptions{});
   }
   void TearDown() override { VirtualWaveDevice::Uninstall(); }
+
+  ScratchDebugLog m_log;
 
   static VirtualWaveDevice& Device() { return *VirtualWaveDevice::Current(); }
   static bool WaitPlayed(size_t count) {
@@ -123,21 +126,24 @@ TEST_F(TransportTest, StartThenStopAtOnce) {
   });
 }
 
-TEST_F(TransportTest, WithoutADeviceTwoBoxesAndThePanelStaysRunningUntilStop) {
+// The output's box is the only one, the reason goes to the log, and the panel goes
+// back to Stopped by itself; Start then tries again.
+TEST_F(TransportTest, WithoutADeviceOneBoxAndThePanelStopsByItself) {
   VirtualWaveDevice::Uninstall();
   VirtualWaveDevice::Install(VirtualWaveOptions{0, false, 1.0});
   MessageBoxRecorder boxes;
+  const std::string line = "Cannot open audio output device: the virtual output has no such device\n";
   RunPanel([&](CQuilletDlg& panel) {
-    Click(panel, kIdStart);
-    ASSERT_TRUE(WaitUntil([&] { return boxes.Texts().size() >= 2; }, 5000));
-    Pump(100);  // the thread has ended by itself by now
-    EXPECT_TRUE(IsRunning(panel));
-    Click(panel, kIdStop);
-    EXPECT_TRUE(IsStopped(panel));
+    for (int start = 1; start <= 2; ++start) {
+      Click(panel, kIdStart);
+      EXPECT_TRUE(WaitUntil([&] { return IsStopped(panel); }, 10000)) << "the panel still shows playing";
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>(start, "ERROR: Cannot open audio output device!"));
+      std::string lines;
+      for (int i = 0; i < start; ++i) lines += line;
+      EXPECT_EQ(m_log.Text(), lines);
+    }
     panel.EndDialog(IDCANCEL);
   });
-  const std::vector<std::string> expected(2, "ERROR: Cannot open audio output device!");
-  EXPECT_EQ(boxes.Texts(), expected);
 }
 
 TEST_F(TransportTest, ALostDeviceIsReportedOnceAndThePanelStopsByItself) {

@@ -17,6 +17,7 @@ struct LostCase {
   // The thread must still be running this long after the loss: a device that merely
   // stops is given eight block lengths (about 743 ms) before it counts as lost.
   unsigned stillRunningMs;
+  const char* logged;  // the debug log's line
 };
 
 class LostDeviceTest : public PanelSoundTest, public ::testing::WithParamInterface<LostCase> {};
@@ -35,7 +36,8 @@ TEST_P(LostDeviceTest, TheThreadReportsOnceTellsThePanelAndEnds) {
     }
     ASSERT_TRUE(run.WaitThread(10000)) << "the thread kept waiting for a lost device";
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kLost});
-    EXPECT_EQ(run.Owner().LostReports(), 1);
+    EXPECT_EQ(m_log.Text(), std::string(c.logged) + "\n");
+    EXPECT_EQ(run.Owner().GoneReports(), 1);
     EXPECT_EQ(run.Owner().ReadsAfterRelease(), 0);
     EXPECT_FALSE(device.IsOpen());
     EXPECT_TRUE(device.WaitForCloseNotifications(1, 10000));
@@ -47,16 +49,19 @@ TEST_P(LostDeviceTest, TheThreadReportsOnceTellsThePanelAndEnds) {
   TransportRun again;
   EXPECT_TRUE(WaitPlayed(device, before + 4, 10000));
   EXPECT_TRUE(again.Stop());
-  EXPECT_EQ(again.Owner().LostReports(), 0);
+  EXPECT_EQ(again.Owner().GoneReports(), 0);
   EXPECT_EQ(boxes.Texts().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, LostDeviceTest,
     ::testing::Values(LostCase{"ReportedByTheWaveLayer", [](VirtualWaveDevice& d) { d.ReportLost(); },
-                               [](VirtualWaveDevice&) {}, 0},
+                               [](VirtualWaveDevice&) {}, 0,
+                               "Lost the audio output device: the sound system reported it gone"},
                       LostCase{"NoBufferComesBack", [](VirtualWaveDevice& d) { d.SetStalled(true); },
-                               [](VirtualWaveDevice& d) { d.SetStalled(false); }, 500}),
+                               [](VirtualWaveDevice& d) { d.SetStalled(false); }, 500,
+                               // eight blocks of 2048 frames, in whole 10 ms polls
+                               "Lost the audio output device: no buffer came back for 750 ms"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LostDeviceTest, ANewStreamHeldBackAtItsStartIsNotLost) {
@@ -70,7 +75,7 @@ TEST_F(LostDeviceTest, ANewStreamHeldBackAtItsStartIsNotLost) {
   EXPECT_TRUE(WaitPlayed(device, 12, 10000));
   EXPECT_TRUE(run.Stop());
   EXPECT_TRUE(boxes.Texts().empty());
-  EXPECT_EQ(run.Owner().LostReports(), 0);
+  EXPECT_EQ(run.Owner().GoneReports(), 0);
 }
 
 TEST_F(LostDeviceTest, AStopDuringTheMessageBoxLeavesThePanelAlone) {
@@ -83,7 +88,7 @@ TEST_F(LostDeviceTest, AStopDuringTheMessageBoxLeavesThePanelAlone) {
   // The user stops while the box is up: the stop's wait ends it forcibly.
   EXPECT_FALSE(run.Stop());
   EXPECT_TRUE(run.WaitReturned(4000));
-  EXPECT_EQ(run.Owner().LostReports(), 0);
+  EXPECT_EQ(run.Owner().GoneReports(), 0);
   EXPECT_EQ(run.Owner().ReadsAfterRelease(), 0);
 }
 

@@ -34,26 +34,30 @@ TEST_F(StopTest, StopWhileWaitingForAStalledDeviceEndsWithinTheWait) {
 struct NoDeviceCase {
   const char* name;
   VirtualWaveOptions options;
+  const char* reason;  // as logged
 };
 
 class NoDeviceTest : public StopTest, public ::testing::WithParamInterface<NoDeviceCase> {};
 
-TEST_P(NoDeviceTest, TwoMessageBoxesAndTheThreadEndsByItself) {
+// The output's own box is the one the user sees; the thread adds none, logs nothing
+// more and tells the panel, which goes back to Stopped.
+TEST_P(NoDeviceTest, OneMessageBoxTheReasonLoggedAndThePanelTold) {
   MessageBoxRecorder boxes;
   VirtualWaveDevice& device = VirtualWaveDevice::Install(GetParam().options);
   TransportRun run;
   EXPECT_TRUE(run.WaitThread(2000)) << "the thread did not end by itself";
-  const std::vector<std::string> expected(2, "ERROR: Cannot open audio output device!");
-  EXPECT_EQ(boxes.Texts(), expected);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"ERROR: Cannot open audio output device!"});
+  EXPECT_EQ(m_log.Text(), std::string("Cannot open audio output device: ") + GetParam().reason + "\n");
+  EXPECT_EQ(run.Owner().GoneReports(), 1);
   EXPECT_FALSE(device.IsOpen());
   EXPECT_TRUE(device.Played().empty());
-  // The panel stays running until Stop, which then finds the thread ended.
   EXPECT_TRUE(run.Stop());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, NoDeviceTest,
-                         ::testing::Values(NoDeviceCase{"NoDevice", {0, false, 1.0}},
-                                           NoDeviceCase{"RefusesOpen", {1, true, 1.0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Devices, NoDeviceTest,
+    ::testing::Values(NoDeviceCase{"NoDevice", {0, false, 1.0}, "the virtual output has no such device"},
+                      NoDeviceCase{"RefusesOpen", {1, true, 1.0}, "the virtual output refuses to open"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

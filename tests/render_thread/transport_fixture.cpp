@@ -12,13 +12,13 @@ int FakeOwner::ReadStopRequested() {
   return m_stopRequested;
 }
 
-void FakeOwner::OnOutputLost() {
+void FakeOwner::OnOutputGone() {
   // After release the panel may be gone: a report then is a fault like a late read.
   if (m_released.load(std::memory_order_relaxed)) {
     m_readsAfterRelease.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  m_lostReports.fetch_add(1, std::memory_order_relaxed);
+  m_goneReports.fetch_add(1, std::memory_order_relaxed);
 }
 
 void FakeOwner::RequestStop() {

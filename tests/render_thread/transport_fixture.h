@@ -14,6 +14,7 @@
 #include "platform/sync/sync.h"
 #include "platform/wave/virtual/wave_virtual.h"
 #include "tests/support/engine_reset.h"
+#include "tests/support/scratch_debug_log.h"
 #include "tests/support/twin_engine.h"
 
 // The panel's side of the render thread. Once released (the panel has stopped its
@@ -22,12 +23,12 @@
 class FakeOwner : public CRenderThreadOwner {
  public:
   int ReadStopRequested() override;
-  void OnOutputLost() override;
+  void OnOutputGone() override;
   void RequestStop();
   void Release() { m_released.store(1, std::memory_order_relaxed); }
   int Reads() const { return m_reads.load(std::memory_order_relaxed); }
   int ReadsAfterRelease() const { return m_readsAfterRelease.load(std::memory_order_relaxed); }
-  int LostReports() const { return m_lostReports.load(std::memory_order_relaxed); }
+  int GoneReports() const { return m_goneReports.load(std::memory_order_relaxed); }
 
  private:
   CCriticalSection m_panelLock;
@@ -35,7 +36,7 @@ class FakeOwner : public CRenderThreadOwner {
   std::atomic<int> m_reads{0};
   std::atomic<int> m_released{0};
   std::atomic<int> m_readsAfterRelease{0};
-  std::atomic<int> m_lostReports{0};
+  std::atomic<int> m_goneReports{0};
 };
 
 // One run of the render thread, started as the panel starts it. The thread's
@@ -92,4 +93,6 @@ class PanelSoundTest : public ::testing::Test {
     g_blockConfig.SetBlockLength(2048);
   }
   void TearDown() override { VirtualWaveDevice::Uninstall(); }
+
+  ScratchDebugLog m_log;
 };

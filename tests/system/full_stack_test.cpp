@@ -22,6 +22,7 @@
 #include "panel/quillet_dlg.h"
 #include "platform/ui/qt/ui_test_access.h"
 #include "tests/support/message_box_recorder.h"
+#include "tests/support/scratch_debug_log.h"
 #include "tests/support/scratch_sound_server.h"
 #include "tests/support/sound_capture.h"
 
@@ -166,6 +167,72 @@ TEST(FullStackTest, ASoundServerKilledWhilePlayingIsReportedAndStartTriesAgain) 
   });
   panel.DoModal();
   EXPECT_EQ(boxes.Texts().size(), 1u) << "reported more than once, or the second Start failed";
+}
+
+// Sets an environment variable for one scope and puts it back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_saved = old;
+    m_had = std::getenv(name) != nullptr;
+    setenv(name, value, 1);
+  }
+  ~ScopedVariable() {
+    if (m_had)
+      setenv(m_name, m_saved.c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::string m_saved;
+  bool m_had = false;
+};
+
+// No sound output: one box, the reason in the log, the panel back at Stopped and the
+// process alive; once the output is back (variable unset again), Start plays.
+void ExpectAFailedStartThenSound(const char* variable, const char* value, const char* reason) {
+  std::string why;
+  ASSERT_TRUE(PrivateSoundServerReachable(&why)) << why;
+  const auto stopped = [](CQuilletDlg& panel) {
+    return IsEnabled(panel, kIdStart) && !IsEnabled(panel, kIdStop);
+  };
+  const auto playing = [] { return g_synth.prevFrequency[0].load() != 0; };
+  ScratchDebugLog log;
+  MessageBoxRecorder boxes;
+  CQuilletDlg panel(nullptr);
+  QTimer::singleShot(0, [&] {
+    {
+      ScopedVariable broken(variable, value);
+      Click(panel, kIdStart);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return stopped(panel); }, 20000)) << "the panel still shows playing";
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"ERROR: Cannot open audio output device!"});
+      const std::string text = log.Text();
+      EXPECT_EQ(text.rfind("Cannot open audio output device: ", 0), 0u) << text;
+      EXPECT_NE(text.find(reason), std::string::npos) << text;
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+    g_synth.prevFrequency[0].store(0);
+    Click(panel, kIdStart);
+    EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "the next Start rendered nothing";
+    EXPECT_FALSE(stopped(panel));
+    Click(panel, kIdStop);
+    panel.EndDialog(IDCANCEL);
+  });
+  panel.DoModal();
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+}
+
+TEST(FullStackTest, WithoutASoundServerStartFailsOnceAndThePanelStops) {
+  ExpectAFailedStartThenSound("PULSE_SERVER", "unix:/nonexistent/native", "PortAudio");
+}
+
+// Without a configuration ALSA lists no device, which makes the sound library abort
+// the whole process as it starts; so it is not started. Run in a process of its own
+// (the library must not have been started yet).
+TEST(FullStackAlsaTest, WithoutAnAlsaConfigurationStartFailsAndTheProgramLives) {
+  ExpectAFailedStartThenSound("ALSA_CONFIG_PATH", "/nonexistent", "ALSA has no configuration");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 # controllers at 48 kHz on a private dummy JACK server, rendering the engine there
 # (TINKERTONE_JACK_STREAM=direct, the default) or playing the line-out's stream
 # through the resampler (lineout); one controller is learned (kept in the settings
-# file) and moves oscillator 1's pan.
+# file) and moves oscillator 1's pan, and the computer keyboard plays a note.
 #   jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY
 set -euo pipefail
 program=${1:?usage: jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY}
@@ -101,6 +101,20 @@ right=$("$here/jack_sound.py" "$work/rec.wav" rms 2 0.2 0.35)
 moved=$("$here/jack_sound.py" "$work/rec.wav" rms 2 1.6 1.78)
 python3 -c "raise SystemExit(0 if $right > 0.02 and $moved < 0.002 else 1)" ||
   die "the learned controller did not move the pan (right channel rms $right before, $moved after)"
+
+# A note from the computer keyboard (Ctrl+K turns it on; Z is note 60), through the
+# keyboard's queue into the same guarded callback: after the script's all notes off,
+# only the key sounds.
+xdotool windowfocus --sync "$window" key ctrl+k
+timeout 20 xdotool search --sync --onlyvisible --name 'keyboard plays notes' >/dev/null ||
+  die "Ctrl+K did not turn the computer keyboard on"
+: >"$work/none.script"
+xdotool keydown z
+"$probe" probe "$work/none.script" "$work/key.wav" 0.8 Tinkertone:out_1 Tinkertone:out_2 Tinkertone:midi_in \
+  >/dev/null || die "the probe did not record the key"
+xdotool keyup z
+key=$("$here/jack_sound.py" "$work/key.wav" peak 0.4 0.8)
+python3 -c "raise SystemExit(0 if $key > 0.05 else 1)" || die "the key Z played nothing (peak $key)"
 
 # Stop, and end the server before the program: under ThreadSanitizer, a program that
 # exits while its JACK client's thread still runs inside the (uninstrumented) JACK

@@ -50,11 +50,15 @@ TEST_P(RenderSignal, RemovesTheUnfinishedFileAndEndsAsTheSignalWould) {
   EXPECT_TRUE(ReadFileBytes(dir.File("out.wav")) == "an earlier render") << "the file was replaced";
 }
 
+// Every catchable signal whose default action ends the program; the real-time ones
+// at both ends of their range and one between.
 INSTANTIATE_TEST_SUITE_P(Signals, RenderSignal,
                          testing::Values(SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ,
-                                         SIGPIPE),
+                                         SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR,
+                                         SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(sigabbrev_np(info.param));
+                           const char* name = sigabbrev_np(info.param);
+                           return name != nullptr ? std::string(name) : "RT" + std::to_string(info.param);
                          });
 
 // A file-size limit raises SIGXFSZ from the write itself.
@@ -73,13 +77,13 @@ TEST(RenderSignals, ASignalIgnoredFromTheStartStaysIgnored) {
   TempDir dir;
   TempDir capture;
   ChildSetup setup;
-  setup.ignoredSignals = {SIGHUP};
+  setup.ignoredSignals = {SIGHUP, SIGXCPU, SIGRTMIN};
   const int pid = SpawnToolWith({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
                                 capture.File("out"), capture.File("err"), setup);
   ASSERT_GT(pid, 0);
   const bool sawTemporary = WaitForGrowingTemporary(dir, "out.wav");
   // An ignored signal is discarded as it is sent, so SIGTERM is the one that ends it.
-  kill(pid, SIGHUP);
+  for (const int ignored : setup.ignoredSignals) kill(pid, ignored);
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitTool(pid), 128 + SIGTERM) << ReadFileBytes(capture.File("err"));
   EXPECT_TRUE(sawTemporary);

@@ -175,6 +175,23 @@ TEST(RenderTargets, AReplacedFileKeepsItsPermissionBits) {
   }
 }
 
+// As root a replaced file keeps its owner and group too (another user may not
+// give a file away, so there is nothing to check then).
+TEST(RenderTargets, AReplacedFileKeepsItsOwnerAndGroupAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may keep another user's ownership";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  TempDir dir;
+  WriteFileBytes(dir.File("out.wav"), "an earlier render");
+  ASSERT_EQ(chown(dir.File("out.wav").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  const ToolRun run = RunTool(RenderTo("out.wav"), dir.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const struct stat st = StatOf(dir.File("out.wav"));
+  EXPECT_EQ(st.st_uid, nobody->pw_uid);
+  EXPECT_EQ(st.st_gid, nobody->pw_gid);
+  EXPECT_TRUE(ParseWave(ReadFileBytes(dir.File("out.wav"))).valid);
+}
+
 // As root the command runs as nobody from a copy it can reach, in a folder anyone
 // may write, so that only the target's own bits refuse it.
 TEST(RenderTargets, AFileItsUserCannotWriteIsRefused) {

@@ -78,6 +78,10 @@ int SpawnToolWith(const std::vector<std::string>& args, const std::string& workD
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(workDir.c_str()) != 0)
       _exit(127);
+    for (const auto& [from, to] : setup.descriptors) {
+      // dup2 onto itself keeps close-on-exec: cleared by hand then.
+      if (from == to ? fcntl(to, F_SETFD, 0) != 0 : dup2(from, to) < 0) _exit(127);
+    }
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     if (setup.fileSizeLimit >= 0) {

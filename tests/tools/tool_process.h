@@ -2,6 +2,7 @@
 // Runs the real tinkertone-render binary with its output captured in files, or
 // with standard error on a pseudo-terminal.
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ToolRun {
@@ -29,6 +30,9 @@ struct ChildSetup {
   bool asNobody = false;            // runs as the user nobody; the caller must be root
   long fileSizeLimit = -1;          // RLIMIT_FSIZE in bytes, -1 for none
   std::vector<int> ignoredSignals;  // as nohup ignores SIGHUP
+  // Descriptors of the caller handed to the child: {caller's, child's}, applied
+  // after standard output and error, so {fd, 1} replaces the file named for them.
+  std::vector<std::pair<int, int>> descriptors;
 };
 // As SpawnTool; -1 when the child cannot be started (127 from WaitTool when its
 // program cannot be run).

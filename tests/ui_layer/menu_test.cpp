@@ -145,7 +145,7 @@ TEST(DialogMenu, SitsAboveTheTemplateAreaInsideTheWindow) {
     EXPECT_TRUE(bar->isVisible());
     EXPECT_NE(bar, area);
     EXPECT_EQ(area->size(), withoutMenu) << "the template area keeps the template's size";
-    EXPECT_EQ(bar->geometry().bottom() + 1, area->geometry().top());
+    EXPECT_EQ(bar->geometry().bottom() + 1, area->mapTo(WidgetForTest(d), QPoint(0, 0)).y());
     EXPECT_EQ(WidgetForTest(d)->height(), withoutMenu.height() + bar->height());
     // 11 of the template's 110 vertical units, so the window keeps its proportions.
     EXPECT_NEAR(bar->height(), withoutMenu.height() * 11.0 / 110.0, 1.0);

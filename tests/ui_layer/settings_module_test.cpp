@@ -206,6 +206,26 @@ TEST(Profile, ALinkToARegularFileIsWrittenThroughAndRead) {
   EXPECT_EQ(ReadPath("Corvane"), "/new");
 }
 
+// A start that changes nothing must not rewrite the file: the user's comments and
+// layout survive. A different value is still written.
+TEST(Profile, AnUnchangedValueLeavesTheFileByteForByte) {
+  ScopedConfigHome home;
+  std::filesystem::create_directory(home.Dir() + "/Tallowmere");
+  const std::string path = home.Dir() + "/Tallowmere/Corvane.conf";
+  const std::string text =
+      "; kept by hand\n[CurrentVersion]\npath = /same dir\n\n[Audio]\n; JACK please\nbackend=jack\n";
+  std::ofstream(path) << text;
+  const auto slurp = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", "/same dir"), 1);
+  EXPECT_EQ(slurp(), text);
+  EXPECT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", "/other dir"), 1);
+  EXPECT_EQ(ReadBack(path, "CurrentVersion/path"), QStringLiteral("/other dir"));
+  EXPECT_EQ(ReadBack(path, "Audio/backend"), QStringLiteral("jack"));
+}
+
 struct SplitCase {
   const char* path;
   const char* dir;

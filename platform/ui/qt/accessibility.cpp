@@ -53,6 +53,9 @@ class TemplateAreaAccessible : public QAccessibleWidget {
   TemplateAreaAccessible(QWidget* area, DialogWidget* dialog)
       : QAccessibleWidget(area, QAccessible::Client), m_dialog(dialog) {}
 
+  // The dialog, past the scrolling view that only moves the area about.
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_dialog); }
+
   int childCount() const override { return static_cast<int>(Items().size()); }
 
   QAccessibleInterface* child(int index) const override {
@@ -163,7 +166,8 @@ class RadioAccessible : public QAccessibleWidget {
 QAccessibleInterface* InterfaceFor(const QString&, QObject* object) {
   if (auto* dialog = dynamic_cast<DialogWidget*>(object)) return new DialogAccessible(dialog);
   if (auto* widget = qobject_cast<QWidget*>(object)) {
-    auto* dialog = dynamic_cast<DialogWidget*>(widget->parentWidget());
+    // The area lies in the dialog's scrolling view, not right in the dialog.
+    auto* dialog = dynamic_cast<DialogWidget*>(widget->window());
     if (dialog != nullptr && dialog->TemplateArea() == widget)
       return new TemplateAreaAccessible(widget, dialog);
   }

@@ -1,5 +1,7 @@
 #include "platform/ui/qt/dialog_widget.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -7,6 +9,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/ui/qt/accessibility.h"
@@ -14,6 +19,7 @@
 #include "platform/ui/qt/icon_resource.h"
 #include "platform/ui/qt/native_menu.h"
 #include "platform/ui/qt/paint_device.h"
+#include "platform/ui/qt/screen_fit.h"
 #include "platform/ui/qt/static_widgets.h"
 #include "platform/ui/qt/trackbar_widget.h"
 #include "platform/ui/wnd.h"
@@ -29,14 +35,24 @@ DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent
   const QRect frame =
       DialogUnitsToPixels(m_units, dialogTemplate.x, dialogTemplate.y, dialogTemplate.cx, dialogTemplate.cy);
   // The template's size is the area's; a menu bar adds its own height above it.
-  m_area = new QWidget(this);
+  // The area lies in a view that scrolls it when the screen is too small for it
+  // (see FitToScreen); the menu bar stays outside the view.
+  m_scroll = new QScrollArea(this);
+  m_scroll->setFrameShape(QFrame::NoFrame);
+  m_scroll->setWidgetResizable(false);
+  // Only the items take the focus, as they did before the view.
+  m_scroll->setFocusPolicy(Qt::NoFocus);
+  m_area = new QWidget;
   m_area->setFixedSize(frame.size());
+  m_scroll->setWidget(m_area);
+  // The area paints the dialog's own background, as it did without the view.
+  m_scroll->viewport()->setBackgroundRole(QPalette::Window);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   if (dialogTemplate.menu != 0) AddMenu(dialogTemplate.menu);
-  layout->addWidget(m_area);
+  layout->addWidget(m_scroll);
   move(frame.topLeft());
   DefaultProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(dialogTemplate.caption));
 
@@ -48,6 +64,11 @@ DialogWidget::DialogWidget(const DialogTemplate& dialogTemplate, QWidget* parent
     if ((item.style & WS_GROUP) != 0) ++group;
     AddItem(item, group);
   }
+  FitToScreen();
+  // A control that takes the focus (Tab, a shortcut) is scrolled into view.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && m_area->isAncestorOf(now)) m_scroll->ensureWidgetVisible(now, 0, 0);
+  });
 }
 
 DialogWidget::~DialogWidget() {
@@ -126,6 +147,43 @@ void DialogWidget::OpenFirstMenu() {
   if (first == nullptr) return;
   m_menuBar->setActiveAction(first);
   if (QMenu* menu = first->menu()) menu->setActiveAction(FirstChoosableAction(*menu));
+}
+
+// On a screen large enough the view is exactly the area and nothing changes;
+// otherwise the window takes the screen's available area (less its frame, once a
+// window manager has given it one) and the area scrolls inside it.
+void DialogWidget::FitToScreen() {
+  const QScreen* shown = screen();
+  // The offscreen platform (tests, the README's picture) has no real screen: its
+  // stand-in of 800x800 would only cut the panel off.
+  if (shown == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    m_scroll->setFixedSize(m_area->size());
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return;
+  }
+  const QRect available = shown->availableGeometry();
+  const QSize frameExtra = frameGeometry().size() - geometry().size();
+  const int menuHeight = m_menuBar != nullptr ? m_menuBar->sizeHint().height() : 0;
+  const QSize room = available.size() - frameExtra - QSize(0, menuHeight);
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+  const QSize view = FittedViewSize(m_area->size(), room, bar);
+  m_scroll->setFixedSize(view);
+  const bool fits = view == m_area->size();
+  m_scroll->setHorizontalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  m_scroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (fits) return;
+  // Wholly on the screen: moved back into the available area where it reaches past it.
+  QPoint at = pos();
+  const QSize whole = QSize(view.width(), view.height() + menuHeight) + frameExtra;
+  at.setX(std::max(available.left(), std::min(at.x(), available.right() + 1 - whole.width())));
+  at.setY(std::max(available.top(), std::min(at.y(), available.bottom() + 1 - whole.height())));
+  move(at);
+}
+
+void DialogWidget::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitToScreen();
 }
 
 void DialogWidget::AddItem(const DialogItemTemplate& item, int group) {

@@ -15,6 +15,7 @@
 class MenuKeys;
 class NativeMenu;
 class QMenuBar;
+class QScrollArea;
 class RadioButtonWidget;
 
 class DialogWidget : public QDialog, public NativeWindow {
@@ -61,6 +62,7 @@ class DialogWidget : public QDialog, public NativeWindow {
   // Hands the dialog's keys to PreTranslateMessage before anything else sees them.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void reject() override;
   void ShowText() override;
@@ -68,9 +70,11 @@ class DialogWidget : public QDialog, public NativeWindow {
  private:
   void AddItem(const DialogItemTemplate& item, int group);
   void AddMenu(UINT resourceId);
+  void FitToScreen();
   void SendCommand(int id);
 
   DialogBaseUnits m_units{};
+  QScrollArea* m_scroll = nullptr;  // scrolls m_area where the screen is too small
   QWidget* m_area = nullptr;
   QMenuBar* m_menuBar = nullptr;
   std::unique_ptr<NativeMenu> m_menu;

@@ -42,6 +42,7 @@ class JackBackend final : public WaveBackend {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_openDevices == 0) Refresh();
     if (!PlaysThroughJack()) {
+      NoteWaveOutOpenFailure("no JACK server is running");
       if (m_fallback == nullptr) return MMSYSERR_BADDEVICEID;
       return m_fallback->Open(handle, deviceId, format, callback, instance);
     }

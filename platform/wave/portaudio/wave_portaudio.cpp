@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/wave/portaudio/wave_portaudio_device.h"
@@ -49,6 +50,7 @@ class PortAudioBackend final : public WaveBackend {
     if (deviceId == WAVE_MAPPER) deviceId = 0;
     if (deviceId >= m_devices.size()) {
       m_stale = true;  // perhaps the sound server is not up yet
+      NoteWaveOutOpenFailure(m_devices.empty() ? m_noDevicesReason : "PortAudio has no such output");
       return MMSYSERR_BADDEVICEID;
     }
     auto* device = new (std::nothrow) PortAudioDevice(this, format, callback, instance);
@@ -122,16 +124,29 @@ class PortAudioBackend final : public WaveBackend {
   // Re-reads the device list; only while no stream is open, since it restarts PortAudio.
   void Refresh() {
     if (m_initialised) Pa_Terminate();
-    snd_lib_error_set_handler(&QuietAlsa);
-    jack_set_error_function(&QuietJack);
-    jack_set_info_function(&QuietJack);
-    m_initialised = Pa_Initialize() == paNoError;
-    ++m_initialisations;
+    m_initialised = false;
     m_devices.clear();
     // With nothing to play on, every Start looks again, for a server started since.
     m_stale = true;
-    if (!m_initialised) return;
+    snd_lib_error_set_handler(&QuietAlsa);
+    // PortAudio aborts the whole process when ALSA could load no configuration
+    // (it then lists no device at all), so it is not started without one.
+    snd_config_t* defaultPcm = nullptr;
+    if (snd_config_update() < 0 || snd_config_search(snd_config, "pcm.default", &defaultPcm) < 0) {
+      m_noDevicesReason = "ALSA has no configuration";
+      return;
+    }
+    jack_set_error_function(&QuietJack);
+    jack_set_info_function(&QuietJack);
+    const PaError initialised = Pa_Initialize();
+    m_initialised = initialised == paNoError;
+    ++m_initialisations;
+    if (!m_initialised) {
+      m_noDevicesReason = std::string("PortAudio: ") + Pa_GetErrorText(initialised);
+      return;
+    }
     PaDeviceIndex preferred = Pa_GetDefaultOutputDevice();
+    m_noDevicesReason = "PortAudio: no default output device";
     if (preferred == paNoDevice) return;
     m_stale = false;
     m_devices.push_back(preferred);
@@ -168,12 +183,14 @@ class PortAudioBackend final : public WaveBackend {
     const WAVEFORMATEX& f = device.format;
     // 16-bit even for 8-bit data: the device widens each byte (see wave_widen.h).
     PaStreamParameters p{index, f.nChannels, paInt16, SuggestedLatency(*info, f.nSamplesPerSec), nullptr};
+    PaError error = paNoError;
     auto open = [&](double rate) {
-      if (Pa_IsFormatSupported(nullptr, &p, rate) != paFormatIsSupported ||
-          Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified, paNoFlag,
-                        &PortAudioDevice::StreamCallback, &device) != paNoError) {
-        return false;
+      error = Pa_IsFormatSupported(nullptr, &p, rate);
+      if (error == paFormatIsSupported) {
+        error = Pa_OpenStream(&device.stream, nullptr, &p, rate, paFramesPerBufferUnspecified, paNoFlag,
+                              &PortAudioDevice::StreamCallback, &device);
       }
+      if (error != paNoError) return false;
       if (IsShortBuffer(f.nSamplesPerSec) && IsAlsa(*info)) PaAlsa_EnableRealtimeScheduling(device.stream, 1);
       return true;
     };
@@ -193,6 +210,8 @@ class PortAudioBackend final : public WaveBackend {
       if (open(info->defaultSampleRate)) return MMSYSERR_NOERROR;
     }
     device.converting = false;
+    NoteWaveOutOpenFailure(std::string("PortAudio could not open \"") + info->name +
+                           "\": " + Pa_GetErrorText(error));
     return WAVERR_BADFORMAT;
   }
 
@@ -218,6 +237,7 @@ class PortAudioBackend final : public WaveBackend {
   unsigned m_initialisations = 0;
   unsigned m_openStreams = 0;
   std::vector<PaDeviceIndex> m_devices;
+  std::string m_noDevicesReason;  // why m_devices is empty
 };
 
 PortAudioBackend& Backend() {

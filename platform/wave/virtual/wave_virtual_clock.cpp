@@ -55,10 +55,12 @@ MMRESULT VirtualWaveState::Open(HWAVEOUT* device, unsigned deviceId, const WAVEF
   std::lock_guard<std::mutex> lock(mutex);
   if (options.deviceCount == 0 || (deviceId != WAVE_MAPPER && deviceId >= options.deviceCount)) {
     ++counts.refusedOpens;
+    NoteWaveOutOpenFailure("the virtual output has no such device");
     return MMSYSERR_BADDEVICEID;
   }
   if (options.refuseOpen || open != nullptr) {
     ++counts.refusedOpens;
+    NoteWaveOutOpenFailure("the virtual output refuses to open");
     return MMSYSERR_ALLOCATED;
   }
   auto handle = std::unique_ptr<VirtualHandle>(new (std::nothrow) VirtualHandle());
