@@ -156,7 +156,9 @@ grep -q "$(sed -n 's/^name = //p' "${bank[1]}")" <<<"$(env -u LV2_PATH lv2info h
 
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
+# Wide enough for the whole panel, so that it neither scrolls nor shrinks: Start is
+# clicked below by the window's proportions.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 [[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
