@@ -1,33 +1,18 @@
 #include "platform/ui/dialog_template.h"
 
-#include <map>
-#include <mutex>
+#include "platform/ui/qt/resource_registry.h"
 
 namespace {
 
-struct TemplateRegistry {
-  std::mutex mutex;
-  std::map<UINT, const DialogTemplate*> templates;
-};
-
-TemplateRegistry& Registry() {
-  static TemplateRegistry registry;
+ResourceRegistry<DialogTemplate>& Registry() {
+  static ResourceRegistry<DialogTemplate> registry;
   return registry;
 }
 
 }  // namespace
 
 BOOL RegisterDialogResource(UINT resourceId, const DialogTemplate* dialogTemplate) {
-  if (dialogTemplate == nullptr) return FALSE;
-  TemplateRegistry& registry = Registry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  registry.templates[resourceId] = dialogTemplate;
-  return TRUE;
+  return Registry().Register(resourceId, dialogTemplate);
 }
 
-const DialogTemplate* FindDialogResource(UINT resourceId) {
-  TemplateRegistry& registry = Registry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.templates.find(resourceId);
-  return found == registry.templates.end() ? nullptr : found->second;
-}
+const DialogTemplate* FindDialogResource(UINT resourceId) { return Registry().Find(resourceId); }

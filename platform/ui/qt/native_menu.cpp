@@ -6,18 +6,13 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
+
+#include "platform/ui/qt/resource_registry.h"
 
 namespace {
 
-struct MenuRegistry {
-  std::mutex mutex;
-  std::map<UINT, const MenuTemplate*> menus;
-};
-
-MenuRegistry& Registry() {
-  static MenuRegistry registry;
+ResourceRegistry<MenuTemplate>& Registry() {
+  static ResourceRegistry<MenuTemplate> registry;
   return registry;
 }
 
@@ -34,19 +29,10 @@ QString WithoutMnemonic(const QString& label) {
 }  // namespace
 
 BOOL RegisterMenuResource(UINT resourceId, const MenuTemplate* menuTemplate) {
-  if (menuTemplate == nullptr) return FALSE;
-  MenuRegistry& registry = Registry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  registry.menus[resourceId] = menuTemplate;
-  return TRUE;
+  return Registry().Register(resourceId, menuTemplate);
 }
 
-const MenuTemplate* FindMenuResource(UINT resourceId) {
-  MenuRegistry& registry = Registry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.menus.find(resourceId);
-  return found == registry.menus.end() ? nullptr : found->second;
-}
+const MenuTemplate* FindMenuResource(UINT resourceId) { return Registry().Find(resourceId); }
 
 NativeMenu::NativeMenu(QWidget* widget, Command command) : m_widget(widget), m_command(std::move(command)) {
   m_standing.m_hMenu = this;
