@@ -30,6 +30,8 @@ trap cleanup EXIT
 die() {
   echo "FAIL: $*" >&2
   cat "$work/program.log" >&2 || true
+  echo "--- jackd:" >&2
+  cat "$work/jackd.log" >&2 || true
   exit 1
 }
 
