@@ -30,34 +30,29 @@ sound="$root/tests/system/jack_sound.py"
 rate=48000
 synthv1_uri=http://synthv1.sourceforge.net/lv2
 
+# The whole run has a private X server and a private JACK server (restarted at each period).
+if [[ -z "${TINKERTONE_JACK_DIR:-}" ]]; then
+  exec bash "$root/scripts/with-private-x.sh" bash "$root/scripts/with-private-jack.sh" --rate "$rate" \
+    bash "$0" "$build"
+fi
+jack_server() { bash "$root/scripts/with-private-jack.sh" "$@"; }
+
 work=$(mktemp -d /tmp/tinkertone-latency.XXXXXX)
-jackd_pid= xvfb_pid= subject_pid= feeder_pid=
+subject_pid= feeder_pid=
 stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
 cleanup() {
   stop "$subject_pid"
   stop "$feeder_pid"
-  stop "$jackd_pid"
-  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1 JACK_DEFAULT_SERVER="tinkertone-latency-$$"
 mkdir -p "$work/home/.local/share" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
 
-start_jackd() {  # PERIOD
-  jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p "$1" >"$work/jackd.log" 2>&1 &
-  jackd_pid=$!
-  for attempt in 1 2 3 4 5; do
-    jack_wait -w -t 10 >/dev/null 2>&1 && return 0
-    [[ $attempt -lt 5 ]] && kill -0 "$jackd_pid" 2>/dev/null || { echo "jackd did not start" >&2; exit 1; }
-    sleep 0.2
-  done
+restart_jack() {  # PERIOD
+  jack_server --stop
+  jack_server --start --period "$1" || exit 1
 }
 
 wait_port() {  # PORT
@@ -162,15 +157,13 @@ have_synthv1 && subjects+=(synthv1)
 echo "Latency, note on to first sound, $notes notes, ${rate} Hz (lineout: --block-frames = period)"
 : >"$work/latency.txt"
 for period in 64 128 256; do
-  start_jackd "$period"
+  restart_jack "$period"
   for s in "${subjects[@]}"; do
     start_subject "$s" "$period"
     "$probe" latency "$work/notes.script" "$work/rec.wav" "$record_seconds" "$out1" "$out2" "$midi" >/dev/null
     echo "$period $s $(latencies "$work/rec.wav" | tr '\n' ' ')" >>"$work/latency.txt"
     stop_subject
   done
-  stop "$jackd_pid"
-  jackd_pid=
 done
 python3 - "$rate" "$work/latency.txt" <<'PY'
 import statistics, sys
@@ -219,7 +212,7 @@ have_amsynth && cost_subjects+=(amsynth amsynth-window)
 have_synthv1 && cost_subjects+=(synthv1 synthv1-window)
 has_headless || echo "(this build of tinkertone has no --headless: its cost is not measured)"
 echo "0.1 90 45 64" >"$work/held.script"
-start_jackd 256
+restart_jack 256
 echo
 echo "Cost, one note held, ${rate} Hz, 256 frames: CPU of the whole process over 10 s"
 hz=$(getconf CLK_TCK)

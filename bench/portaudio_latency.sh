@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 trials=${1:-20}
 seconds=${2:-60}
 build=${3:-$root/build/release}
-for tool in Xvfb xdotool parec stress-ng python3; do
+for tool in xdotool parec stress-ng python3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh test" >&2; exit 1; }
 done
 if [[ ! -f "$build/build.ninja" ]]; then
@@ -20,26 +20,21 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 cmake --build "$build" --target tinkertone >/dev/null
 
-if [[ -z "${TINKERTONE_TEST_SINK:-}" ]]; then
-  exec "$root/scripts/with-private-pulse.sh" "$0" "$trials" "$seconds" "$build"
+if [[ -z "${TINKERTONE_TEST_SINK:-}" || -z "${TINKERTONE_PRIVATE_DISPLAY:-}" ]]; then
+  exec "$root/scripts/with-private-pulse.sh" "$root/scripts/with-private-x.sh" "$0" "$trials" "$seconds" "$build"
 fi
 
 work=$(mktemp -d /tmp/tinkertone-pa-latency.XXXXXX)
-xvfb_pid= program_pid= stress_pid=
+program_pid= stress_pid=
 stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
 cleanup() {
   stop "$stress_pid"
   stop "$program_pid"
-  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
 
 # No JACK server is reached: the program plays through PortAudio, as without one.
 run_program() {

@@ -6,7 +6,8 @@
 # stack's PulseAudio socket), TINKERTONE_TEST_SINK (the null sink's name) and
 # PIPEWIRE_RUNTIME_DIR (where PipeWire's own clients find it).
 #   with-private-pipewire.sh [--jack] COMMAND...
-# --jack runs the command under pw-jack, with PipeWire's JACK library.
+# --jack runs the command under pw-jack, with PipeWire's JACK library (and
+# JACK_NO_START_SERVER=1, as scripts/with-private-jack.sh gives).
 set -euo pipefail
 jack=
 if [[ "${1:-}" == --jack ]]; then jack=1; shift; fi
@@ -79,6 +80,9 @@ export TINKERTONE_TEST_SINK=nullsink
 export PIPEWIRE_RUNTIME_DIR="$runtime"
 status=0
 if [[ -n "$jack" ]]; then
+  # PipeWire's JACK library knows one server, the stack's own, and starts none.
+  unset JACK_DEFAULT_SERVER
+  export JACK_NO_START_SERVER=1
   pw-jack "$@" || status=$?
 else
   "$@" || status=$?

@@ -166,23 +166,26 @@ double Peak(const std::vector<float>& x, size_t begin, size_t end) {
 class JackSession : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool :
-         {"jackd", "jack_wait", "jack_lsp", "jack_connect", "jack_midiseq", "jack_rec", "jalv"}) {
+    for (const char* tool : {"jack_lsp", "jack_connect", "jack_midiseq", "jack_rec", "jalv"}) {
       ASSERT_EQ(std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()), 0)
           << tool << " is missing: install the test dependencies with scripts/install-deps.sh test";
     }
-    m_server = "tinkertone-lv2-" + std::to_string(getpid());
+    setenv("LV2_PATH", TINKERTONE_LV2_PATH ":/usr/lib/lv2", 1);
+    // The server is the private JACK wrapper's; its command prints the server's name
+    // and waits for the end of its input, so the server ends with this test's child.
+    ASSERT_TRUE(m_jack.Start({"bash", WITH_PRIVATE_JACK, "--rate", std::to_string(kRate), "sh", "-c",
+                              "echo \"$JACK_DEFAULT_SERVER\"; exec cat >/dev/null"},
+                             m_dir.File("jack.log"), true));
+    std::string log;
+    for (int i = 0; i < 1200 && log.find('\n') == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      log = ReadFileBytes(m_dir.File("jack.log"));
+    }
+    ASSERT_EQ(log.rfind("tinkertone-", 0), 0u) << log;
+    m_server = log.substr(0, log.find('\n'));
     setenv("JACK_DEFAULT_SERVER", m_server.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    setenv("LV2_PATH", TINKERTONE_LV2_PATH ":/usr/lib/lv2", 1);
-    // A generous client time-out: on a loaded machine the default half second lets
-    // the server evict or turn away a slow client.
-    ASSERT_TRUE(m_jackd.Start(
-        {"jackd", "-n", m_server, "-t", "10000", "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"},
-        m_dir.File("jackd.log")));
-    ASSERT_EQ(std::system(("jack_wait -s " + m_server + " -w -t 10 >/dev/null").c_str()), 0)
-        << ReadFileBytes(m_dir.File("jackd.log"));
   }
   void TearDown() override {
     unsetenv("JACK_DEFAULT_SERVER");
@@ -205,7 +208,7 @@ class JackSession : public testing::Test {
 
   TempDir m_dir;
   std::string m_server;
-  CChild m_jackd;  // declared first of the children, so it is ended last
+  CChild m_jack;  // declared first of the children, so it is ended last
 };
 
 TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {

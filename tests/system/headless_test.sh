@@ -6,7 +6,7 @@
 # pitches, silence between them, that a MIDI channel setting keeps other channels
 # out, that SIGTERM ends it with status 0 and its client gone, and that without a
 # server it says so in one line and ends with status 1.
-#   headless_test.sh PROGRAM [STREAM]   (STREAM: given as --jack-stream; the default otherwise)
+#   with-private-jack.sh headless_test.sh PROGRAM [STREAM]   (STREAM: given as --jack-stream; the default otherwise)
 set -euo pipefail
 program=${1:?usage: headless_test.sh PROGRAM [STREAM]}
 stream=${2:-}
@@ -14,22 +14,16 @@ stream_option=()
 [[ -n "$stream" ]] && stream_option=(--jack-stream "$stream")
 here=$(cd "$(dirname "$0")" && pwd)
 sound="$here/jack_sound.py"
-
-for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq jack_rec python3; do
-  command -v "$tool" >/dev/null || {
-    echo "FAIL: this test needs $tool (Debian packages jackd2, python3)" >&2
-    exit 1
-  }
-done
+source "$here/session.sh"
+needs jack_lsp jack_connect jack_midiseq jack_rec jack_samplerate python3
+needs_private_jack
 
 work=$(mktemp -d /tmp/tinkertone-headless.XXXXXX)
-jackd_pid= program_pid= seq_pid= rec_pid=
-stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+program_pid= seq_pid= rec_pid=
 cleanup() {
   stop "$rec_pid"
   stop "$seq_pid"
   stop "$program_pid"
-  stop "$jackd_pid"
   [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,12 +34,7 @@ fail() {
   failures=$((failures + 1))
 }
 near() { python3 -c "import sys; sys.exit(0 if abs($1 - ($2)) <= $3 else 1)"; }
-
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
-export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
-export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-export JACK_DEFAULT_SERVER="tinkertone-headless-$$"
-rate=48000
+rate=$(jack_samplerate)
 
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -67,24 +56,15 @@ wait_for_end() {
   program_pid=
 }
 
-# --- Without a server: one line that says so, status 1.
+# --- Without a server (one of a name no server has): one line that says so, status 1.
 status=0
-"${run_env[@]}" "$program" --headless >"$work/none.out" 2>"$work/none.err" || status=$?
+"${run_env[@]}" JACK_DEFAULT_SERVER="$JACK_DEFAULT_SERVER-none" "$program" --headless \
+  >"$work/none.out" 2>"$work/none.err" || status=$?
 [[ $status -eq 1 ]] || fail "without a JACK server --headless ended with status $status, not 1"
 grep -c '^tinkertone: ' "$work/none.err" | grep -qx 1 ||
   fail "without a JACK server it did not print exactly one line of its own: $(cat "$work/none.err")"
 grep -q '^tinkertone: .*needs a running JACK server' "$work/none.err" ||
   fail "without a JACK server it did not say that one is needed: $(cat "$work/none.err")"
-
-jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r "$rate" -p 256 >>"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-started=
-for _ in 1 2 3 4 5; do
-  jack_wait -w -t 10 >/dev/null 2>&1 && { started=1; break; }
-  kill -0 "$jackd_pid" 2>/dev/null || break
-  sleep 0.2
-done
-[[ -n "$started" ]] || { echo "FAIL: jackd did not start" >&2; cat "$work/jackd.log" >&2; exit 1; }
 
 # jack_lsp can be turned away by a busy server: ask again until it answers.
 lsp() {

@@ -1,34 +1,32 @@
 #!/usr/bin/env bash
 # The engine rendered in JACK's own cycle gives the renderer's bits: a private JACK
-# server with the dummy driver at 48000 Hz and 256-frame periods, the real program
+# server with the dummy driver (at 48000 Hz and 256-frame periods), the real program
 # on a private X server (direct stream, a test seed, oscillator 1 on Noise), and a
 # probe client that sends notes at known frames while it records the outputs as
 # floats. The recording, aligned on its first onset, must equal
-#   tinkertone-render --format f32 --frames 256 sample-rate=48000 ...
+#   tinkertone-render --format f32 --frames PERIOD sample-rate=RATE ...
 # with the same items at the same frames (--at), sample for sample. Then Stop gives
 # exact silence while MIDI still reaches the note rules, and the next Start plays
 # the note that MIDI left held.
-#   jack_exact_test.sh PROGRAM RENDERER PROBE
+#   with-private-x.sh with-private-jack.sh --rate 48000 --period 256 jack_exact_test.sh PROGRAM RENDERER PROBE
 set -euo pipefail
 program=${1:?usage: jack_exact_test.sh PROGRAM RENDERER PROBE}
 renderer=${2:?}
 probe=${3:?}
 here=$(cd "$(dirname "$0")" && pwd)
-rate=48000
-period=256
+source "$here/session.sh"
+needs jack_lsp jack_samplerate jack_bufsize xdotool python3
+needs_private_x
+needs_private_jack
 seed=7
-for tool in jackd jack_wait jack_lsp Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool (Debian packages jackd2, xvfb, xdotool, python3)" >&2; exit 1; }
-done
+rate=$(jack_samplerate)
+period=$(jack_bufsize)
 
 work=$(mktemp -d /tmp/tinkertone-jack-exact.XXXXXX)
-jackd_pid= xvfb_pid= program_pid= probe_pid=
-stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+program_pid= probe_pid=
 cleanup() {
   stop "$probe_pid"
   stop "$program_pid"
-  stop "$jackd_pid"
-  stop "$xvfb_pid"
   [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -39,27 +37,8 @@ die() {
   exit 1
 }
 
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
-export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
-export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-export JACK_DEFAULT_SERVER="tinkertone-exact-$$"
-
-jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r "$rate" -p "$period" >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-for attempt in 1 2 3 4 5; do
-  jack_wait -w -t 10 >/dev/null 2>&1 && break
-  [[ $attempt -lt 5 ]] && kill -0 "$jackd_pid" 2>/dev/null || { cat "$work/jackd.log" >&2; die "jackd did not start"; }
-  sleep 0.2
-done
-
 mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || die "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-
-env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
   PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb TINKERTONE_CONNECT_OUTPUTS=false \
   TINKERTONE_JACK_STREAM=direct TINKERTONE_TEST_SEED=$seed "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -146,7 +125,7 @@ for line in open(work + "/notes.script"):
 
 def items(start):
     args = ["--format", "f32", "--frames", str(period), "--seed", seed, "-o", work + "/render.wav",
-            "sample-rate=48000", "osc1.waveform=noise"]
+            "sample-rate=%d" % rate, "osc1.waveform=noise"]
     done = 0  # periods rendered so far
     for e, message in events:
         block, at = (e + period - start) // period, e % period
@@ -234,8 +213,7 @@ python3 -c "raise SystemExit(0 if $peak > 0.05 else 1)" ||
 # reports no lost sound.
 click_stop
 threads=$(ls "/proc/$program_pid/task" | wc -l)
-stop "$jackd_pid"
-jackd_pid=
+jack_server --stop
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true
 discard_if_asked

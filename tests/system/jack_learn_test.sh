@@ -4,26 +4,24 @@
 # test's probe client sends. The controller moves the engine's pan (oscillator 1
 # leaves the right channel in the probe's recording) and the panel's slider (read
 # from outside over the accessibility bus), and the assignment is in the settings file.
-#   jack_learn_test.sh PROGRAM PROBE
+#   with-private-x.sh with-private-jack.sh jack_learn_test.sh PROGRAM PROBE
 set -euo pipefail
 program=${1:?usage: jack_learn_test.sh PROGRAM PROBE}
 probe=${2:?}
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/session.sh"
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in jackd jack_wait Xvfb xdotool python3 dbus-daemon gdbus $launcher; do
-  command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool" >&2; exit 1; }
-done
+needs xdotool python3 dbus-daemon gdbus $launcher
+needs_private_x
+needs_private_jack
 
 work=$(mktemp -d /tmp/tinkertone-jack-learn.XXXXXX)
-jackd_pid= xvfb_pid= program_pid= watch_pid= launcher_pid= bus_pid=
-stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+program_pid= watch_pid= launcher_pid= bus_pid=
 cleanup() {
   stop "$watch_pid"
   stop "$program_pid"
   stop "$launcher_pid"
   [[ -n "$bus_pid" ]] && kill "$bus_pid" 2>/dev/null || true
-  stop "$jackd_pid"
-  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,24 +31,7 @@ die() {
   exit 1
 }
 
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
-export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
-export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-export JACK_DEFAULT_SERVER="tinkertone-learn-$$"
-jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-for attempt in 1 2 3 4 5; do
-  jack_wait -w -t 10 >/dev/null 2>&1 && break
-  [[ $attempt -lt 5 ]] && kill -0 "$jackd_pid" 2>/dev/null || { cat "$work/jackd.log" >&2; die "jackd did not start"; }
-  sleep 0.2
-done
-
 mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || die "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
 dbus-daemon --session --fork --nopidfile --address="unix:path=$work/bus" --print-pid=3 3>"$work/bus.pid" ||
   die "no private session bus"
 bus_pid=$(cat "$work/bus.pid")
@@ -58,7 +39,7 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
 launcher_pid=$!
 
-env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
   PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
   TINKERTONE_CONNECT_OUTPUTS=false "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -128,8 +109,7 @@ grep -qx 'cc20=1044' "$work/config/Tallowmere/Corvane.conf" ||
 # reported as "finished with ignores enabled" (as in jack_rt_guard_test.sh).
 xdotool mousemove --window "$window" $(at 588 152) click 1  # Stop
 threads=$(ls "/proc/$program_pid/task" | wc -l)
-stop "$jackd_pid"
-jackd_pid=
+jack_server --stop
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true
 discard_if_asked

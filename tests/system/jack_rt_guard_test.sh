@@ -6,24 +6,21 @@
 # (TINKERTONE_JACK_STREAM=direct, the default) or playing the line-out's stream
 # through the resampler (lineout); one controller is learned (kept in the settings
 # file) and moves oscillator 1's pan, and the computer keyboard plays a note.
-#   jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY
+#   with-private-x.sh with-private-jack.sh jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY
 set -euo pipefail
 program=${1:?usage: jack_rt_guard_test.sh PROGRAM PROBE GUARD_LIBRARY}
 probe=${2:?}
 guard=${3?}
 here=$(cd "$(dirname "$0")" && pwd)
-rate=48000
-for tool in jackd jack_wait jack_lsp Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool" >&2; exit 1; }
-done
+source "$here/session.sh"
+needs jack_lsp xdotool python3
+needs_private_x
+needs_private_jack
 
 work=$(mktemp -d /tmp/tinkertone-rt-guard.XXXXXX)
-jackd_pid= xvfb_pid= program_pid=
-stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+program_pid=
 cleanup() {
   stop "$program_pid"
-  stop "$jackd_pid"
-  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -31,34 +28,17 @@ die() {
   echo "FAIL: $*" >&2
   cat "$work/program.log" >&2 || true
   echo "--- jackd:" >&2
-  cat "$work/jackd.log" >&2 || true
+  cat "$TINKERTONE_JACK_DIR/jackd.log" >&2 || true
   exit 1
 }
 
 # The guard is preloaded ahead of a sanitizer's runtime and hands each call on to it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
-export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
-export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-export JACK_DEFAULT_SERVER="tinkertone-rt-guard-$$"
-
-jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r "$rate" -p 256 >"$work/jackd.log" 2>&1 &
-jackd_pid=$!
-for attempt in 1 2 3 4 5; do
-  jack_wait -w -t 10 >/dev/null 2>&1 && break
-  [[ $attempt -lt 5 ]] && kill -0 "$jackd_pid" 2>/dev/null || { cat "$work/jackd.log" >&2; die "jackd did not start"; }
-  sleep 0.2
-done
 
 mkdir -p "$work/home" "$work/config/Tallowmere" "$work/runtime" && chmod 700 "$work/runtime"
 printf '[MIDI%%20Learn]\ncc20=1044\n' >"$work/config/Tallowmere/Corvane.conf"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || die "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
 
-env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
   PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb TINKERTONE_CONNECT_OUTPUTS=false \
   TINKERTONE_RT_GUARD_REPORT="$work/report" LD_PRELOAD="$guard" \
   "$program" --block-frames 128 >"$work/program.log" 2>&1 &
@@ -124,8 +104,7 @@ python3 -c "raise SystemExit(0 if $key > 0.05 else 1)" || die "the key Z played 
 # reports no lost device.
 xdotool mousemove --window "$window" $((588 * width / 612)) $(((152 + 11) * height / 194)) click 1  # Stop
 threads=$(ls "/proc/$program_pid/task" | wc -l)
-stop "$jackd_pid"
-jackd_pid=
+jack_server --stop
 # The JACK client's thread ends once the program has seen the server go.
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
 xdotool windowfocus --sync "$window" key Escape || true

@@ -1,43 +1,36 @@
 #!/usr/bin/env bash
-# The real program as a JACK client: a private JACK server with the dummy driver at
-# RATE, the program on a private X server, MIDI from jack_midiseq and from the
-# test's own probe client, which also records the program's outputs.
-#   jack_test.sh RATE PROGRAM PROBE
-#   jack_test.sh pipewire PROGRAM PROBE   (under scripts/with-private-pipewire.sh --jack)
-# With "pipewire" the server is the private PipeWire stack's JACK layer, already
-# running at its own rate and period; the server's death is then not tried, since
-# it would end the whole stack the wrapper owns.
-# Checks the ports before Start and after Stop, pitch (both channels), silence,
-# level by velocity and CC 7, a bend and its return, full scale at most, onsets as scheduled, legato,
-# and that a server killed while playing neither hangs nor crashes the program.
+# The real program as a JACK client: on a private JACK server and a private X server,
+# MIDI from jack_midiseq and from the test's own probe client, which also records the
+# program's outputs. Checks the ports before Start and after Stop, pitch (both
+# channels), silence, level by velocity and CC 7, a bend and its return, full scale
+# at most, onsets as scheduled, legato, and that a server that dies while playing
+# neither hangs nor crashes the program.
+#   with-private-x.sh with-private-jack.sh --rate RATE jack_test.sh PROGRAM PROBE
+#   with-private-pipewire.sh --jack with-private-x.sh jack_test.sh PROGRAM PROBE
+# On PipeWire's JACK layer the server's death is not tried: it would end the whole
+# stack the wrapper owns.
 set -euo pipefail
-rate=${1:?usage: jack_test.sh RATE|pipewire PROGRAM PROBE}
-pipewire=
-[[ "$rate" == pipewire ]] && pipewire=1
-program=${2:?}
-probe=${3:?}
+program=${1:?usage: jack_test.sh PROGRAM PROBE}
+probe=${2:?}
 here=$(cd "$(dirname "$0")" && pwd)
 sound="$here/jack_sound.py"
-
+source "$here/session.sh"
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in jackd jack_wait jack_lsp jack_connect jack_midiseq Xvfb xdotool python3 dbus-daemon gdbus $launcher; do
-  command -v "$tool" >/dev/null || {
-    echo "FAIL: this test needs $tool (Debian packages jackd2, xvfb, xdotool, python3, dbus, libglib2.0-bin, at-spi2-core)" >&2
-    exit 1
-  }
-done
+needs jack_wait jack_lsp jack_connect jack_midiseq jack_samplerate jack_bufsize xdotool python3 dbus-daemon gdbus $launcher
+needs_private_x
+needs_private_jack
+# With jackd of its own the test can let the server die and start it again.
+own_server=${TINKERTONE_JACK_DIR:+1}
 
 work=$(mktemp -d /tmp/tinkertone-jack.XXXXXX)
-jackd_pid= xvfb_pid= program_pid= seq_pid= watch_pid= launcher_pid= bus_pid=
-stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+program_pid= seq_pid= watch_pid= probe_pid= launcher_pid= bus_pid=
 cleanup() {
   stop "$watch_pid"
+  stop "$probe_pid"
   stop "$seq_pid"
   stop "$program_pid"
   stop "$launcher_pid"
   [[ -n "$bus_pid" ]] && kill "$bus_pid" 2>/dev/null || true
-  stop "$jackd_pid"
-  stop "$xvfb_pid"
   [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,53 +43,12 @@ fail() {
 # near VALUE EXPECTED TOLERANCE
 near() { python3 -c "import sys; sys.exit(0 if abs($1 - ($2)) <= $3 else 1)"; }
 
-# The sanitizers look only at the program; the JACK and X libraries are not theirs.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
-export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
-export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-period=256
-if [[ -n "$pipewire" ]]; then
-  [[ -n "${PIPEWIRE_RUNTIME_DIR:-}" ]] || { echo "FAIL: run this under scripts/with-private-pipewire.sh --jack" >&2; exit 1; }
-  # PipeWire's JACK library knows one server, the stack's own.
-  unset JACK_DEFAULT_SERVER
-else
-  export JACK_DEFAULT_SERVER="tinkertone-test-$$-$rate"
-fi
-
-start_jackd() {
-  # A generous client time-out: on a loaded machine (sanitizer builds, parallel
-  # suites) the default half second lets the server evict a slow client.
-  jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r "$rate" -p 256 >>"$work/jackd.log" 2>&1 &
-  jackd_pid=$!
-  # A client that knocks while the server is still starting can be turned away:
-  # ask again while the server lives.
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    jack_wait -w -t 10 >/dev/null 2>&1 && return 0
-    kill -0 "$jackd_pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  echo "FAIL: jackd did not start" >&2
-  cat "$work/jackd.log" >&2
-  exit 1
-}
-if [[ -n "$pipewire" ]]; then
-  jack_wait -w -t 10 >/dev/null 2>&1 || { echo "FAIL: PipeWire's JACK layer does not answer" >&2; exit 1; }
-  rate=$(jack_samplerate)
-  period=$(jack_bufsize)
-else
-  start_jackd
-fi
+rate=$(jack_samplerate)
+period=$(jack_bufsize)
 # The first physical playback port: system:playback_1 on jackd, the null sink's on PipeWire.
 playback=$(jack_lsp -p | awk '/^[^\t]/ { name = $0 } /properties: input,physical/ { print name; exit }')
-
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
 
 # The panel's pitch readout is read from outside as a screen reader reads it: a
 # private session bus with its accessibility bus, and Qt's bridge to it always on.
@@ -108,7 +60,7 @@ HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$launcher" --launch-immediate
 launcher_pid=$!
 
 # No PortAudio fallback may play anywhere: the sound server named does not exist.
-env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
   PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
   "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -288,49 +240,32 @@ click_stop
 sleep 0.3
 [[ "$(ports)" == "$wanted_ports" ]] || fail "after Stop the client has ports '$(ports)'"
 
-if [[ -n "$pipewire" ]]; then
-  echo "PipeWire: the server's death is not tried here (the JACK runs at 22050 and 48000 Hz try it)"
-  xdotool windowfocus --sync "$window" key Escape || true
-discard_if_asked
-  for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-  if kill -0 "$program_pid" 2>/dev/null; then
-    fail "Escape did not end the program within 10 s"
-  else
-    status=0
-    wait "$program_pid" || status=$?
-    program_pid=
-    [[ $status -eq 0 ]] || fail "the program ended with status $status"
-  fi
-  if [[ $failures -ne 0 ]]; then
-    cat "$work/program.log" >&2 || true
-    exit 1
-  fi
-  echo "JACK on PipeWire at $rate Hz, $period-frame periods (${TINKERTONE_JACK_STREAM:-direct} stream): ports, pitch, silence, levels, bend, onsets, legato and the panel's readout as expected"
-  exit 0
+# --- The server goes away while playing: the program neither hangs nor crashes,
+# it says so once and stops, and the next Start finds a new server.
+if [[ -n "$own_server" ]]; then
+  click_start
+  sleep 0.5
+  jack_server --stop
+  answer_lost_box
+  kill -0 "$program_pid" 2>/dev/null || fail "the program died with the JACK server"
+  jack_server --start
+  click_start
+  for _ in $(seq 100); do [[ "$(ports)" == "$wanted_ports" ]] && break; sleep 0.1; done
+  [[ "$(ports)" == "$wanted_ports" ]] || fail "after a new server and Start the client has ports '$(ports)'"
+  jack_server --stop
+  answer_lost_box
+  checked="the panel's readout and the server's death"
+else
+  echo "PipeWire: the server's death is not tried here (the runs on jackd try it)"
+  checked="the panel's readout"
 fi
 
-# --- The server goes away while playing: the program neither hangs nor crashes,
-# it says so once and stops, the next Start finds a new server, and Escape still
-# ends the program.
-click_start
-sleep 0.5
-stop "$jackd_pid"
-jackd_pid=
-answer_lost_box
-kill -0 "$program_pid" 2>/dev/null || fail "the program died with the JACK server"
-# The next Start finds the server that runs then.
-start_jackd
-click_start
-for _ in $(seq 100); do [[ "$(ports)" == "$wanted_ports" ]] && break; sleep 0.1; done
-[[ "$(ports)" == "$wanted_ports" ]] || fail "after a new server and Start the client has ports '$(ports)'"
-stop "$jackd_pid"
-jackd_pid=
-answer_lost_box
+# --- Escape still ends the program.
 xdotool windowfocus --sync "$window" key Escape || true
 discard_if_asked
 for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$program_pid" 2>/dev/null; then
-  fail "Escape did not end the program within 10 s of the server's death"
+  fail "Escape did not end the program within 10 s"
 else
   status=0
   wait "$program_pid" || status=$?
@@ -343,4 +278,4 @@ if [[ $failures -ne 0 ]]; then
   cat "$work/program.log" >&2 || true
   exit 1
 fi
-echo "JACK at $rate Hz (${TINKERTONE_JACK_STREAM:-direct} stream): ports, pitch, silence, levels, bend, onsets, legato, the panel's readout and the server's death as expected"
+echo "JACK at $rate Hz, $period-frame periods (${TINKERTONE_JACK_STREAM:-direct} stream): ports, pitch, silence, levels, bend, onsets, legato, $checked as expected"

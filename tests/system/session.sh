@@ -1,0 +1,40 @@
+# Sourced by the system tests that run the real program: what each needs around its
+# scenario. The servers come from the wrappers the test runs under
+# (scripts/with-private-x.sh, scripts/with-private-jack.sh or
+# scripts/with-private-pipewire.sh --jack), which stop them.
+#   needs TOOL...        fails unless every tool is installed
+#   needs_private_x      fails unless the display is a private X server's
+#   needs_private_jack   fails unless the JACK server is a private one
+#   stop PID             ends a process the test started, bounded (see below)
+#   jack_server ARG      with-private-jack.sh --stop, --start or --pid
+session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+needs() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool: run scripts/install-deps.sh test" >&2; exit 1; }
+  done
+}
+needs_private_x() {
+  [[ -n "${TINKERTONE_PRIVATE_DISPLAY:-}" && "${DISPLAY:-}" == "$TINKERTONE_PRIVATE_DISPLAY" ]] ||
+    { echo "FAIL: run this test under scripts/with-private-x.sh" >&2; exit 1; }
+}
+needs_private_jack() {
+  [[ -n "${TINKERTONE_JACK_DIR:-}${PIPEWIRE_RUNTIME_DIR:-}" && "${JACK_NO_START_SERVER:-}" == 1 ]] ||
+    { echo "FAIL: run this test under scripts/with-private-jack.sh (or scripts/with-private-pipewire.sh --jack)" >&2; exit 1; }
+}
+jack_server() { bash "$session_root/scripts/with-private-jack.sh" "$@"; }
+
+# SIGTERM, then SIGKILL if it is still there 10 s later, so that a program hung in
+# its ending never hangs the test. (Never a JACK server: the wrapper ends those.)
+stop() {
+  [[ -n "$1" ]] || return 0
+  kill -TERM "$1" 2>/dev/null || { wait "$1" 2>/dev/null || true; return 0; }
+  for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# The sanitizers look only at the program; the JACK, X and D-Bus libraries are not theirs.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$session_root/tests/app_startup/lsan.supp"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
