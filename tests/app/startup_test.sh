@@ -1,28 +1,21 @@
 #!/usr/bin/env bash
 # Starts the real program from copies in fresh directories, with a private home and
-# config directory, on a private X server, and closes its panel with Escape as a
-# user would. Checks the settings value (and that a start that changes nothing
+# config directory, on the private X server it runs under (with-private-x.sh), and
+# closes its panel with Escape as a user would. Checks the settings value (and that a start that changes nothing
 # leaves the file byte for byte), the debug log's separators (in the file, not on
 # standard error), a FIFO at the log's path, the exit status; then checks that
 # without any display it says so instead of aborting.
 set -euo pipefail
 program=${1:?usage: startup_test.sh PROGRAM}
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || {
-    echo "FAIL: this test needs $tool (Debian packages xvfb and xdotool)" >&2
-    exit 1
-  }
-done
+command -v xdotool >/dev/null || { echo "FAIL: this test needs xdotool: run scripts/install-deps.sh test" >&2; exit 1; }
+[[ -n "${TINKERTONE_PRIVATE_DISPLAY:-}" && "${DISPLAY:-}" == "$TINKERTONE_PRIVATE_DISPLAY" ]] ||
+  { echo "FAIL: run this test under scripts/with-private-x.sh" >&2; exit 1; }
+display=$DISPLAY
 
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/tinkertone-startup.XXXXXX)
-xvfb=
-cleanup() {
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 
 # Sanitizer builds must not stop at what Qt's desktop integration does inside the
 # uninstrumented system libraries (D-Bus, X11, Qt's own worker threads): leaks kept
@@ -38,11 +31,6 @@ fail() {
 
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-display=":$(cat "$work/display")"
 
 # No display unless given, and a sound server that does not exist, so nothing
 # reaches the user's own desktop or sound.
@@ -69,7 +57,7 @@ run_and_close() {
   local pid=$!
   local window
   if ! window=$(DISPLAY="$display" timeout 20 xdotool search --sync --onlyvisible --name "$title" | head -n 1); then
-    kill "$pid" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     fail "no window titled $title appeared"
     return 1
@@ -79,7 +67,7 @@ run_and_close() {
   for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   if kill -0 "$pid" 2>/dev/null; then
     fail "the program did not end within 10 s of its panel being closed"
-    kill "$pid" 2>/dev/null || true
+    kill -KILL "$pid" 2>/dev/null || true
   fi
   wait "$pid" || status=$?
   return "$status"

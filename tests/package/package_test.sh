@@ -3,7 +3,7 @@
 # checks its contents, dependencies and hardening with dpkg-deb. With
 # TINKERTONE_TEST_SYSTEM_INSTALL=1 (which .ci/run sets; it changes this machine, so
 # never by surprise) it also installs the package with apt-get, starts the installed
-# program on a private X server with the private sound server, presses Start, hears
+# program on the private X server and sound server it runs under, presses Start, hears
 # the tone, closes the panel with Escape and purges the package: nothing of it and
 # nothing new under /usr may remain.
 #   package_test.sh SOURCE_DIR OUT_DIR APP_ID VERSION TONE_CHECK
@@ -14,11 +14,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../install/desktop_checks.sh"
 
 work=$(mktemp -d /tmp/tinkertone-package.XXXXXX)
-installed_by_us=0 xvfb= recorder= program=
+installed_by_us=0 recorder= program=
 cleanup() {
-  [[ -n "$program" ]] && kill "$program" 2>/dev/null || true
+  [[ -n "$program" ]] && kill -KILL "$program" 2>/dev/null || true
   [[ -n "$recorder" ]] && kill "$recorder" 2>/dev/null || true
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
   if [[ $installed_by_us -eq 1 ]] && dpkg -s tinkertone >/dev/null 2>&1; then
     apt-get purge -y -q -o DPkg::Lock::Timeout=300 tinkertone >/dev/null 2>&1 || true
   fi
@@ -126,11 +125,13 @@ if dpkg -s tinkertone >/dev/null 2>&1; then
   echo "FAIL: a tinkertone package is already installed here; this test will not replace it" >&2
   exit 1
 fi
-for tool in Xvfb xdotool xprop parecord pactl; do
+for tool in xdotool xprop parecord pactl; do
   command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool (scripts/install-deps.sh test)" >&2; exit 1; }
 done
 [[ -n "${PULSE_SERVER:-}" && -n "${TINKERTONE_TEST_SINK:-}" ]] ||
   { echo "FAIL: no private sound server: run under scripts/with-private-pulse.sh" >&2; exit 1; }
+[[ -n "${TINKERTONE_PRIVATE_DISPLAY:-}" && "${DISPLAY:-}" == "$TINKERTONE_PRIVATE_DISPLAY" ]] ||
+  { echo "FAIL: no private X server: run under scripts/with-private-x.sh" >&2; exit 1; }
 
 usr_now() { find /usr -xdev | sort; }
 usr_now >"$work/usr-before"
@@ -156,14 +157,6 @@ grep -q "$(sed -n 's/^name = //p' "${bank[1]}")" <<<"$(env -u LV2_PATH lv2info h
 
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
-# Wide enough for the whole panel, so that it neither scrolls nor shrinks: Start is
-# clicked below by the window's proportions.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-
 # Listening from before Start: the monitor delivers only what is played.
 recorders() { pactl list short source-outputs | wc -l; }
 before=$(recorders)

@@ -3,7 +3,7 @@
 // the template area scrolls inside it, every control can be scrolled into view
 // (and Tab brings each focused one into view), and the menu bar stays outside the
 // scrolled area; where the screen is large enough, nothing changes.
-//   panel_screen_tests fit|scroll   (run by small_screen_test.sh under Xvfb)
+//   panel_screen_tests fit|scroll   (run by small_screen_test.sh under scripts/with-private-x.sh)
 #include <gtest/gtest.h>
 
 #include <QApplication>
