@@ -24,17 +24,17 @@ END_MESSAGE_MAP()
 namespace {
 
 // Read once at start: a Program Change on JACK's thread applies values already here.
-PresetBank g_presetBank;
-std::vector<SoundValues> g_programs;
+PresetBank s_presetBank;
+std::vector<SoundValues> s_programs;
 
 void LoadTheBank() {
-  g_presetBank = LoadPresetBank(PresetBankDirectory());
-  for (const std::string& problem : g_presetBank.problems) {
+  s_presetBank = LoadPresetBank(PresetBankDirectory());
+  for (const std::string& problem : s_presetBank.problems) {
     std::fprintf(stderr, "tinkertone: factory bank: %s\n", problem.c_str());
   }
-  g_programs.clear();
-  for (const Preset& preset : g_presetBank.presets) g_programs.push_back(preset.values);
-  g_noteRules.SetPrograms(g_programs);
+  s_programs.clear();
+  for (const Preset& preset : s_presetBank.presets) s_programs.push_back(preset.values);
+  g_noteRules.SetPrograms(s_programs);
 }
 
 // Drops one trailing separator, so that the directory names the folder itself.
@@ -73,7 +73,7 @@ BOOL CQuilletApp::InitInstance() {
     direct.stop = [](void*) { StopDirectSound(); };
     direct.lost = [](void*) { return DirectSoundLost(); };
     panel.UseDirectSound(direct);
-    panel.SetPresetBank(&g_presetBank);
+    panel.SetPresetBank(&s_presetBank);
     if (!g_commandLine.presetFile.empty()) panel.OpenAtStart(g_commandLine.presetFile);
     m_pMainWnd = &panel;
     panel.DoModal();
