@@ -67,7 +67,7 @@ int RunHeadless(const CommandLine& line) {
   sigaddset(&endings, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &endings, nullptr);
 
-  const CAudioOptions options = g_app.StartUp();
+  const AudioOptions options = g_app.StartUp();
   if (!ProgramJackClient().IsAlive()) {
     CloseProgramAudio();
     std::fputs("tinkertone: --headless needs a running JACK server, and none was found\n", stderr);

@@ -55,7 +55,7 @@ bool Cycle(void*, const JackCycle& cycle) {
 
 }  // namespace
 
-void OpenProgramAudio(const CAudioOptions& options) {
+void OpenProgramAudio(const AudioOptions& options) {
   if (const char* seed = std::getenv(kTestSeedVariable)) {
     g_synth.SeedRandomForTest(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
   }

@@ -46,10 +46,10 @@ void DropTrailingSeparator(char* dir) {
 }
 
 bool DeliverController(void* learn, int controller, int value) {
-  return static_cast<CMidiLearn*>(learn)->OnController(controller, value);
+  return static_cast<MidiLearn*>(learn)->OnController(controller, value);
 }
 
-unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
+unsigned TakeNoteChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
 
 }  // namespace
 
@@ -61,12 +61,12 @@ void CloseJackOrEnd(int status) {
 
 BOOL CQuilletApp::InitInstance() {
   SetDesktopFileName(TINKERTONE_APP_ID);
-  const CAudioOptions options = StartUp();
+  const AudioOptions options = StartUp();
   {
     CQuilletDlg panel(nullptr);
     panel.SetBlockLength(options.blockFrames);
     panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
-    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
+    panel.PlayKeysThrough(&KeyboardNotes::PlayThrough, &g_keyboardNotes);
     panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
     CQuilletDlg::DirectSound direct;
     direct.start = [](void*) { return StartDirectSound(); };
@@ -83,7 +83,7 @@ BOOL CQuilletApp::InitInstance() {
   return FALSE;
 }
 
-CAudioOptions CQuilletApp::StartUp() {
+AudioOptions CQuilletApp::StartUp() {
   SetAppName("Corvane");
   SetRegistryKey("Tallowmere");
 
@@ -98,7 +98,7 @@ CAudioOptions CQuilletApp::StartUp() {
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLogFileOnly("\n%s\n", std::string(78, '-').c_str());
 
-  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
+  const AudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
   ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName), g_noteRules);
   std::vector<std::string> warnings;
   RestoreMidiLearn(m_pszRegistryKey, m_pszAppName, g_midiLearn, &warnings);

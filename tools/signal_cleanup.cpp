@@ -61,12 +61,12 @@ void InstallSignalCleanup(bool brokenPipe) {
   }
 }
 
-CEndingSignalsHeld::CEndingSignalsHeld() {
+EndingSignalsHeld::EndingSignalsHeld() {
   const sigset_t held = EndingSignals(true);
   sigprocmask(SIG_BLOCK, &held, &m_previous);
 }
 
-CEndingSignalsHeld::~CEndingSignalsHeld() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
 
 void RemoveOnSignal(const char* path) {
   s_removeArmed = 0;
