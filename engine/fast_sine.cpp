@@ -7,7 +7,7 @@
 
 #include "engine/fast_sine_avx2.h"
 
-namespace tinkertone {
+namespace engine_detail {
 
 namespace {
 
@@ -36,4 +36,4 @@ bool IsFastSineActive() { return s_fastSine.load(std::memory_order_relaxed); }
 
 void UseFastSine(bool on) { s_fastSine.store(on && s_cpuHasFastSine, std::memory_order_relaxed); }
 
-}  // namespace tinkertone
+}  // namespace engine_detail
