@@ -49,7 +49,7 @@ class HeadlessTransport : public CRenderThreadOwner {
   }
 
  private:
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{"HeadlessTransport::m_lock"};  // the panel lock's stand-in
   int m_stopRequested = 0;
   std::unique_ptr<CThread> m_thread;
 };
