@@ -33,7 +33,7 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
-near() { python3 -c "import sys; sys.exit(0 if abs($1 - ($2)) <= $3 else 1)"; }
+near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
 rate=$(jack_samplerate)
 
 mkdir -p "$work/home" "$work/config" "$work/runtime"

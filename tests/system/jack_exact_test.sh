@@ -53,13 +53,6 @@ click() {
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
   xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 194)) click 1
 }
-# The test changed the sound and saved nothing: an ending asks Save, Discard or Cancel
-# first (a box titled with the application's name); the test discards.
-discard_if_asked() {
-  local box
-  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
-  [[ -n "$box" ]] && xdotool windowfocus --sync "$box" key alt+d || true
-}
 click_start() { click 545 152; }
 click_stop() { click 588 152; }
 # A busy server can turn jack_lsp away: ask until all three ports are there.
@@ -215,12 +208,7 @@ click_stop
 threads=$(ls "/proc/$program_pid/task" | wc -l)
 jack_server --stop
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-xdotool windowfocus --sync "$window" key Escape || true
-discard_if_asked
-for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$program_pid" 2>/dev/null && die "Escape did not end the program within 10 s"
-status=0
-wait "$program_pid" || status=$?
+close_panel "$window" "$program_pid" || die "Escape did not end the program within 10 s"
 program_pid=
-[[ $status -eq 0 ]] || die "the program ended with status $status"
+[[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 echo "JACK direct at $rate Hz: the renderer's bits, silence while stopped, MIDI kept across Stop and Start"

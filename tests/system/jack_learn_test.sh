@@ -50,14 +50,6 @@ width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
 height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
 at() { echo $(($1 * width / 612)) $((($2 + 11) * height / 194)); }
 
-# The test changed the sound and saved nothing: an ending asks Save, Discard or Cancel
-# first (a box titled with the application's name); the test discards.
-discard_if_asked() {
-  local box
-  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
-  [[ -n "$box" ]] && xdotool windowfocus --sync "$box" key alt+d || true
-}
-
 xdotool mousemove --window "$window" $(at 545 152) click 1  # Start
 # Osc 1 Pan's context menu: its first entry learns. The menu is the program's second window.
 xdotool mousemove --window "$window" $(at 25 130) click 3
@@ -69,7 +61,7 @@ xdotool key Down Return
 timeout 20 xdotool search --sync --onlyvisible --name 'move a MIDI controller for Osc 1 Pan' >/dev/null ||
   die "the context menu did not start the learning"
 
-"$here/panel_readout.py" value "Osc 1 Pan" 6 >"$work/values.txt" 2>"$work/values.log" &
+"$here/panel_readout.py" value "Osc 1 Pan" 60 >"$work/values.txt" 2>"$work/values.log" &
 watch_pid=$!
 for _ in $(seq 600); do grep -q '^ready$' "$work/values.txt" && break; kill -0 "$watch_pid" 2>/dev/null || break; sleep 0.05; done
 grep -q '^ready$' "$work/values.txt" || die "Osc 1 Pan was not found over AT-SPI: $(cat "$work/values.log")"
@@ -82,7 +74,9 @@ cat >"$work/script" <<'END'
 END
 "$probe" probe "$work/script" "$work/rec.wav" 2.6 Tinkertone:out_1 Tinkertone:out_2 Tinkertone:midi_in \
   >/dev/null || die "the probe did not record"
-wait "$watch_pid" || true
+# The slider's value as the controller left it, once shown.
+for _ in $(seq 200); do grep -qx -- '-1.0' "$work/values.txt" && break; kill -0 "$watch_pid" 2>/dev/null || break; sleep 0.05; done
+stop "$watch_pid"
 watch_pid=
 
 failures=0
@@ -111,12 +105,11 @@ xdotool mousemove --window "$window" $(at 588 152) click 1  # Stop
 threads=$(ls "/proc/$program_pid/task" | wc -l)
 jack_server --stop
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-xdotool windowfocus --sync "$window" key Escape || true
-discard_if_asked
-for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[[ $status -eq 0 ]] || fail "the program ended with status $status"
+if close_panel "$window" "$program_pid"; then
+  program_pid=
+  [[ $closed_status -eq 0 ]] || fail "the program ended with status $closed_status"
+else
+  fail "Escape did not end the program within 10 s"
+fi
 [[ $failures -eq 0 ]] || { cat "$work/program.log" >&2; exit 1; }
 echo "JACK MIDI learn: a learned controller moved the engine's pan and the panel's slider, and was kept"

@@ -50,14 +50,6 @@ width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
 height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
 xdotool mousemove --window "$window" $((545 * width / 612)) $(((152 + 11) * height / 194)) click 1  # Start
 
-# The test changed the sound and saved nothing: an ending asks Save, Discard or Cancel
-# first (a box titled with the application's name); the test discards.
-discard_if_asked() {
-  local box
-  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
-  [[ -n "$box" ]] && xdotool windowfocus --sync "$box" key alt+d || true
-}
-
 # Notes, legato, bend, controllers, a running-status and a truncated message, a reset.
 cat >"$work/script" <<'END'
 0.10 90 45 64
@@ -107,13 +99,9 @@ threads=$(ls "/proc/$program_pid/task" | wc -l)
 jack_server --stop
 # The JACK client's thread ends once the program has seen the server go.
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-xdotool windowfocus --sync "$window" key Escape || true
-discard_if_asked
-for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-status=0
-wait "$program_pid" || status=$?
+close_panel "$window" "$program_pid" || die "Escape did not end the program within 10 s"
 program_pid=
-[[ $status -eq 0 ]] || die "the program ended with status $status"
+[[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 [[ -s "$work/report" ]] || die "the guard wrote no report"
 cycles=$(sed -n 's/^cycles //p' "$work/report")
 [[ ${cycles:-0} -ge 100 ]] || die "the guard saw only ${cycles:-0} process cycles"

@@ -23,10 +23,9 @@ needs_private_jack
 own_server=${TINKERTONE_JACK_DIR:+1}
 
 work=$(mktemp -d /tmp/tinkertone-jack.XXXXXX)
-program_pid= seq_pid= watch_pid= probe_pid= launcher_pid= bus_pid=
+program_pid= seq_pid= watch_pid= launcher_pid= bus_pid=
 cleanup() {
   stop "$watch_pid"
-  stop "$probe_pid"
   stop "$seq_pid"
   stop "$program_pid"
   stop "$launcher_pid"
@@ -40,8 +39,8 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
-# near VALUE EXPECTED TOLERANCE
-near() { python3 -c "import sys; sys.exit(0 if abs($1 - ($2)) <= $3 else 1)"; }
+# near VALUE EXPECTED TOLERANCE, each a number or an arithmetic expression
+near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
 
 rate=$(jack_samplerate)
 period=$(jack_bufsize)
@@ -66,14 +65,6 @@ env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runt
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
   { echo "FAIL: no window titled Tinkertone appeared" >&2; cat "$work/program.log" >&2; exit 1; }
-
-# The test changed the sound and saved nothing: an ending asks Save, Discard or Cancel
-# first (a box titled with the application's name); the test discards.
-discard_if_asked() {
-  local box
-  box=$(timeout 5 xdotool search --sync --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
-  [[ -n "$box" ]] && xdotool windowfocus --sync "$box" key alt+d || true
-}
 
 # Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183,
 # below a menu bar 11 units high).
@@ -133,26 +124,25 @@ cat >"$work/notes.script" <<'END'
 5.40 e0 00 40   # centred
 6.30 80 48 00
 END
-"$here/panel_readout.py" watch 9 >"$work/readout.txt" 2>"$work/readout.log" &
+"$here/panel_readout.py" watch 60 >"$work/readout.txt" 2>"$work/readout.log" &
 watch_pid=$!
 for _ in $(seq 600); do grep -q '^ready$' "$work/readout.txt" && break; kill -0 "$watch_pid" 2>/dev/null || break; sleep 0.05; done
 grep -q '^ready$' "$work/readout.txt" || fail "the panel's readout was not found over AT-SPI: $(cat "$work/readout.log")"
 "$probe" probe "$work/notes.script" "$work/notes.wav" 7.2 Tinkertone:out_1 Tinkertone:out_2 \
   Tinkertone:midi_in >/dev/null || fail "the probe did not record"
-wait "$watch_pid" || true
-watch_pid=
 # The readout followed the notes and the bend, in order (the start-up note is 440 Hz too).
-readings=$(sed 1d "$work/readout.txt" | tr '\n' ',')
-python3 - "$readings" <<'PY' || fail "the panel's readout showed '$readings', wanted 440, 523, 587, 523 Hz in order"
-import sys
-seen = [r for r in sys.argv[1].split(",") if r]
-wanted = ["440 Hz", "523 Hz", "587 Hz", "523 Hz"]
-i = 0
-for r in seen:
-    if i < len(wanted) and r == wanted[i]:
-        i += 1
-sys.exit(0 if i == len(wanted) else 1)
-PY
+readings_in_order() {
+  local wanted=("440 Hz" "523 Hz" "587 Hz" "523 Hz") i=0 reading
+  while read -r reading; do
+    [[ $i -lt ${#wanted[@]} && "$reading" == "${wanted[i]}" ]] && i=$((i + 1))
+  done < <(sed 1d "$work/readout.txt")
+  [[ $i -eq ${#wanted[@]} ]]
+}
+for _ in $(seq 200); do readings_in_order && break; kill -0 "$watch_pid" 2>/dev/null || break; sleep 0.05; done
+stop "$watch_pid"
+watch_pid=
+readings_in_order ||
+  fail "the panel's readout showed '$(sed 1d "$work/readout.txt" | tr '\n' ',')', wanted 440, 523, 587, 523 Hz in order"
 w="$work/notes.wav"
 # Three blocks, the JACK period and the glide at most: every window starts 0.4 s after its event.
 check_pitch() {  # CHANNEL T0 T1 HZ
@@ -191,17 +181,17 @@ python3 -c "raise SystemExit(0 if 0.9 < $loudest <= 1.0 else 1)" ||
 
 # --- Timing and legato from jack_midiseq (velocity 64, looping every 4 s):
 # note 60 for 1 s, then 67 from 1.5 s held 2 s, with 64 on top from 2.0 s to 2.6 s.
+# It plays before the recording starts: wherever in the loop the recording begins, an
+# onset of note 60 follows within 4 s and the whole loop after it within 8 s.
 loop=$((4 * rate))
-echo "0.0 b0 7b 00" >"$work/seq.script"
-"$probe" probe "$work/seq.script" "$work/seq.wav" 9 Tinkertone:out_1 Tinkertone:out_2 \
-  Tinkertone:midi_in >/dev/null &
-probe_pid=$!
 jack_midiseq seq "$loop" 0 60 "$rate" $((3 * rate / 2)) 67 $((2 * rate)) $((2 * rate)) 64 $((6 * rate / 10)) \
   >/dev/null 2>&1 &
 seq_pid=$!
-for _ in $(seq 100); do jack_lsp | grep -q '^seq:' && break; sleep 0.05; done
+for _ in $(seq 200); do lsp | grep -q '^seq:out' && break; sleep 0.05; done
 jack_connect seq:out Tinkertone:midi_in || fail "cannot connect jack_midiseq"
-wait "$probe_pid" || fail "the probe did not record the sequence"
+: >"$work/seq.script"
+"$probe" probe "$work/seq.script" "$work/seq.wav" 8 Tinkertone:out_1 Tinkertone:out_2 \
+  Tinkertone:midi_in >/dev/null || fail "the probe did not record the sequence"
 stop "$seq_pid"
 seq_pid=
 w="$work/seq.wav"
@@ -260,17 +250,12 @@ else
   checked="the panel's readout"
 fi
 
-# --- Escape still ends the program.
-xdotool windowfocus --sync "$window" key Escape || true
-discard_if_asked
-for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$program_pid" 2>/dev/null; then
-  fail "Escape did not end the program within 10 s"
-else
-  status=0
-  wait "$program_pid" || status=$?
+# --- Escape still ends the program (the test changed the sound and discards it).
+if close_panel "$window" "$program_pid"; then
   program_pid=
-  [[ $status -eq 0 ]] || fail "the program ended with status $status"
+  [[ $closed_status -eq 0 ]] || fail "the program ended with status $closed_status"
+else
+  fail "Escape did not end the program within 10 s"
 fi
 
 if [[ $failures -ne 0 ]]; then

@@ -6,6 +6,7 @@
 #   needs_private_x      fails unless the display is a private X server's
 #   needs_private_jack   fails unless the JACK server is a private one
 #   stop PID             ends a process the test started, bounded (see below)
+#   close_panel WINDOW PID   Escape, as a user closes the panel (see below)
 #   jack_server ARG      with-private-jack.sh --stop, --start or --pid
 session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -33,6 +34,26 @@ stop() {
   for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
   kill -KILL "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
+}
+
+# Closes the panel (window WINDOW) of the program PID with Escape, and answers Discard
+# when it asks about unsaved changes (a box titled with the application's name).
+# Returns once the program has ended, its exit status in closed_status; 1 when it is
+# still there 10 s later.
+close_panel() {
+  local box
+  xdotool windowfocus --sync "$1" key Escape || true
+  for _ in $(seq 200); do
+    if ! kill -0 "$2" 2>/dev/null; then
+      closed_status=0
+      wait "$2" || closed_status=$?
+      return 0
+    fi
+    box=$(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) || true
+    [[ -z "$box" ]] || xdotool windowfocus --sync "$box" key alt+d 2>/dev/null || true
+    sleep 0.05
+  done
+  return 1
 }
 
 # The sanitizers look only at the program; the JACK, X and D-Bus libraries are not theirs.
