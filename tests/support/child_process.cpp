@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -112,7 +113,13 @@ bool ChildProcess::Start(const std::vector<std::string>& command, const ChildSet
   int input[2] = {-1, -1};
   const bool inputOpen = setup.withInput ? pipe2(input, O_CLOEXEC) == 0
                                          : (input[0] = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;
+  // Signals stay blocked from the fork until the child's actions are set, so that
+  // one sent at once meets the actions asked for: an ignored one is discarded.
+  sigset_t all, callers;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &callers);
   const pid_t pid = out >= 0 && err >= 0 && inputOpen ? fork() : -1;
+  if (pid != 0) pthread_sigmask(SIG_SETMASK, &callers, nullptr);
   if (pid == 0) {
     if (setup.endsWithTest) prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (dup2(input[0], 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
