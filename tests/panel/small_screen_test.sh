@@ -8,7 +8,7 @@ program=${3:?}
 here=$(cd "$(dirname "$0")" && pwd)
 # Under the sanitizers: what Qt's desktop integration keeps inside the uninstrumented
 # D-Bus library on a real X server is suppressed, as for the program's start-up test.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../app_startup/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../support/lsan.supp"
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
 command -v Xvfb >/dev/null || { echo "FAIL: this test needs Xvfb (Debian package xvfb)" >&2; exit 1; }
 work=$(mktemp -d /tmp/tinkertone-screen.XXXXXX)

@@ -1,5 +1,4 @@
-// The profile write lands in a real settings file; the executable's path and its
-// split.
+// The profile write lands in a real settings file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +13,6 @@
 #include <future>
 #include <string>
 
-#include "platform/module/module.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/win_app.h"
 
@@ -23,7 +21,7 @@ namespace {
 class ScopedConfigHome {
  public:
   ScopedConfigHome() {
-    char pattern[] = "/tmp/ui_layer_config_XXXXXX";
+    char pattern[] = "/tmp/settings_config_XXXXXX";
     m_dir = mkdtemp(pattern);
     const char* previous = std::getenv("XDG_CONFIG_HOME");
     if (previous != nullptr) m_previous = previous;
@@ -224,62 +222,6 @@ TEST(Profile, AnUnchangedValueLeavesTheFileByteForByte) {
   EXPECT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", "/other dir"), 1);
   EXPECT_EQ(ReadBack(path, "CurrentVersion/path"), QStringLiteral("/other dir"));
   EXPECT_EQ(ReadBack(path, "Audio/backend"), QStringLiteral("jack"));
-}
-
-struct SplitCase {
-  const char* path;
-  const char* dir;
-  const char* fname;
-  const char* ext;
-};
-
-TEST(Module, SplitPathInTheClassicManner) {
-  const SplitCase cases[] = {
-      {"/tmp/a/b/x", "/tmp/a/b/", "x", ""},
-      {"/x", "/", "x", ""},
-      {"/opt/synth/tinkertone", "/opt/synth/", "tinkertone", ""},
-      {"/tmp/a.b/x.exe", "/tmp/a.b/", "x", ".exe"},
-      {"/tmp/a/archive.tar.gz", "/tmp/a/", "archive.tar", ".gz"},
-      {"x", "", "x", ""},
-      {"/tmp/a/", "/tmp/a/", "", ""},
-      {"", "", "", ""},
-  };
-  for (const SplitCase& c : cases) {
-    SCOPED_TRACE(c.path);
-    char drive[MAX_PATH] = "?", dir[MAX_PATH], fname[MAX_PATH], ext[MAX_PATH];
-    SplitPath(c.path, drive, dir, fname, ext);
-    EXPECT_STREQ(drive, "");
-    EXPECT_STREQ(dir, c.dir);
-    EXPECT_STREQ(fname, c.fname);
-    EXPECT_STREQ(ext, c.ext);
-  }
-}
-
-TEST(Module, OverlongPartsAreCutToTheBuffer) {
-  const std::string path = "/" + std::string(400, 'd') + "/" + std::string(300, 'f');
-  char dir[MAX_PATH], fname[MAX_PATH];
-  SplitPath(path.c_str(), nullptr, dir, fname, nullptr);
-  EXPECT_EQ(std::strlen(dir), MAX_PATH - 1);
-  EXPECT_EQ(std::strlen(fname), MAX_PATH - 1);
-  EXPECT_EQ(dir[0], '/');
-}
-
-TEST(Module, ExecutablePath) {
-  char path[MAX_PATH];
-  const unsigned length = GetModuleFileName(path, MAX_PATH);
-  const std::string expected = std::filesystem::read_symlink("/proc/self/exe").string();
-  if (expected.size() >= MAX_PATH) GTEST_SKIP() << "the build directory's path is longer than a buffer";
-  EXPECT_EQ(length, expected.size());
-  EXPECT_EQ(std::string(path), expected);
-  char dir[MAX_PATH], fname[MAX_PATH];
-  SplitPath(path, nullptr, dir, fname, nullptr);
-  EXPECT_STREQ(fname, "ui_layer_tests");
-  EXPECT_EQ(std::string(dir) + fname, expected);
-
-  char small[8];
-  EXPECT_EQ(GetModuleFileName(small, sizeof small), sizeof small);
-  EXPECT_EQ(std::strlen(small), sizeof small - 1);
-  EXPECT_EQ(GetModuleFileName(small, 0), 0u);
 }
 
 }  // namespace

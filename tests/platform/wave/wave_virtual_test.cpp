@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/platform/wave_test_device.h"
+#include "tests/platform/wave/wave_test_device.h"
 
 namespace {
 

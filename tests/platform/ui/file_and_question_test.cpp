@@ -17,7 +17,7 @@
 
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/question_box.h"
-#include "tests/ui_layer/test_dialog.h"
+#include "tests/platform/ui/test_dialog.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ trap cleanup EXIT
 # Sanitizer builds must not stop at what Qt's desktop integration does inside the
 # uninstrumented system libraries (D-Bus, X11, Qt's own worker threads): leaks kept
 # by D-Bus are suppressed, and thread checking looks only at instrumented code.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../support/lsan.supp"
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}ignore_noninstrumented_modules=1"
 
 failures=0

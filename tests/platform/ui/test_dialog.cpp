@@ -1,4 +1,4 @@
-#include "tests/ui_layer/test_dialog.h"
+#include "tests/platform/ui/test_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 int g_argc = 1;
-char g_name[] = "ui_layer_tests";
+char g_name[] = "platform_ui_tests";
 char* g_argv[] = {g_name, nullptr};
 std::unique_ptr<QApplication> g_application;
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/wave/virtual/wave_virtual.h"
-#include "tests/platform/wave_test_device.h"
+#include "tests/platform/wave/wave_test_device.h"
 
 namespace {
 

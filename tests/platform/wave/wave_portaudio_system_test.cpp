@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/wave/portaudio/wave_portaudio.h"
-#include "tests/platform/wave_test_device.h"
+#include "tests/platform/wave/wave_test_device.h"
 #include "tests/support/scratch_sound_server.h"
 #include "tests/support/sound_capture.h"
 

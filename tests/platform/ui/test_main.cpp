@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/ui_layer/test_dialog.h"
+#include "tests/platform/ui/test_dialog.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

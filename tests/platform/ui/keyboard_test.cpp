@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/ui_layer/test_dialog.h"
+#include "tests/platform/ui/test_dialog.h"
 
 namespace {
 

@@ -76,7 +76,8 @@ TEST(WinAppMain, ADisplayThatCannotBeOpenedIsSaidPlainly) {
 
 TEST(WinAppMain, FalseStartUpEndsWithStatusZero) {
   // In a child process: WinAppMain makes the process's QApplication.
-  EXPECT_EXIT(RunProbeApp(), testing::ExitedWithCode(0), "init ran: qt=1 name=ui_layer_tests desktop-box=1");
+  EXPECT_EXIT(RunProbeApp(), testing::ExitedWithCode(0),
+              "init ran: qt=1 name=platform_ui_tests desktop-box=1");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/ui/qt/ui_test_access.h"
-#include "tests/ui_layer/test_dialog.h"
+#include "tests/platform/ui/test_dialog.h"
 
 namespace {
 

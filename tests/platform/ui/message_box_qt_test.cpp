@@ -14,7 +14,7 @@
 #include "platform/message_box/message_box.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/qt/message_box_qt.h"
-#include "tests/ui_layer/test_dialog.h"
+#include "tests/platform/ui/test_dialog.h"
 
 namespace {
 
