@@ -14,8 +14,8 @@ bool ParseBlockFrames(const std::string& text, int* frames) {
     value = value * 10 + (c - '0');
   }
   const bool powerOfTwo = value > 0 && (value & (value - 1)) == 0;
-  if (!powerOfTwo || value < CAudioOptions::kShortestBlockFrames ||
-      value > CAudioOptions::kDefaultBlockFrames) {
+  if (!powerOfTwo || value < AudioOptions::kShortestBlockFrames ||
+      value > AudioOptions::kDefaultBlockFrames) {
     return false;
   }
   *frames = value;
@@ -24,7 +24,7 @@ bool ParseBlockFrames(const std::string& text, int* frames) {
 
 }  // namespace
 
-bool ApplyAudioOption(CAudioOptions* options, const std::string& key, const std::string& value,
+bool ApplyAudioOption(AudioOptions* options, const std::string& key, const std::string& value,
                       std::string* error) {
   if (key == "backend") {
     if (value == "auto") {
@@ -80,9 +80,9 @@ const char* AudioOptionEnvironmentName(const std::string& key) {
   return nullptr;
 }
 
-CAudioOptions ReadAudioOptions(const char* organisation, const char* application,
-                               const std::vector<std::pair<std::string, std::string>>& commandLine) {
-  CAudioOptions options;
+AudioOptions ReadAudioOptions(const char* organisation, const char* application,
+                              const std::vector<std::pair<std::string, std::string>>& commandLine) {
+  AudioOptions options;
   ReadOptionSources(&options, organisation, application, kAudioSettingsSection, kAudioOptionKeys,
                     &ApplyAudioOption, &AudioOptionEnvironmentName);
   for (const auto& [key, value] : commandLine) {

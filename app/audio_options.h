@@ -15,7 +15,7 @@
 // kLineout plays the line-out's 8-bit stream, resampled to the server's rate.
 enum class JackStream { kDirect, kLineout };
 
-struct CAudioOptions {
+struct AudioOptions {
   static constexpr int kDefaultBlockFrames = kLineOutBlockLength;
   static constexpr int kShortestBlockFrames = 64;
 
@@ -28,7 +28,7 @@ struct CAudioOptions {
 // One source's value for one option, by its settings-file key ("backend",
 // "connect_outputs", "block_frames", "jack_stream"). False, with the reason in *error, when the
 // value is not one the option takes; the option is then left as it was.
-bool ApplyAudioOption(CAudioOptions* options, const std::string& key, const std::string& value,
+bool ApplyAudioOption(AudioOptions* options, const std::string& key, const std::string& value,
                       std::string* error);
 
 // The environment variable of each key: TINKERTONE_BACKEND, TINKERTONE_CONNECT_OUTPUTS,
@@ -43,5 +43,5 @@ constexpr const char* kAudioSettingsSection = "Audio";
 // environment, then the command line's (key, value) pairs, already checked. A value
 // from the file or the environment that does not fit is reported on standard error
 // and ignored.
-CAudioOptions ReadAudioOptions(const char* organisation, const char* application,
-                               const std::vector<std::pair<std::string, std::string>>& commandLine);
+AudioOptions ReadAudioOptions(const char* organisation, const char* application,
+                              const std::vector<std::pair<std::string, std::string>>& commandLine);

@@ -79,7 +79,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
         *error = name + " needs a value";
         return false;
       }
-      CAudioOptions scratch;
+      AudioOptions scratch;
       std::string problem;
       if (!ApplyAudioOption(&scratch, option.settingKey, value, &problem)) {
         *error = name + ": " + problem;

@@ -12,6 +12,6 @@ CQuilletApp g_app __attribute__((init_priority(1000)));
 CommandLine g_commandLine;
 // MIDI's way to the program's engine; it keeps only a reference, so the order in
 // which it and the engine are built does not matter.
-CNoteRules g_noteRules(g_synth);
-CMidiLearn g_midiLearn(g_synth);
-CKeyboardNotes g_keyboardNotes(g_noteRules);
+NoteRules g_noteRules(g_synth);
+MidiLearn g_midiLearn(g_synth);
+KeyboardNotes g_keyboardNotes(g_noteRules);

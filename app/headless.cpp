@@ -49,7 +49,7 @@ class HeadlessTransport : public CRenderThreadOwner {
   }
 
  private:
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{"HeadlessTransport::m_lock"};  // the panel lock's stand-in
   int m_stopRequested = 0;
   std::unique_ptr<CThread> m_thread;
 };
@@ -67,7 +67,7 @@ int RunHeadless(const CommandLine& line) {
   sigaddset(&endings, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &endings, nullptr);
 
-  const CAudioOptions options = g_app.StartUp();
+  const AudioOptions options = g_app.StartUp();
   if (!ProgramJackClient().IsAlive()) {
     CloseProgramAudio();
     std::fputs("tinkertone: --headless needs a running JACK server, and none was found\n", stderr);

@@ -2,14 +2,14 @@
 
 #include "platform/jack/jack_client.h"
 
-void CKeyboardNotes::Play(int note, int velocity) {
+void KeyboardNotes::Play(int note, int velocity) {
   if (note < 0 || note > 127 || velocity < 0 || velocity > 127) return;
   m_queue.Push({static_cast<uint8_t>(note), static_cast<uint8_t>(velocity)});
   // Without a client the rules are this thread's; with one, its next cycle takes the note.
-  ProgramJackClient().RunUnlessOpen(&CKeyboardNotes::RunQueuedOn, this);
+  ProgramJackClient().RunUnlessOpen(&KeyboardNotes::RunQueuedOn, this);
 }
 
-void CKeyboardNotes::RunQueued() {
+void KeyboardNotes::RunQueued() {
   Note note;
   while (m_queue.Pop(&note)) {
     if (note.velocity != 0) {
@@ -20,8 +20,8 @@ void CKeyboardNotes::RunQueued() {
   }
 }
 
-void CKeyboardNotes::PlayThrough(void* context, int note, int velocity) {
-  static_cast<CKeyboardNotes*>(context)->Play(note, velocity);
+void KeyboardNotes::PlayThrough(void* context, int note, int velocity) {
+  static_cast<KeyboardNotes*>(context)->Play(note, velocity);
 }
 
-void CKeyboardNotes::RunQueuedOn(void* context) { static_cast<CKeyboardNotes*>(context)->RunQueued(); }
+void KeyboardNotes::RunQueuedOn(void* context) { static_cast<KeyboardNotes*>(context)->RunQueued(); }

@@ -8,11 +8,11 @@
 #include "midi/note_rules.h"
 #include "platform/wave/wave_spsc_ring.h"
 
-class CKeyboardNotes {
+class KeyboardNotes {
  public:
-  explicit CKeyboardNotes(CNoteRules& rules) : m_rules(rules) {}
-  CKeyboardNotes(const CKeyboardNotes&) = delete;
-  CKeyboardNotes& operator=(const CKeyboardNotes&) = delete;
+  explicit KeyboardNotes(NoteRules& rules) : m_rules(rules) {}
+  KeyboardNotes(const KeyboardNotes&) = delete;
+  KeyboardNotes& operator=(const KeyboardNotes&) = delete;
 
   // From the user-interface thread only: a note on, or a note off at velocity 0.
   void Play(int note, int velocity);
@@ -24,7 +24,7 @@ class CKeyboardNotes {
   static void PlayThrough(void* context, int note, int velocity);
   static void RunQueuedOn(void* context);
 
-  CNoteRules& Rules() { return m_rules; }
+  NoteRules& Rules() { return m_rules; }
 
  private:
   struct Note {
@@ -33,5 +33,5 @@ class CKeyboardNotes {
   };
   // Far more than two hands press between two cycles.
   SpscRing<Note, 256> m_queue;
-  CNoteRules& m_rules;
+  NoteRules& m_rules;
 };

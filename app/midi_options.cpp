@@ -20,21 +20,21 @@ bool ParseWhole(const std::string& text, int lowest, int highest, int* result) {
 
 }  // namespace
 
-bool ApplyMidiOption(CMidiOptions* options, const std::string& key, const std::string& value,
+bool ApplyMidiOption(MidiOptions* options, const std::string& key, const std::string& value,
                      std::string* error) {
   if (key == "channel") {
     if (value == "omni") {
-      options->channel = CNoteRules::kOmni;
+      options->channel = NoteRules::kOmni;
       return true;
     }
-    if (!ParseWhole(value, 1, CNoteRules::kLastChannel, &options->channel)) {
+    if (!ParseWhole(value, 1, NoteRules::kLastChannel, &options->channel)) {
       *error = "channel must be omni or 1 to 16, not '" + value + "'";
       return false;
     }
     return true;
   }
   if (key == "bend_range") {
-    if (!ParseWhole(value, 0, CNoteRules::kMaxBendRange, &options->bendRange)) {
+    if (!ParseWhole(value, 0, NoteRules::kMaxBendRange, &options->bendRange)) {
       *error = "bend_range must be 0 to 24 semitones, not '" + value + "'";
       return false;
     }
@@ -50,14 +50,14 @@ const char* MidiOptionEnvironmentName(const std::string& key) {
   return nullptr;
 }
 
-CMidiOptions ReadMidiOptions(const char* organisation, const char* application) {
-  CMidiOptions options;
+MidiOptions ReadMidiOptions(const char* organisation, const char* application) {
+  MidiOptions options;
   ReadOptionSources(&options, organisation, application, kMidiSettingsSection, kMidiOptionKeys,
                     &ApplyMidiOption, &MidiOptionEnvironmentName);
   return options;
 }
 
-void ApplyMidiOptions(const CMidiOptions& options, CNoteRules& rules) {
+void ApplyMidiOptions(const MidiOptions& options, NoteRules& rules) {
   rules.SetChannel(options.channel);
   rules.SetBendRange(options.bendRange);
 }

@@ -6,15 +6,15 @@
 
 #include "midi/note_rules.h"
 
-struct CMidiOptions {
-  int channel = CNoteRules::kOmni;
-  int bendRange = CNoteRules::kDefaultBendRange;
+struct MidiOptions {
+  int channel = NoteRules::kOmni;
+  int bendRange = NoteRules::kDefaultBendRange;
 };
 
 // One source's value by its settings-file key ("channel": omni or 1..16,
 // "bend_range": 0..24). False, with the reason in *error, when the value is not one
 // the option takes; the option is then left as it was.
-bool ApplyMidiOption(CMidiOptions* options, const std::string& key, const std::string& value,
+bool ApplyMidiOption(MidiOptions* options, const std::string& key, const std::string& value,
                      std::string* error);
 
 // TINKERTONE_MIDI_CHANNEL, TINKERTONE_MIDI_BEND_RANGE.
@@ -23,7 +23,7 @@ const char* MidiOptionEnvironmentName(const std::string& key);
 extern const char* const kMidiOptionKeys[2];
 constexpr const char* kMidiSettingsSection = "MIDI";
 
-CMidiOptions ReadMidiOptions(const char* organisation, const char* application);
+MidiOptions ReadMidiOptions(const char* organisation, const char* application);
 
 // Gives the rules the options; before any MIDI arrives.
-void ApplyMidiOptions(const CMidiOptions& options, CNoteRules& rules);
+void ApplyMidiOptions(const MidiOptions& options, NoteRules& rules);

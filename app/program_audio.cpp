@@ -24,10 +24,10 @@ constexpr const char* kTestSeedVariable = "TINKERTONE_TEST_SEED";
 // How long the program's end waits for the client to close.
 constexpr std::chrono::milliseconds kCloseBound{1000};
 
-bool g_directStream = false;        // set once at start
-bool g_playingDirect = false;       // the starting thread's own note
-bool g_serverRate = false;          // the engine runs at the server's rate, not the line-out's
-std::atomic<uint32_t> g_render{0};  // read by the process callback
+bool s_directStream = false;        // set once at start
+bool s_playingDirect = false;       // the starting thread's own note
+bool s_serverRate = false;          // the engine runs at the server's rate, not the line-out's
+std::atomic<uint32_t> s_render{0};  // read by the process callback
 
 // On JACK's real-time thread: the rules, the learned controllers, the keyboard's
 // queue and the engine neither block nor allocate. The keyboard's notes land at the
@@ -44,7 +44,7 @@ bool Cycle(void*, const JackCycle& cycle) {
     }
     return false;
   };
-  if (g_render.load(std::memory_order_acquire) == 0 || cycle.Out1() == nullptr) {
+  if (s_render.load(std::memory_order_acquire) == 0 || cycle.Out1() == nullptr) {
     TimedMidiMessage message;
     while (next(&message)) g_noteRules.OnMessage(message.data, message.size);
     return false;
@@ -55,11 +55,11 @@ bool Cycle(void*, const JackCycle& cycle) {
 
 }  // namespace
 
-void OpenProgramAudio(const CAudioOptions& options) {
+void OpenProgramAudio(const AudioOptions& options) {
   if (const char* seed = std::getenv(kTestSeedVariable)) {
     g_synth.SeedRandomForTest(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));
   }
-  g_directStream = options.jackStream == JackStream::kDirect;
+  s_directStream = options.jackStream == JackStream::kDirect;
   JackClient::Setup setup;
   setup.withAudio = options.backend != WaveBackendChoice::kPortAudio;
   setup.connectOutputs = options.connectOutputs;
@@ -93,28 +93,28 @@ bool CloseProgramAudio() {
 
 bool StartDirectSound() {
   JackClient& client = ProgramJackClient();
-  if (!g_directStream || !client.Refresh() || !client.HasAudio()) {
+  if (!s_directStream || !client.Refresh() || !client.HasAudio()) {
     // The line-out plays instead (the server has gone, say): at its own rate again.
-    if (g_serverRate) g_synth.SetSampleRate(kLineOutSampleRate);
-    g_serverRate = false;
+    if (s_serverRate) g_synth.SetSampleRate(kLineOutSampleRate);
+    s_serverRate = false;
     return false;
   }
-  // The callback does not render while g_render is clear, so the rate changes between blocks.
+  // The callback does not render while s_render is clear, so the rate changes between blocks.
   g_synth.SetSampleRate(static_cast<int>(client.SampleRate()));
-  g_serverRate = true;
+  s_serverRate = true;
   client.ConnectOutputsOnce();
-  g_render.store(1, std::memory_order_release);
-  g_playingDirect = true;
+  s_render.store(1, std::memory_order_release);
+  s_playingDirect = true;
   return true;
 }
 
 void StopDirectSound() {
-  g_render.store(0, std::memory_order_release);
-  g_playingDirect = false;
+  s_render.store(0, std::memory_order_release);
+  s_playingDirect = false;
 }
 
 bool DirectSoundLost() {
-  if (!g_playingDirect || ProgramJackClient().IsAlive()) return false;
+  if (!s_playingDirect || ProgramJackClient().IsAlive()) return false;
   StopDirectSound();
   return true;
 }

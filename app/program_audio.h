@@ -10,7 +10,7 @@
 // Once at start, before the panel (or headless mode) runs: a test seed for Noise
 // and Sample and hold (TINKERTONE_TEST_SEED), the JACK client opened when a server
 // runs, and the line-out's backend chosen.
-void OpenProgramAudio(const CAudioOptions& options);
+void OpenProgramAudio(const AudioOptions& options);
 // At exit: closes the JACK client. False when the server did not let it close within
 // a second (it is stopped or hung): a thread is then left inside the JACK library, so
 // the caller must end the process without exit-time destructors (see CloseJackOrEnd).

@@ -24,17 +24,17 @@ END_MESSAGE_MAP()
 namespace {
 
 // Read once at start: a Program Change on JACK's thread applies values already here.
-PresetBank g_presetBank;
-std::vector<SoundValues> g_programs;
+PresetBank s_presetBank;
+std::vector<SoundValues> s_programs;
 
 void LoadTheBank() {
-  g_presetBank = LoadPresetBank(PresetBankDirectory());
-  for (const std::string& problem : g_presetBank.problems) {
+  s_presetBank = LoadPresetBank(PresetBankDirectory());
+  for (const std::string& problem : s_presetBank.problems) {
     std::fprintf(stderr, "tinkertone: factory bank: %s\n", problem.c_str());
   }
-  g_programs.clear();
-  for (const Preset& preset : g_presetBank.presets) g_programs.push_back(preset.values);
-  g_noteRules.SetPrograms(g_programs);
+  s_programs.clear();
+  for (const Preset& preset : s_presetBank.presets) s_programs.push_back(preset.values);
+  g_noteRules.SetPrograms(s_programs);
 }
 
 // Drops one trailing separator, so that the directory names the folder itself.
@@ -46,10 +46,10 @@ void DropTrailingSeparator(char* dir) {
 }
 
 bool DeliverController(void* learn, int controller, int value) {
-  return static_cast<CMidiLearn*>(learn)->OnController(controller, value);
+  return static_cast<MidiLearn*>(learn)->OnController(controller, value);
 }
 
-unsigned TakeNoteChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
+unsigned TakeNoteChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
 
 }  // namespace
 
@@ -61,19 +61,19 @@ void CloseJackOrEnd(int status) {
 
 BOOL CQuilletApp::InitInstance() {
   SetDesktopFileName(TINKERTONE_APP_ID);
-  const CAudioOptions options = StartUp();
+  const AudioOptions options = StartUp();
   {
     CQuilletDlg panel(nullptr);
     panel.SetBlockLength(options.blockFrames);
     panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
-    panel.PlayKeysThrough(&CKeyboardNotes::PlayThrough, &g_keyboardNotes);
+    panel.PlayKeysThrough(&KeyboardNotes::PlayThrough, &g_keyboardNotes);
     panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
     CQuilletDlg::DirectSound direct;
     direct.start = [](void*) { return StartDirectSound(); };
     direct.stop = [](void*) { StopDirectSound(); };
     direct.lost = [](void*) { return DirectSoundLost(); };
     panel.UseDirectSound(direct);
-    panel.SetPresetBank(&g_presetBank);
+    panel.SetPresetBank(&s_presetBank);
     if (!g_commandLine.presetFile.empty()) panel.OpenAtStart(g_commandLine.presetFile);
     m_pMainWnd = &panel;
     panel.DoModal();
@@ -83,7 +83,7 @@ BOOL CQuilletApp::InitInstance() {
   return FALSE;
 }
 
-CAudioOptions CQuilletApp::StartUp() {
+AudioOptions CQuilletApp::StartUp() {
   SetAppName("Corvane");
   SetRegistryKey("Tallowmere");
 
@@ -98,7 +98,7 @@ CAudioOptions CQuilletApp::StartUp() {
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLogFileOnly("\n%s\n", std::string(78, '-').c_str());
 
-  const CAudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
+  const AudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
   ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName), g_noteRules);
   std::vector<std::string> warnings;
   RestoreMidiLearn(m_pszRegistryKey, m_pszAppName, g_midiLearn, &warnings);

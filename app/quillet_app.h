@@ -17,7 +17,7 @@ class CQuilletApp : public CWinApp {
   // application and its settings, records the executable's directory, writes the
   // debug log's separator, gives the note rules the MIDI options and opens the JACK
   // client (CloseJackOrEnd closes it). Returns the audio options.
-  CAudioOptions StartUp();
+  AudioOptions StartUp();
 
   DECLARE_MESSAGE_MAP()
 };
@@ -34,8 +34,8 @@ void CloseJackOrEnd(int status);
 // The command line as main read it.
 extern CommandLine g_commandLine;
 // The note rules that MIDI input plays the program's engine through.
-extern CNoteRules g_noteRules;
+extern NoteRules g_noteRules;
 // The panel's controls that MIDI controllers were assigned to.
-extern CMidiLearn g_midiLearn;
+extern MidiLearn g_midiLearn;
 // The computer keyboard's way into the note rules.
-extern CKeyboardNotes g_keyboardNotes;
+extern KeyboardNotes g_keyboardNotes;

@@ -54,7 +54,7 @@ class HandleNotingBackend : public WaveBackend {
   std::atomic<HWAVEOUT> m_opened{nullptr};
 };
 
-HandleNotingBackend g_backend;
+HandleNotingBackend s_backend;
 
 void Pump(int ms) {
   QEventLoop loop;
@@ -130,7 +130,7 @@ void DragSliders(QWidget* panel, int durationMs) {
   for (QSlider* slider : sliders) slider->setSliderDown(false);
 }
 
-int g_status = 1;
+int s_status = 1;
 
 void Measure(CQuilletDlg& dialog) {
   QWidget* panel = nullptr;
@@ -146,7 +146,7 @@ void Measure(CQuilletDlg& dialog) {
 
   start->click();
   Pump(1500);  // past the first silent buffers and the device's start-up
-  if (g_backend.Opened() == nullptr) {
+  if (s_backend.Opened() == nullptr) {
     std::fprintf(stderr, "cost: the render thread opened no sound device\n");
     stop->click();
     dialog.EndDialog(IDCANCEL);
@@ -163,12 +163,12 @@ void Measure(CQuilletDlg& dialog) {
   const double cpuPercent = 100.0 * (ProcessCpuSeconds() - cpu0) / wall;
   const double uiPercent = 100.0 * (UiThreadCpuSeconds() - ui0) / wall;
 
-  const unsigned underruns0 = WaveOutUnderrunCount(g_backend.Opened());
+  const unsigned underruns0 = WaveOutUnderrunCount(s_backend.Opened());
   const double dragCpu0 = ProcessCpuSeconds();
   const double dragWall0 = WallSeconds();
   DragSliders(panel, kMeasureMs);
   const double dragCpuPercent = 100.0 * (ProcessCpuSeconds() - dragCpu0) / (WallSeconds() - dragWall0);
-  const unsigned underruns = WaveOutUnderrunCount(g_backend.Opened()) - underruns0;
+  const unsigned underruns = WaveOutUnderrunCount(s_backend.Opened()) - underruns0;
   stop->click();
 
   std::printf("cpu while playing:           %.2f %% of one core over %.1f s (goal: under %.0f %%)\n",
@@ -181,7 +181,7 @@ void Measure(CQuilletDlg& dialog) {
   }
   std::printf("cpu while dragging sliders:  %.2f %% of one core (for orientation)\n", dragCpuPercent);
   std::printf("underruns while dragging:    %u over %.1f s (goal: 0)\n", underruns, kMeasureMs / 1000.0);
-  g_status = cpuPercent < kCpuGoalPercent && underruns == 0 ? 0 : 1;
+  s_status = cpuPercent < kCpuGoalPercent && underruns == 0 ? 0 : 1;
   dialog.EndDialog(IDOK);
 }
 
@@ -189,7 +189,7 @@ class CostHarnessApp : public CWinApp {
  public:
   BOOL InitInstance() override {
     SetAppName("Corvane");
-    SetWaveBackendOverride(&g_backend);
+    SetWaveBackendOverride(&s_backend);
     CQuilletDlg dialog(nullptr);
     m_pMainWnd = &dialog;
     QTimer::singleShot(0, [&dialog] { Measure(dialog); });
@@ -206,5 +206,5 @@ CostHarnessApp g_app;
 
 int main(int argc, char** argv) {
   if (WinAppMain(argc, argv) != 0) return 1;
-  return g_status;
+  return s_status;
 }

@@ -23,8 +23,8 @@
 
 namespace {
 
-using tinkertone::kFastSineHigh;
-using tinkertone::kFastSineLow;
+using engine_detail::kFastSineHigh;
+using engine_detail::kFastSineLow;
 
 struct Tally {
   uint64_t arguments = 0;
@@ -60,7 +60,7 @@ void Sweep(uint32_t firstBits, uint32_t endBits, size_t keepNearest, Tally& tall
       if (sign == 1) {
         for (int i = 0; i < n; ++i) x[i] = -x[i];
       }
-      tally.fallbacks += static_cast<uint64_t>(tinkertone::RoundedSines(x, fast, n));
+      tally.fallbacks += static_cast<uint64_t>(engine_detail::RoundedSines(x, fast, n));
       for (int i = 0; i < n; ++i) {
         const double y = std::sin(x[i]);
         if (!(std::fabs(x[i]) >= kFastSineLow && std::fabs(x[i]) < kFastSineHigh)) ++tally.outsideDomain;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--threads") == 0) threads = static_cast<unsigned>(std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--nearest") == 0) keepNearest = static_cast<size_t>(std::atoi(argv[i + 1]));
   }
-  if (!tinkertone::IsFastSineActive()) {
+  if (!engine_detail::IsFastSineActive()) {
     std::printf(
         "the fast sine is not active (no AVX2 and FMA, or TINKERTONE_FAST_SINE=off): nothing to prove\n");
     return 2;

@@ -28,8 +28,8 @@ namespace {
 constexpr long kGoalGrowthKb = 1024;
 constexpr int kWaitMs = 20000;
 
-int g_cycles = 1000;
-int g_status = 1;
+int s_cycles = 1000;
+int s_status = 1;
 
 // Keeps the event loop running until the condition holds; false after kWaitMs.
 template <class Condition>
@@ -110,14 +110,14 @@ void Measure(CQuilletDlg& dialog) {
   const Sample first = Take();
   Print("after", 1, first);
   Sample last = first;
-  for (int cycle = 2; cycle <= g_cycles; ++cycle) {
+  for (int cycle = 2; cycle <= s_cycles; ++cycle) {
     if (!Cycle(start, stop)) return dialog.EndDialog(IDCANCEL);
-    if (cycle % 100 == 0 || cycle == g_cycles) Print("after", cycle, last = Take());
+    if (cycle % 100 == 0 || cycle == s_cycles) Print("after", cycle, last = Take());
   }
   const long growth = last.rssKb - first.rssKb;
   std::printf("rss growth over %d cycles: %ld kB (goal: under %ld kB); sound library initialised %u times\n",
-              g_cycles - 1, growth, kGoalGrowthKb, PortAudioWaveInitialisations());
-  g_status = growth < kGoalGrowthKb ? 0 : 1;
+              s_cycles - 1, growth, kGoalGrowthKb, PortAudioWaveInitialisations());
+  s_status = growth < kGoalGrowthKb ? 0 : 1;
   dialog.EndDialog(IDOK);
 }
 
@@ -141,7 +141,7 @@ StartStopHarnessApp g_app;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) g_cycles = std::max(2, std::atoi(argv[1]));
+  if (argc > 1) s_cycles = std::max(2, std::atoi(argv[1]));
   if (WinAppMain(argc, argv) != 0) return 1;
-  return g_status;
+  return s_status;
 }

@@ -25,17 +25,17 @@ constexpr StringEntry kStringTable[] = {
 };
 
 constexpr int kStringBufferSize = 2048;
-char g_stringBuffer[kStringBufferSize];
+char s_stringBuffer[kStringBufferSize];
 
 }  // namespace
 
 const char* LoadStringById(unsigned id) {
-  g_stringBuffer[0] = '\0';
+  s_stringBuffer[0] = '\0';
   for (const StringEntry& entry : kStringTable) {
     if (entry.id == id) {
-      std::snprintf(g_stringBuffer, sizeof g_stringBuffer, "%s", entry.text);
+      std::snprintf(s_stringBuffer, sizeof s_stringBuffer, "%s", entry.text);
       break;
     }
   }
-  return g_stringBuffer;
+  return s_stringBuffer;
 }

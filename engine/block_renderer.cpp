@@ -6,9 +6,9 @@
 #include "engine/synth_engine.h"
 #include "engine/waveform_codes.h"
 
-using tinkertone::Load;
-using tinkertone::SaturatingAdd;
-using tinkertone::Store;
+using engine_detail::Load;
+using engine_detail::SaturatingAdd;
+using engine_detail::Store;
 
 namespace {
 

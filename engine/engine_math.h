@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdint>
 
-namespace tinkertone {
+namespace engine_detail {
 
 // The single-precision value nearest 2 pi, used for every increment and wrap.
 inline constexpr double kFullCircle = 6.2831854820251465;
@@ -28,4 +28,4 @@ inline int SaturatingAdd(int a, int b) {
   return static_cast<int>(sum);
 }
 
-}  // namespace tinkertone
+}  // namespace engine_detail

@@ -7,7 +7,7 @@
 
 #include "engine/fast_sine_avx2.h"
 
-namespace tinkertone {
+namespace engine_detail {
 
 namespace {
 
@@ -21,19 +21,19 @@ bool SwitchedOffByEnvironment() {
   return value != nullptr && std::strcmp(value, "off") == 0;
 }
 
-const bool g_cpuHasFastSine = CpuHasAvx2AndFma();
-std::atomic<bool> g_fastSine{g_cpuHasFastSine && !SwitchedOffByEnvironment()};
+const bool s_cpuHasFastSine = CpuHasAvx2AndFma();
+std::atomic<bool> s_fastSine{s_cpuHasFastSine && !SwitchedOffByEnvironment()};
 
 }  // namespace
 
 int RoundedSines(const double* x, float* out, int count) {
-  if (g_fastSine.load(std::memory_order_relaxed)) return RoundedSinesAvx2(x, out, count);
+  if (s_fastSine.load(std::memory_order_relaxed)) return RoundedSinesAvx2(x, out, count);
   for (int i = 0; i < count; ++i) out[i] = static_cast<float>(std::sin(x[i]));
   return count < 0 ? 0 : count;
 }
 
-bool IsFastSineActive() { return g_fastSine.load(std::memory_order_relaxed); }
+bool IsFastSineActive() { return s_fastSine.load(std::memory_order_relaxed); }
 
-void UseFastSine(bool on) { g_fastSine.store(on && g_cpuHasFastSine, std::memory_order_relaxed); }
+void UseFastSine(bool on) { s_fastSine.store(on && s_cpuHasFastSine, std::memory_order_relaxed); }
 
-}  // namespace tinkertone
+}  // namespace engine_detail

@@ -6,7 +6,7 @@
 // provably far from a float rounding boundary and hands the rest to the C
 // library. Elsewhere every argument goes to the C library.
 
-namespace tinkertone {
+namespace engine_detail {
 
 // The arguments the vectorised path takes: kFastSineLow <= |x| < kFastSineHigh.
 // The engine's phases (radians, within one wrap of 0..2 pi) lie inside.
@@ -25,4 +25,4 @@ bool IsFastSineActive();
 // true: back on, where the CPU allows it.
 void UseFastSine(bool on);
 
-}  // namespace tinkertone
+}  // namespace engine_detail

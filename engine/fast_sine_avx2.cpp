@@ -19,7 +19,7 @@
 #include "engine/fast_sine.h"
 #include "engine/fast_sine_avx2.h"
 
-namespace tinkertone {
+namespace engine_detail {
 
 namespace {
 
@@ -139,4 +139,4 @@ int RoundedSinesAvx2(const double* x, float* out, int count) {
   return fallbacks;
 }
 
-}  // namespace tinkertone
+}  // namespace engine_detail

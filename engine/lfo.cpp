@@ -5,29 +5,29 @@
 #include "engine/relaxed_atomic.h"
 #include "engine/synth_engine.h"
 
-using tinkertone::Load;
-using tinkertone::Store;
+using engine_detail::Load;
+using engine_detail::Store;
 
 void CSynthEngine::StepLfo(int* frequencyInOut, float* amplitudeInOut) {
   float value = Load(lfoValue);
   const int shape = Load(lfoWaveform);
-  if (tinkertone::IsLfoShape(shape)) {
+  if (engine_detail::IsLfoShape(shape)) {
     float phase = Load(lfoPhase);
-    const tinkertone::LfoSettings settings =
-        tinkertone::LfoSettingsFor(shape, Load(lfoRate), Load(sampleRate), Load(lfoDepth));
-    const bool wrapped = tinkertone::StepLfoPhase(settings, phase);
+    const engine_detail::LfoSettings settings =
+        engine_detail::LfoSettingsFor(shape, Load(lfoRate), Load(sampleRate), Load(lfoDepth));
+    const bool wrapped = engine_detail::StepLfoPhase(settings, phase);
     if (shape == kLfoSine) {
       const double argument = phase;
       float sine;
-      tinkertone::RoundedSines(&argument, &sine, 1);
-      value = tinkertone::SineLfoValue(sine, settings.depth);
+      engine_detail::RoundedSines(&argument, &sine, 1);
+      value = engine_detail::SineLfoValue(sine, settings.depth);
     } else if (shape != kLfoSampleAndHold) {
-      value = tinkertone::LfoValueOfPhase(settings, phase);
+      value = engine_detail::LfoValueOfPhase(settings, phase);
     } else if (wrapped) {
-      value = tinkertone::SampleAndHoldValue(settings, m_random.Next());
+      value = engine_detail::SampleAndHoldValue(settings, m_random.Next());
     }
     Store(lfoPhase, phase);
     Store(lfoValue, value);
   }
-  tinkertone::ApplyLfo(Load(lfoDestination), value, frequencyInOut, amplitudeInOut);
+  engine_detail::ApplyLfo(Load(lfoDestination), value, frequencyInOut, amplitudeInOut);
 }

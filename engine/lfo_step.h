@@ -11,7 +11,7 @@
 #include "engine/random_generator.h"
 #include "engine/waveform_codes.h"
 
-namespace tinkertone {
+namespace engine_detail {
 
 inline bool IsLfoShape(int shape) { return shape >= kLfoSine && shape <= kLfoSampleAndHold; }
 
@@ -89,4 +89,4 @@ inline void ApplyLfo(int destination, float value, int* frequency, float* amplit
   }
 }
 
-}  // namespace tinkertone
+}  // namespace engine_detail

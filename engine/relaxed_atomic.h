@@ -5,7 +5,7 @@
 #include <atomic>
 #include <type_traits>
 
-namespace tinkertone {
+namespace engine_detail {
 
 template <class T>
 inline T Load(const std::atomic<T>& field) {
@@ -17,4 +17,4 @@ inline void Store(std::atomic<T>& field, std::type_identity_t<T> value) {
   field.store(value, std::memory_order_relaxed);
 }
 
-}  // namespace tinkertone
+}  // namespace engine_detail

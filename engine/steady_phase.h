@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace tinkertone {
+namespace engine_detail {
 
 struct SteadyRun {
   int steps;    // how many steps the run takes
@@ -63,4 +63,4 @@ inline SteadyRun SteadySteps(float phase, double increment, bool up, double limi
   return {good, sign * floatRounded};
 }
 
-}  // namespace tinkertone
+}  // namespace engine_detail

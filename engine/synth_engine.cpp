@@ -9,8 +9,8 @@
 #include "engine/line_out_format.h"
 #include "engine/relaxed_atomic.h"
 
-using tinkertone::Load;
-using tinkertone::Store;
+using engine_detail::Load;
+using engine_detail::Store;
 
 namespace {
 
@@ -111,7 +111,7 @@ int CSynthEngine::NoteFrequency(double note) {
   const float e = static_cast<float>((note - 9.0) / 12.0);
   const float p = static_cast<float>(std::pow(2.0, static_cast<double>(e)));
   const float f = static_cast<float>(static_cast<double>(p) * 13.75);
-  return tinkertone::SaturatingTruncate(f);
+  return engine_detail::SaturatingTruncate(f);
 }
 
 bool CSynthEngine::IsLfoIndicatorLit() const { return Load(lfoPhase) < kHalfCircle; }

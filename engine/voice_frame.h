@@ -36,7 +36,7 @@
 #include "engine/synth_engine.h"
 #include "engine/waveform_codes.h"
 
-namespace tinkertone {
+namespace engine_detail {
 
 // Frames per run; the lights' phases are stored once a run, about every 3 ms
 // at 22050 Hz, often enough that they blink as smoothly as before.
@@ -271,4 +271,4 @@ inline void RunVoiceFrames(CSynthEngine& engine, RandomStream& random, int oscIn
   RunFrames(engine, random, Load(engine.lfoWaveform), frameCount, lane);
 }
 
-}  // namespace tinkertone
+}  // namespace engine_detail

@@ -13,11 +13,11 @@
 #include "engine/voice_frame.h"
 #include "engine/waveform_codes.h"
 
-using tinkertone::kFullCircle;
-using tinkertone::kRunLength;
-using tinkertone::Load;
-using tinkertone::RunVoiceFrames;
-using tinkertone::Store;
+using engine_detail::kFullCircle;
+using engine_detail::kRunLength;
+using engine_detail::Load;
+using engine_detail::RunVoiceFrames;
+using engine_detail::Store;
 
 namespace {
 
@@ -292,12 +292,12 @@ bool CSynthEngine::RenderTogether(const int waveform[2], const int targetFrequen
   RandomStream second{RandomStream::StateAfter(start, firstDraws)};
   WithVoice(waveform[0], osc[0], first, [&](auto& voice1) {
     WithVoice(waveform[1], osc[1], second, [&](auto& voice2) {
-      tinkertone::VoiceLane lane1(*this, 0, targetFrequency[0], targetAmplitude[0], channel1, channel2,
-                                  voice1);
-      tinkertone::VoiceLane lane2(*this, 1, targetFrequency[1], targetAmplitude[1], channel1, channel2,
-                                  voice2);
+      engine_detail::VoiceLane lane1(*this, 0, targetFrequency[0], targetAmplitude[0], channel1, channel2,
+                                     voice1);
+      engine_detail::VoiceLane lane2(*this, 1, targetFrequency[1], targetAmplitude[1], channel1, channel2,
+                                     voice2);
       RandomStream unused{start};  // the LFO draws nothing here
-      tinkertone::RunFrames(*this, unused, shape, frameCount, lane1, lane2);
+      engine_detail::RunFrames(*this, unused, shape, frameCount, lane1, lane2);
     });
   });
   m_random.Seed(RandomStream::StateAfter(start, firstDraws + secondDraws));

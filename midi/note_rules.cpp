@@ -19,9 +19,9 @@ constexpr int kAllNotesOff = 123;
 
 }  // namespace
 
-CNoteRules::CNoteRules(CSynthEngine& engine) : m_engine(engine) {}
+NoteRules::NoteRules(CSynthEngine& engine) : m_engine(engine) {}
 
-void CNoteRules::OnMessage(const unsigned char* data, int size) {
+void NoteRules::OnMessage(const unsigned char* data, int size) {
   if (data == nullptr || size < 1) return;
   const int status = data[0];
   // A data byte first is running status: the message it continues is not known here.
@@ -62,36 +62,36 @@ void CNoteRules::OnMessage(const unsigned char* data, int size) {
   }
 }
 
-void CNoteRules::EndAllNotes() {
+void NoteRules::EndAllNotes() {
   m_heldCount = 0;
   m_engine.NoteOff();
   Publish(kVolumeChanged);
 }
 
-void CNoteRules::Reset() {
+void NoteRules::Reset() {
   EndAllNotes();
   m_bend = kBendCentre;
   m_masterLevel = 1.0f;
 }
 
 // The sound only: the sounding note, its volume and the gate stay as they are.
-void CNoteRules::ProgramChange(int program) {
+void NoteRules::ProgramChange(int program) {
   if (program >= static_cast<int>(m_programs.size())) return;
   ApplySoundValues(m_engine, m_programs[static_cast<size_t>(program)]);
   Publish(kSoundChanged);
 }
 
-unsigned CNoteRules::TakeChanges() { return m_changes.exchange(0, std::memory_order_acquire); }
+unsigned NoteRules::TakeChanges() { return m_changes.exchange(0, std::memory_order_acquire); }
 
-void CNoteRules::Publish(unsigned changes) { m_changes.fetch_or(changes, std::memory_order_release); }
+void NoteRules::Publish(unsigned changes) { m_changes.fetch_or(changes, std::memory_order_release); }
 
-void CNoteRules::NoteOn(int note, int velocity) {
+void NoteRules::NoteOn(int note, int velocity) {
   Forget(note);
   m_held[m_heldCount++] = {static_cast<uint8_t>(note), static_cast<uint8_t>(velocity)};
   SoundTop();
 }
 
-void CNoteRules::NoteOff(int note) {
+void NoteRules::NoteOff(int note) {
   const int index = Forget(note);
   if (index < 0 || index < m_heldCount) return;  // not held, or not the one sounding
   if (m_heldCount > 0) {
@@ -102,7 +102,7 @@ void CNoteRules::NoteOff(int note) {
   }
 }
 
-int CNoteRules::Forget(int note) {
+int NoteRules::Forget(int note) {
   for (int i = 0; i < m_heldCount; ++i) {
     if (m_held[i].note != note) continue;
     for (int j = i + 1; j < m_heldCount; ++j) m_held[j - 1] = m_held[j];
@@ -112,7 +112,7 @@ int CNoteRules::Forget(int note) {
   return -1;
 }
 
-void CNoteRules::SoundTop() {
+void NoteRules::SoundTop() {
   const HeldNote& top = m_held[m_heldCount - 1];
   m_engine.NoteOn(top.note, top.velocity);
   // While bend and level are at rest, the note's bits are a plain NoteOn's.
@@ -121,7 +121,7 @@ void CNoteRules::SoundTop() {
   Publish(kPitchChanged | kVolumeChanged);
 }
 
-void CNoteRules::ApplyBend() {
+void NoteRules::ApplyBend() {
   const HeldNote& top = m_held[m_heldCount - 1];
   const double semitones = static_cast<double>(m_bendRange) * (m_bend - kBendCentre) / kBendCentre;
   const int hz = CSynthEngine::NoteFrequency(top.note + semitones);
@@ -135,37 +135,37 @@ void CNoteRules::ApplyBend() {
   Publish(kPitchChanged);
 }
 
-void CNoteRules::ApplyLevel() {
+void NoteRules::ApplyLevel() {
   const HeldNote& top = m_held[m_heldCount - 1];
   m_engine.SetVolume(static_cast<float>(top.velocity / 127.0 * m_masterLevel));
   Publish(kVolumeChanged);
 }
 
-void CNoteRules::SetMasterLevel(float level) {
+void NoteRules::SetMasterLevel(float level) {
   m_masterLevel = level;
   if (m_heldCount > 0) ApplyLevel();
 }
 
-void CNoteRules::SetChannel(int channel) {
+void NoteRules::SetChannel(int channel) {
   const int heard = channel >= 1 && channel <= kLastChannel ? channel : kOmni;
   if (heard == m_channel) return;
   m_channel = heard;
   if (m_heldCount > 0) EndAllNotes();
 }
 
-void CNoteRules::SetBendRange(int semitones) {
+void NoteRules::SetBendRange(int semitones) {
   const int range = semitones < 0 ? 0 : semitones > kMaxBendRange ? kMaxBendRange : semitones;
   if (range == m_bendRange) return;
   m_bendRange = range;
   if (m_heldCount > 0 && m_bend != kBendCentre) ApplyBend();
 }
 
-void CNoteRules::PitchBend(int value) {
+void NoteRules::PitchBend(int value) {
   m_bend = value;
   if (m_heldCount > 0) ApplyBend();
 }
 
-void CNoteRules::ControlChange(int controller, int value) {
+void NoteRules::ControlChange(int controller, int value) {
   if (m_controllerHook != nullptr && m_controllerHook(m_controllerContext, controller, value)) return;
   switch (controller) {
     case kModulationWheel:

@@ -18,7 +18,7 @@
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
 
-class CNoteRules {
+class NoteRules {
  public:
   // Bits of TakeChanges: which engine values the rules have written.
   static constexpr unsigned kPitchChanged = kEngineChangedPitch;
@@ -32,9 +32,9 @@ class CNoteRules {
   static constexpr int kDefaultBendRange = 2;
   static constexpr int kMaxBendRange = 24;
 
-  explicit CNoteRules(CSynthEngine& engine);
-  CNoteRules(const CNoteRules&) = delete;
-  CNoteRules& operator=(const CNoteRules&) = delete;
+  explicit NoteRules(CSynthEngine& engine);
+  NoteRules(const NoteRules&) = delete;
+  NoteRules& operator=(const NoteRules&) = delete;
 
   // One message, status byte first, as JACK and LV2 deliver them.
   void OnMessage(const unsigned char* data, int size);

@@ -40,7 +40,7 @@ void RenderAtEvents(CSynthEngine& engine, float* out1, float* out2, uint32_t fra
 
 // The same for MIDI messages, each applied through the note rules.
 template <typename Next>
-void RenderAtMidiEvents(CSynthEngine& engine, CNoteRules& rules, float* out1, float* out2, uint32_t frames,
+void RenderAtMidiEvents(CSynthEngine& engine, NoteRules& rules, float* out1, float* out2, uint32_t frames,
                         Next&& next) {
   RenderAtEvents<TimedMidiMessage>(engine, out1, out2, frames, next,
                                    [&](const TimedMidiMessage& m) { rules.OnMessage(m.data, m.size); });

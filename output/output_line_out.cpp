@@ -18,8 +18,8 @@
 
 namespace {
 
-std::mutex g_liveMutex;
-COutputLineOut* g_liveHead = nullptr;
+std::mutex s_liveMutex;
+COutputLineOut* s_liveHead = nullptr;
 
 }  // namespace
 
@@ -37,14 +37,14 @@ COutputLineOut::~COutputLineOut() {
 }
 
 void COutputLineOut::Register() {
-  std::lock_guard<std::mutex> guard(g_liveMutex);
-  m_nextLive = g_liveHead;
-  g_liveHead = this;
+  std::lock_guard<std::mutex> guard(s_liveMutex);
+  m_nextLive = s_liveHead;
+  s_liveHead = this;
 }
 
 void COutputLineOut::Unregister() {
-  std::lock_guard<std::mutex> guard(g_liveMutex);
-  for (COutputLineOut** link = &g_liveHead; *link != nullptr; link = &(*link)->m_nextLive) {
+  std::lock_guard<std::mutex> guard(s_liveMutex);
+  for (COutputLineOut** link = &s_liveHead; *link != nullptr; link = &(*link)->m_nextLive) {
     if (*link == this) {
       *link = m_nextLive;
       break;
@@ -206,8 +206,8 @@ int COutputLineOut::Write(const float* ch1, const float* ch2, int frames) {
 
 void COutputLineOut::WaveOutCallback(HWAVEOUT, unsigned message, uintptr_t instance, uintptr_t param1,
                                      uintptr_t) {
-  std::lock_guard<std::mutex> guard(g_liveMutex);
-  for (COutputLineOut* output = g_liveHead; output != nullptr; output = output->m_nextLive) {
+  std::lock_guard<std::mutex> guard(s_liveMutex);
+  for (COutputLineOut* output = s_liveHead; output != nullptr; output = output->m_nextLive) {
     if (reinterpret_cast<uintptr_t>(output) == instance) {
       output->OnWaveMessage(message, param1);
       return;

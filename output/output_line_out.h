@@ -64,7 +64,7 @@ class COutputLineOut : public COutputSource {
   std::atomic<int> m_closing{0};
   CEvent m_closeEvent;
   CEvent m_completion;  // set after each completion has set the ready flag
-  CCriticalSection m_bufferLock;
+  CCriticalSection m_bufferLock{"m_bufferLock"};
   CCriticalSection m_deviceLock;
   COutputLineOut* m_nextLive = nullptr;  // the registry of live outputs
 };

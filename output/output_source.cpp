@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<int> g_allocationsUntilFailure{0};
+std::atomic<int> s_allocationsUntilFailure{0};
 
 uint8_t ToUnsigned8(float sample) {
   double scaled = (static_cast<double>(sample) + 1.0) * 128.0;
@@ -32,13 +32,13 @@ int16_t ToSigned16(float sample) {
 }  // namespace
 
 void COutputSource::FailAllocationForTest(int nth) {
-  g_allocationsUntilFailure.store(nth, std::memory_order_relaxed);
+  s_allocationsUntilFailure.store(nth, std::memory_order_relaxed);
 }
 
 bool COutputSource::AllocationMustFail() {
-  int remaining = g_allocationsUntilFailure.load(std::memory_order_relaxed);
+  int remaining = s_allocationsUntilFailure.load(std::memory_order_relaxed);
   if (remaining <= 0) return false;
-  g_allocationsUntilFailure.store(remaining - 1, std::memory_order_relaxed);
+  s_allocationsUntilFailure.store(remaining - 1, std::memory_order_relaxed);
   return remaining == 1;
 }
 

@@ -11,7 +11,7 @@ class CBlockConfig {
 
  private:
   int m_blockLength = 0;
-  CCriticalSection m_lock;
+  CCriticalSection m_lock{"g_blockConfig.m_lock"};
 };
 
 extern CBlockConfig g_blockConfig;

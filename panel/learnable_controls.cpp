@@ -25,20 +25,20 @@ constexpr int kFineMax = 50;
 
 float Vertical(int max, int position) { return VerticalSliderValue(max, position); }
 
-void ApplyDetune(CSynthEngine& engine, CMidiLearn& learn) {
+void ApplyDetune(CSynthEngine& engine, MidiLearn& learn) {
   engine.SetDetune(
       TuningDetune(kCoarseMax, learn.CoarseTuningPosition(), kFineMax, learn.FineTuningPosition()));
 }
 
-#define VERTICAL(id, name, max, call)                                                   \
-  LearnableControl {                                                                    \
-    id, name, LearnableKind::kSlider, 0, max, true, nullptr, nullptr,                   \
-        [](CSynthEngine& engine, CMidiLearn&, int p) { engine.call(Vertical(max, p)); } \
+#define VERTICAL(id, name, max, call)                                                  \
+  LearnableControl {                                                                   \
+    id, name, LearnableKind::kSlider, 0, max, true, nullptr, nullptr,                  \
+        [](CSynthEngine& engine, MidiLearn&, int p) { engine.call(Vertical(max, p)); } \
   }
-#define VERTICAL_OSC(id, name, max, call, osc)                                               \
-  LearnableControl {                                                                         \
-    id, name, LearnableKind::kSlider, 0, max, true, nullptr, nullptr,                        \
-        [](CSynthEngine& engine, CMidiLearn&, int p) { engine.call(osc, Vertical(max, p)); } \
+#define VERTICAL_OSC(id, name, max, call, osc)                                              \
+  LearnableControl {                                                                        \
+    id, name, LearnableKind::kSlider, 0, max, true, nullptr, nullptr,                       \
+        [](CSynthEngine& engine, MidiLearn&, int p) { engine.call(osc, Vertical(max, p)); } \
   }
 
 const LearnableControl kControls[] = {
@@ -47,16 +47,16 @@ const LearnableControl kControls[] = {
     VERTICAL_OSC(kIdOsc1PwmRate, "Osc 1 PWM Rate", 400, SetOscPwmRate, 0),
     VERTICAL_OSC(kIdOsc1PwmDepth, "Osc 1 PWM Depth", 100, SetOscPwmDepth, 0),
     {kIdOsc1Sine, "Osc 1 Waveform", LearnableKind::kChoice, 0, 5, false, kOsc1Buttons, kOscCodes,
-     [](CSynthEngine& engine, CMidiLearn&, int b) { engine.SetOscWaveform(0, kOscCodes[b]); }},
+     [](CSynthEngine& engine, MidiLearn&, int b) { engine.SetOscWaveform(0, kOscCodes[b]); }},
     {kIdOsc1Pan, "Osc 1 Pan", LearnableKind::kSlider, -100, 100, false, nullptr, nullptr,
-     [](CSynthEngine& engine, CMidiLearn&, int p) { engine.SetOscPan(0, PanSliderValue(p)); }},
+     [](CSynthEngine& engine, MidiLearn&, int p) { engine.SetOscPan(0, PanSliderValue(p)); }},
     {kIdCoarseTuning, "Osc 2 Coarse Tuning", LearnableKind::kSlider, 0, kCoarseMax, true, nullptr, nullptr,
-     [](CSynthEngine& engine, CMidiLearn& learn, int p) {
+     [](CSynthEngine& engine, MidiLearn& learn, int p) {
        learn.SetCoarseTuningPosition(p);
        ApplyDetune(engine, learn);
      }},
     {kIdFineTuning, "Osc 2 Fine Tuning", LearnableKind::kSlider, 0, kFineMax, true, nullptr, nullptr,
-     [](CSynthEngine& engine, CMidiLearn& learn, int p) {
+     [](CSynthEngine& engine, MidiLearn& learn, int p) {
        learn.SetFineTuningPosition(p);
        ApplyDetune(engine, learn);
      }},
@@ -65,25 +65,25 @@ const LearnableControl kControls[] = {
     VERTICAL_OSC(kIdOsc2PwmRate, "Osc 2 PWM Rate", 400, SetOscPwmRate, 1),
     VERTICAL_OSC(kIdOsc2PwmDepth, "Osc 2 PWM Depth", 100, SetOscPwmDepth, 1),
     {kIdOsc2Sine, "Osc 2 Waveform", LearnableKind::kChoice, 0, 5, false, kOsc2Buttons, kOscCodes,
-     [](CSynthEngine& engine, CMidiLearn&, int b) { engine.SetOscWaveform(1, kOscCodes[b]); }},
+     [](CSynthEngine& engine, MidiLearn&, int b) { engine.SetOscWaveform(1, kOscCodes[b]); }},
     {kIdOsc2Pan, "Osc 2 Pan", LearnableKind::kSlider, -100, 100, false, nullptr, nullptr,
-     [](CSynthEngine& engine, CMidiLearn&, int p) { engine.SetOscPan(1, PanSliderValue(p)); }},
+     [](CSynthEngine& engine, MidiLearn&, int p) { engine.SetOscPan(1, PanSliderValue(p)); }},
     VERTICAL(kIdLfoRate, "LFO Rate", 2000, SetLfoRate),
     VERTICAL(kIdLfoDepth, "LFO Depth", 100, SetLfoDepth),
     {kIdLfoSine, "LFO Waveform", LearnableKind::kChoice, 0, 4, false, kLfoButtons, kLfoCodes,
-     [](CSynthEngine& engine, CMidiLearn&, int b) { engine.SetLfoWaveform(kLfoCodes[b]); }},
+     [](CSynthEngine& engine, MidiLearn&, int b) { engine.SetLfoWaveform(kLfoCodes[b]); }},
     {kIdLfoToNone, "LFO Modulation", LearnableKind::kChoice, 0, 2, false, kDestinationButtons,
      kDestinationCodes,
-     [](CSynthEngine& engine, CMidiLearn&, int b) { engine.SetLfoDestination(kDestinationCodes[b]); }},
+     [](CSynthEngine& engine, MidiLearn&, int b) { engine.SetLfoDestination(kDestinationCodes[b]); }},
     VERTICAL(kIdVolume, "Output Volume", 100, SetVolume),
     {kIdPitch, "Synth Frequency", LearnableKind::kSlider, 0, 1000, false, nullptr, nullptr,
-     [](CSynthEngine& engine, CMidiLearn&, int p) { engine.SetFrequency(PitchFromPosition(p)); }},
+     [](CSynthEngine& engine, MidiLearn&, int p) { engine.SetFrequency(PitchFromPosition(p)); }},
 };
 
 #undef VERTICAL
 #undef VERTICAL_OSC
 
-// One bit of CMidiLearn's changes per control, below its assignments bit.
+// One bit of MidiLearn's changes per control, below its assignments bit.
 static_assert(std::size(kControls) < 31);
 
 }  // namespace

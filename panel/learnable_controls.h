@@ -7,7 +7,7 @@
 #include <span>
 
 class CSynthEngine;
-class CMidiLearn;
+class MidiLearn;
 
 enum class LearnableKind { kSlider, kChoice };
 
@@ -21,7 +21,7 @@ struct LearnableControl {
   const int* buttons;    // choice: the buttons' ids in template order
   const int* codes;      // choice: each button's engine code
   // The engine call of moving the control to position (a choice: the button index).
-  void (*apply)(CSynthEngine& engine, CMidiLearn& learn, int position);
+  void (*apply)(CSynthEngine& engine, MidiLearn& learn, int position);
 };
 
 std::span<const LearnableControl> LearnableControls();

@@ -17,18 +17,18 @@ int Centre(int id) {
 
 }  // namespace
 
-CMidiLearn::CMidiLearn(CSynthEngine& engine)
+MidiLearn::MidiLearn(CSynthEngine& engine)
     : m_engine(engine), m_coarse(Centre(kIdCoarseTuning)), m_fine(Centre(kIdFineTuning)) {
   for (std::atomic<int>& control : m_controlOf) control.store(kNone, std::memory_order_relaxed);
   for (std::atomic<int>& position : m_moved) position.store(0, std::memory_order_relaxed);
 }
 
-bool CMidiLearn::IsLearnable(int controller) {
+bool MidiLearn::IsLearnable(int controller) {
   if (controller < 1 || controller >= 120) return false;  // bank select; channel mode
   return controller != 6 && controller != 32 && controller != 38 && (controller < 98 || controller > 101);
 }
 
-bool CMidiLearn::OnController(int controller, int value) {
+bool MidiLearn::OnController(int controller, int value) {
   if (controller < 0 || controller >= kControllerCount || value < 0 || value > 127) return false;
   if (IsLearnable(controller) && m_learning.load(std::memory_order_relaxed) != kNone) {
     const int control = m_learning.exchange(kNone, std::memory_order_acq_rel);
@@ -43,7 +43,7 @@ bool CMidiLearn::OnController(int controller, int value) {
   return true;
 }
 
-void CMidiLearn::Move(int control, int value) {
+void MidiLearn::Move(int control, int value) {
   const LearnableControl& entry = Control(control);
   const int position = LearnedPosition(entry, value);
   entry.apply(m_engine, *this, position);
@@ -51,13 +51,13 @@ void CMidiLearn::Move(int control, int value) {
   m_changes.fetch_or(1u << control, std::memory_order_release);
 }
 
-void CMidiLearn::BeginLearning(int control) {
+void MidiLearn::BeginLearning(int control) {
   if (IsControl(control)) m_learning.store(control, std::memory_order_release);
 }
 
-bool CMidiLearn::CancelLearning() { return m_learning.exchange(kNone, std::memory_order_acq_rel) != kNone; }
+bool MidiLearn::CancelLearning() { return m_learning.exchange(kNone, std::memory_order_acq_rel) != kNone; }
 
-bool CMidiLearn::Assign(int controller, int control) {
+bool MidiLearn::Assign(int controller, int control) {
   if (!IsLearnable(controller) || !IsControl(control)) return false;
   for (std::atomic<int>& each : m_controlOf) {
     int expected = control;
@@ -67,14 +67,14 @@ bool CMidiLearn::Assign(int controller, int control) {
   return true;
 }
 
-void CMidiLearn::Forget(int control) {
+void MidiLearn::Forget(int control) {
   for (std::atomic<int>& each : m_controlOf) {
     int expected = control;
     each.compare_exchange_strong(expected, kNone, std::memory_order_relaxed);
   }
 }
 
-int CMidiLearn::ControllerOf(int control) const {
+int MidiLearn::ControllerOf(int control) const {
   for (int controller = 0; controller < kControllerCount; ++controller) {
     if (m_controlOf[static_cast<size_t>(controller)].load(std::memory_order_relaxed) == control)
       return controller;
@@ -82,11 +82,11 @@ int CMidiLearn::ControllerOf(int control) const {
   return kNone;
 }
 
-int CMidiLearn::ControlOf(int controller) const {
+int MidiLearn::ControlOf(int controller) const {
   if (controller < 0 || controller >= kControllerCount) return kNone;
   return m_controlOf[static_cast<size_t>(controller)].load(std::memory_order_relaxed);
 }
 
-int CMidiLearn::MovedPosition(int control) const {
+int MidiLearn::MovedPosition(int control) const {
   return IsControl(control) ? m_moved[static_cast<size_t>(control)].load(std::memory_order_relaxed) : 0;
 }

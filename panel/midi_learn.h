@@ -11,7 +11,7 @@
 
 class CSynthEngine;
 
-class CMidiLearn {
+class MidiLearn {
  public:
   static constexpr int kControllerCount = 128;
   static constexpr int kNone = -1;
@@ -19,9 +19,9 @@ class CMidiLearn {
   // are the controls (by index) that a controller moved.
   static constexpr unsigned kAssignmentsChanged = 1u << 31;
 
-  explicit CMidiLearn(CSynthEngine& engine);
-  CMidiLearn(const CMidiLearn&) = delete;
-  CMidiLearn& operator=(const CMidiLearn&) = delete;
+  explicit MidiLearn(CSynthEngine& engine);
+  MidiLearn(const MidiLearn&) = delete;
+  MidiLearn& operator=(const MidiLearn&) = delete;
 
   // Bank select, data entry, parameter numbers and the channel-mode messages are
   // hosts' own business and are never learned.

@@ -22,7 +22,7 @@ int ParseDecimal(std::string_view text, size_t digits) {
 
 }  // namespace
 
-void RestoreMidiLearn(const char* organisation, const char* application, CMidiLearn& learn,
+void RestoreMidiLearn(const char* organisation, const char* application, MidiLearn& learn,
                       std::vector<std::string>* warnings) {
   std::vector<std::pair<std::string, std::string>> entries;
   if (!ReadProfileSection(organisation, application, kMidiLearnSection, &entries)) return;
@@ -31,11 +31,11 @@ void RestoreMidiLearn(const char* organisation, const char* application, CMidiLe
     const int controller = name.size() > 2 && name.compare(0, 2, "cc") == 0
                                ? ParseDecimal(std::string_view(name).substr(2), 3)
                                : -1;
-    if (controller < 0 || controller >= CMidiLearn::kControllerCount) {
+    if (controller < 0 || controller >= MidiLearn::kControllerCount) {
       warnings->push_back(where + "not a controller ccN with N from 0 to 127");
       continue;
     }
-    if (!CMidiLearn::IsLearnable(controller)) {
+    if (!MidiLearn::IsLearnable(controller)) {
       warnings->push_back(where + "controller " + std::to_string(controller) + " cannot be learned");
       continue;
     }
@@ -44,7 +44,7 @@ void RestoreMidiLearn(const char* organisation, const char* application, CMidiLe
       warnings->push_back(where + "'" + value + "' is not the id of a slider or choice group");
       continue;
     }
-    if (learn.ControllerOf(control) != CMidiLearn::kNone) {
+    if (learn.ControllerOf(control) != MidiLearn::kNone) {
       warnings->push_back(where + "control " + value + " already has controller " +
                           std::to_string(learn.ControllerOf(control)));
       continue;
@@ -53,11 +53,11 @@ void RestoreMidiLearn(const char* organisation, const char* application, CMidiLe
   }
 }
 
-bool SaveMidiLearn(const char* organisation, const char* application, const CMidiLearn& learn) {
+bool SaveMidiLearn(const char* organisation, const char* application, const MidiLearn& learn) {
   std::vector<std::pair<std::string, std::string>> entries;
-  for (int controller = 0; controller < CMidiLearn::kControllerCount; ++controller) {
+  for (int controller = 0; controller < MidiLearn::kControllerCount; ++controller) {
     const int control = learn.ControlOf(controller);
-    if (control == CMidiLearn::kNone) continue;
+    if (control == MidiLearn::kNone) continue;
     entries.emplace_back("cc" + std::to_string(controller),
                          std::to_string(LearnableControls()[static_cast<size_t>(control)].id));
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class CMidiLearn;
+class MidiLearn;
 
 constexpr const char* kMidiLearnSection = "MIDI Learn";
 
@@ -13,8 +13,8 @@ constexpr const char* kMidiLearnSection = "MIDI Learn";
 // store's order (by name). Each entry that cannot be taken (not ccN with N from 0 to
 // 127 written plainly, a controller that is not learnable, an unknown control, a
 // control an earlier entry named) is skipped, with one line saying why in *warnings.
-void RestoreMidiLearn(const char* organisation, const char* application, CMidiLearn& learn,
+void RestoreMidiLearn(const char* organisation, const char* application, MidiLearn& learn,
                       std::vector<std::string>* warnings);
 
 // Writes the section anew from learn's assignments. False when the file was not written.
-bool SaveMidiLearn(const char* organisation, const char* application, const CMidiLearn& learn);
+bool SaveMidiLearn(const char* organisation, const char* application, const MidiLearn& learn);

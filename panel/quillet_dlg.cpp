@@ -92,7 +92,7 @@ BOOL CQuilletDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
-  m_panelLock.emplace();
+  m_panelLock.emplace("m_panelLock");
 
   m_osc1PulseWidth.SetRange(0, 100);
   m_osc1PwmRate.SetRange(0, 400);

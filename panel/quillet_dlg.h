@@ -62,7 +62,7 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Before DoModal: the MIDI learn of the panel's controls; what is learned or
   // forgotten is kept in the settings file of organisation/application (not at all
   // when they are null).
-  void UseMidiLearn(CMidiLearn* learn, const char* organisation, const char* application);
+  void UseMidiLearn(MidiLearn* learn, const char* organisation, const char* application);
 
   // Before DoModal: the factory bank the Sound menu's Bank lists (it must outlive the panel).
   void SetPresetBank(const PresetBank* bank);
@@ -222,7 +222,7 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool m_keyboardPlays = false;
   int m_octaveShift = 0;
   int m_keyNote[256];  // the note each key code holds, or -1
-  CMidiLearn* m_learn = nullptr;
+  MidiLearn* m_learn = nullptr;
   const char* m_settingsOrganisation = nullptr;
   const char* m_settingsApplication = nullptr;
   std::string m_baseTitle;

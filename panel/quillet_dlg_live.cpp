@@ -114,14 +114,14 @@ void CQuilletDlg::OnActivate(UINT state, CWnd* other, BOOL minimised) {
 void CQuilletDlg::UpdateTitle() {
   std::string title = m_baseTitle;
   if (m_keyboardPlays) title += " (keyboard plays notes)";
-  if (m_learn != nullptr && m_learn->Learning() != CMidiLearn::kNone) {
+  if (m_learn != nullptr && m_learn->Learning() != MidiLearn::kNone) {
     title += " - move a MIDI controller for ";
     title += LearnableControls()[static_cast<size_t>(m_learn->Learning())].name;
   }
   SetWindowText(title.c_str());
 }
 
-void CQuilletDlg::UseMidiLearn(CMidiLearn* learn, const char* organisation, const char* application) {
+void CQuilletDlg::UseMidiLearn(MidiLearn* learn, const char* organisation, const char* application) {
   m_learn = learn;
   m_settingsOrganisation = organisation;
   m_settingsApplication = application;
@@ -133,7 +133,7 @@ void CQuilletDlg::OnContextMenu(CWnd* window, CPoint point) {
   CPopupMenu menu;
   menu.AppendMenu(MF_STRING, kLearnCommand, "Learn MIDI controller");
   const int controller = m_learn->ControllerOf(control);
-  if (controller != CMidiLearn::kNone) {
+  if (controller != MidiLearn::kNone) {
     const std::string forget = "Forget MIDI controller (CC " + std::to_string(controller) + ")";
     menu.AppendMenu(MF_STRING, kForgetCommand, forget.c_str());
   }
@@ -161,7 +161,7 @@ void CQuilletDlg::FollowLearned() {
   if (m_learn == nullptr) return;
   const unsigned changes = m_learn->TakeChanges();
   if (changes == 0) return;
-  if ((changes & CMidiLearn::kAssignmentsChanged) != 0) {
+  if ((changes & MidiLearn::kAssignmentsChanged) != 0) {
     SaveLearned();
     UpdateTitle();
   }

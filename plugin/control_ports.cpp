@@ -11,7 +11,7 @@
 namespace {
 
 using E = CSynthEngine;
-using R = CNoteRules;
+using R = NoteRules;
 
 template <int kRow>
 ControlPort SoundPort() {
@@ -33,10 +33,10 @@ std::array<ControlPort, kControlPortCount> BuildPorts(std::integer_sequence<int,
   return {SoundPort<kRows>()...,
           ControlPort{"master", 0, 1, false, [](E&, R& r, float v) { r.SetMasterLevel(v); },
                       [](const E&, const R& r) { return r.MasterLevel(); }},
-          ControlPort{"midi_channel", CNoteRules::kOmni, CNoteRules::kLastChannel, true,
+          ControlPort{"midi_channel", NoteRules::kOmni, NoteRules::kLastChannel, true,
                       [](E&, R& r, float v) { r.SetChannel(Whole(v)); },
                       [](const E&, const R& r) { return static_cast<float>(r.Channel()); }, true},
-          ControlPort{"bend_range", 0, CNoteRules::kMaxBendRange, true,
+          ControlPort{"bend_range", 0, NoteRules::kMaxBendRange, true,
                       [](E&, R& r, float v) { r.SetBendRange(Whole(v)); },
                       [](const E&, const R& r) { return static_cast<float>(r.BendRange()); }, true}};
 }

@@ -8,7 +8,7 @@
 #include <span>
 
 class CSynthEngine;
-class CNoteRules;
+class NoteRules;
 
 enum PluginPort : uint32_t {
   kPortMidiIn = 0,
@@ -24,9 +24,9 @@ struct ControlPort {
   float minimum;
   float maximum;
   bool integer;  // an enumeration or whole Hz: the value is rounded to an integer
-  void (*apply)(CSynthEngine& engine, CNoteRules& rules, float value);
+  void (*apply)(CSynthEngine& engine, NoteRules& rules, float value);
   // The value the engine holds: after the panel's start-up calls, the port's default.
-  float (*current)(const CSynthEngine& engine, const CNoteRules& rules);
+  float (*current)(const CSynthEngine& engine, const NoteRules& rules);
   bool connectionOptional = false;  // what the note rules hear, not a sound parameter
 };
 

@@ -1,4 +1,4 @@
-// The LV2 entry points: the descriptor and the C callbacks around CTinkertonePlugin.
+// The LV2 entry points: the descriptor and the C callbacks around TinkertonePlugin.
 // The plugin needs urid:map and nothing else.
 #include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
@@ -17,7 +17,7 @@ namespace {
 // compared bit for bit with the renderer's --seed. Read once, outside run.
 constexpr const char* kTestSeedVariable = "TINKERTONE_LV2_TEST_SEED";
 
-CTinkertonePlugin* Plugin(LV2_Handle handle) { return static_cast<CTinkertonePlugin*>(handle); }
+TinkertonePlugin* Plugin(LV2_Handle handle) { return static_cast<TinkertonePlugin*>(handle); }
 
 LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const* features) {
   LV2_URID_Map* map = nullptr;
@@ -26,8 +26,8 @@ LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*, const LV
       map = static_cast<LV2_URID_Map*>(features[i]->data);
   }
   if (!map || !(rate >= 1.0 && rate <= 1e6)) return nullptr;
-  auto* plugin = new (std::nothrow)
-      CTinkertonePlugin(static_cast<int>(rate), map->map(map->handle, LV2_MIDI__MidiEvent));
+  auto* plugin =
+      new (std::nothrow) TinkertonePlugin(static_cast<int>(rate), map->map(map->handle, LV2_MIDI__MidiEvent));
   if (!plugin) return nullptr;
   if (const char* seed = std::getenv(kTestSeedVariable)) {
     plugin->Engine().SeedRandomForTest(static_cast<uint32_t>(std::strtoul(seed, nullptr, 10)));

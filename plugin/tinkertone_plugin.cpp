@@ -7,7 +7,7 @@
 #include "engine/panel_start_state.h"
 #include "midi/render_at_events.h"
 
-CTinkertonePlugin::CTinkertonePlugin(int sampleRate, LV2_URID midiEvent) : m_midiEvent(midiEvent) {
+TinkertonePlugin::TinkertonePlugin(int sampleRate, LV2_URID midiEvent) : m_midiEvent(midiEvent) {
   ApplyPanelStart(m_engine);
   m_engine.NoteOff();  // silent until the first note
   m_engine.SetSampleRate(sampleRate);
@@ -15,7 +15,7 @@ CTinkertonePlugin::CTinkertonePlugin(int sampleRate, LV2_URID midiEvent) : m_mid
   for (int i = 0; i < kControlCount; ++i) m_applied[i] = ports[i].current(m_engine, m_rules);
 }
 
-void CTinkertonePlugin::Connect(uint32_t port, void* data) {
+void TinkertonePlugin::Connect(uint32_t port, void* data) {
   if (port == kPortMidiIn) {
     m_midiIn = static_cast<const LV2_Atom_Sequence*>(data);
   } else if (port == kPortOut1) {
@@ -27,9 +27,9 @@ void CTinkertonePlugin::Connect(uint32_t port, void* data) {
   }
 }
 
-void CTinkertonePlugin::Activate() { m_rules.EndAllNotes(); }
+void TinkertonePlugin::Activate() { m_rules.EndAllNotes(); }
 
-void CTinkertonePlugin::ApplyChangedControls() {
+void TinkertonePlugin::ApplyChangedControls() {
   const auto ports = AllControlPorts();
   for (int i = 0; i < kControlCount; ++i) {
     if (!m_controls[i]) continue;
@@ -40,7 +40,7 @@ void CTinkertonePlugin::ApplyChangedControls() {
   }
 }
 
-void CTinkertonePlugin::Run(uint32_t frames) {
+void TinkertonePlugin::Run(uint32_t frames) {
   // Control ports hold one value for the whole run, so one check at its start is
   // the same as one at every event.
   ApplyChangedControls();

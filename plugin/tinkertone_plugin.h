@@ -12,14 +12,14 @@
 #include "midi/note_rules.h"
 #include "plugin/control_ports.h"
 
-class CTinkertonePlugin {
+class TinkertonePlugin {
  public:
   static constexpr int kControlCount = kControlPortCount;
 
   // Starts from the panel's starting state without its start-up note, at the host's rate.
-  CTinkertonePlugin(int sampleRate, LV2_URID midiEvent);
-  CTinkertonePlugin(const CTinkertonePlugin&) = delete;
-  CTinkertonePlugin& operator=(const CTinkertonePlugin&) = delete;
+  TinkertonePlugin(int sampleRate, LV2_URID midiEvent);
+  TinkertonePlugin(const TinkertonePlugin&) = delete;
+  TinkertonePlugin& operator=(const TinkertonePlugin&) = delete;
 
   void Connect(uint32_t port, void* data);
   void Activate();
@@ -31,7 +31,7 @@ class CTinkertonePlugin {
   void ApplyChangedControls();
 
   CSynthEngine m_engine;
-  CNoteRules m_rules{m_engine};
+  NoteRules m_rules{m_engine};
   LV2_URID m_midiEvent;
   const LV2_Atom_Sequence* m_midiIn = nullptr;
   float* m_out1 = nullptr;

@@ -4,21 +4,21 @@ namespace {
 constexpr int kBarWidth = 40;
 }
 
-CProgressBar::CProgressBar(FILE* out, int64_t totalBlocks, double secondsPerBlock)
+ProgressBar::ProgressBar(FILE* out, int64_t totalBlocks, double secondsPerBlock)
     : m_out(out), m_totalBlocks(totalBlocks > 0 ? totalBlocks : 1), m_secondsPerBlock(secondsPerBlock) {}
 
-void CProgressBar::Update(int64_t blocksDone) {
+void ProgressBar::Update(int64_t blocksDone) {
   const int percent = static_cast<int>(blocksDone * 100 / m_totalBlocks);
   if (percent != m_shownPercent) Draw(percent, blocksDone);
 }
 
-void CProgressBar::Finish() {
+void ProgressBar::Finish() {
   Draw(100, m_totalBlocks);
   std::fputc('\n', m_out);
   std::fflush(m_out);
 }
 
-void CProgressBar::Draw(int percent, int64_t blocksDone) {
+void ProgressBar::Draw(int percent, int64_t blocksDone) {
   m_shownPercent = percent;
   char bar[kBarWidth + 1];
   const int filled = percent * kBarWidth / 100;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
-class CProgressBar {
+class ProgressBar {
  public:
-  CProgressBar(FILE* out, int64_t totalBlocks, double secondsPerBlock);
+  ProgressBar(FILE* out, int64_t totalBlocks, double secondsPerBlock);
   // Redraws only when the shown percentage changes, so it costs nothing per block.
   void Update(int64_t blocksDone);
   // Leaves the completed bar on its own line.

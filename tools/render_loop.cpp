@@ -9,10 +9,10 @@
 #include "tools/progress_bar.h"
 
 int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COutputSource& output,
-                  CProgressBar* progress, std::span<const SoundValues> programs) {
+                  ProgressBar* progress, std::span<const SoundValues> programs) {
   std::vector<float> channel1(static_cast<size_t>(frames));
   std::vector<float> channel2(static_cast<size_t>(frames));
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   rules.SetPrograms(programs);
   const auto apply = [&](const RenderStep& step) {
     if (step.setting->rules) {

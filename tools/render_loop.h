@@ -9,9 +9,9 @@
 
 class CSynthEngine;
 class COutputSource;
-class CProgressBar;
+class ProgressBar;
 
 // 1 when every block was written; 0 when a Write failed. `progress` may be null;
 // `programs` are what a program item selects (the factory bank's sounds).
 int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COutputSource& output,
-                  CProgressBar* progress, std::span<const SoundValues> programs = {});
+                  ProgressBar* progress, std::span<const SoundValues> programs = {});

@@ -123,14 +123,14 @@ int main(int argc, char** argv) {
   const double secondsPerBlock = static_cast<double>(options.frames) / plan.sampleRate;
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO) &&
                             static_cast<double>(totalFrames) / plan.sampleRate > kProgressAboveSeconds;
-  CProgressBar bar(stderr, plan.totalBlocks, secondsPerBlock);
+  ProgressBar bar(stderr, plan.totalBlocks, secondsPerBlock);
 
   if (!RunRenderPlan(engine, plan, options.frames, output, showProgress ? &bar : nullptr, programs)) {
     output.Close();  // removes the unfinished file
     return CannotCreate(shownPath, output.GetError());
   }
   {
-    CEndingSignalsHeld held;
+    EndingSignalsHeld held;
     output.Close();
   }
   if (output.GetError() != 0) return CannotCreate(shownPath, output.GetError());

@@ -71,10 +71,10 @@ const std::array kOtherSettings{
                 [](const V& v, Bytes& b) { return Message(b, 0xB0, v.first, v.second); }},
     SettingInfo{"midi.channel", ValueKind::MidiChannel, kNone, nullptr, "omni|N (1..16)",
                 "the channel the rules hear (omni: all, the default); note items are on 1", nullptr,
-                [](CNoteRules& r, const V& v) { r.SetChannel(v.first); }},
+                [](NoteRules& r, const V& v) { r.SetChannel(v.first); }},
     SettingInfo{"midi.bend-range", ValueKind::BendRange, kNone, nullptr, "N (0..24)",
                 "semitones a full bend moves each way (2 by default); a bent note follows at once", nullptr,
-                [](CNoteRules& r, const V& v) { r.SetBendRange(v.first); }},
+                [](NoteRules& r, const V& v) { r.SetBendRange(v.first); }},
     SettingInfo{"program", ValueKind::MidiByte, kNone, nullptr, "N (0..127)",
                 "Program Change: the factory bank's preset N (see tinkertone(1)); the note stays",
                 [](const V& v, Bytes& b) { return ShortMessage(b, 0xC0, v.first); }},
@@ -179,12 +179,12 @@ NumberStatus ParseValue(const SettingInfo& setting, const std::string& text, Set
       return ParseIntegerValue(text, 0, kBendMax, value.first);
     case ValueKind::MidiChannel:
       if (text == "omni") {
-        value.first = CNoteRules::kOmni;
+        value.first = NoteRules::kOmni;
         return NumberStatus::Ok;
       }
-      return ParseIntegerValue(text, 1, CNoteRules::kLastChannel, value.first);
+      return ParseIntegerValue(text, 1, NoteRules::kLastChannel, value.first);
     case ValueKind::BendRange:
-      return ParseIntegerValue(text, 0, CNoteRules::kMaxBendRange, value.first);
+      return ParseIntegerValue(text, 0, NoteRules::kMaxBendRange, value.first);
     case ValueKind::Named:
       for (const NamedCode& n : setting.names) {
         if (text == n.name) {

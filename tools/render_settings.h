@@ -8,7 +8,7 @@
 #include "engine/waveform_codes.h"
 
 class CSynthEngine;
-class CNoteRules;
+class NoteRules;
 
 // MidiByte, MidiPair and Bend are the note items' values: MIDI data, 0..127 each
 // (a pair written A:B), and a 14-bit bend 0..16383.
@@ -46,7 +46,7 @@ struct SettingInfo {
   const char* valueHelp;   // the value's form, for --help; a Named value's comes from its words
   const char* engineHelp;  // what the engine does with it, for --help
   int (*message)(const SettingValue& value, unsigned char (&bytes)[kMaxMidiMessage]) = nullptr;
-  void (*rules)(CNoteRules& rules, const SettingValue& value) = nullptr;
+  void (*rules)(NoteRules& rules, const SettingValue& value) = nullptr;
   const SoundParameter* sound = nullptr;
 };
 

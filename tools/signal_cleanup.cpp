@@ -28,15 +28,15 @@ sigset_t EndingSignals(bool brokenPipe) {
 
 // The handler reads the name only while the flag is set, and the name changes
 // only while it is clear, so it never sees half a name.
-char g_pathToRemove[PATH_MAX];
-volatile std::sig_atomic_t g_removeArmed = 0;
+char s_pathToRemove[PATH_MAX];
+volatile std::sig_atomic_t s_removeArmed = 0;
 
 // Only async-signal-safe calls. The handler was installed with SA_RESETHAND and
 // the signal is blocked while it runs: the raised signal is delivered, with its
 // default action, as the handler returns.
 void RemoveAndResignal(int signal) {
   const int savedErrno = errno;
-  if (g_removeArmed) unlink(g_pathToRemove);
+  if (s_removeArmed) unlink(s_pathToRemove);
   raise(signal);
   errno = savedErrno;
 }
@@ -61,19 +61,19 @@ void InstallSignalCleanup(bool brokenPipe) {
   }
 }
 
-CEndingSignalsHeld::CEndingSignalsHeld() {
+EndingSignalsHeld::EndingSignalsHeld() {
   const sigset_t held = EndingSignals(true);
   sigprocmask(SIG_BLOCK, &held, &m_previous);
 }
 
-CEndingSignalsHeld::~CEndingSignalsHeld() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
+EndingSignalsHeld::~EndingSignalsHeld() { sigprocmask(SIG_SETMASK, &m_previous, nullptr); }
 
 void RemoveOnSignal(const char* path) {
-  g_removeArmed = 0;
+  s_removeArmed = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   // A longer name cannot have been created, so there is nothing to remove.
-  if (!path || std::strlen(path) >= sizeof g_pathToRemove) return;
-  std::strcpy(g_pathToRemove, path);
+  if (!path || std::strlen(path) >= sizeof s_pathToRemove) return;
+  std::strcpy(s_pathToRemove, path);
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  g_removeArmed = 1;
+  s_removeArmed = 1;
 }

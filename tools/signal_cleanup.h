@@ -14,12 +14,12 @@ void InstallSignalCleanup(bool brokenPipe);
 
 // Holds those signals back for its scope: the finished file is put in place whole,
 // and a signal that came meanwhile then ends the program with nothing left to remove.
-class CEndingSignalsHeld {
+class EndingSignalsHeld {
  public:
-  CEndingSignalsHeld();
-  ~CEndingSignalsHeld();
-  CEndingSignalsHeld(const CEndingSignalsHeld&) = delete;
-  CEndingSignalsHeld& operator=(const CEndingSignalsHeld&) = delete;
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
   sigset_t m_previous;

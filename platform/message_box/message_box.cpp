@@ -19,12 +19,12 @@ void PresentOnStandardError(const char* caption, const char* text) {
   }
 }
 
-std::atomic<MessageBoxPresenter> g_presenter{PresentOnStandardError};
+std::atomic<MessageBoxPresenter> s_presenter{PresentOnStandardError};
 
 constexpr int kCaptionSize = 256;
-std::mutex g_captionMutex;
+std::mutex s_captionMutex;
 // The application sets its name as the caption at start-up.
-char g_caption[kCaptionSize] = "";
+char s_caption[kCaptionSize] = "";
 
 }  // namespace
 
@@ -32,19 +32,19 @@ void ShowAppMessageBox(const char* text) {
   if (text == nullptr || CurrentThreadAbandoned()) return;
   char caption[kCaptionSize];
   {
-    std::lock_guard<std::mutex> guard(g_captionMutex);
-    std::snprintf(caption, sizeof caption, "%s", g_caption);
+    std::lock_guard<std::mutex> guard(s_captionMutex);
+    std::snprintf(caption, sizeof caption, "%s", s_caption);
   }
   // The presenter may block until the user answers: call it with no lock held.
-  g_presenter.load(std::memory_order_relaxed)(caption, text);
+  s_presenter.load(std::memory_order_relaxed)(caption, text);
 }
 
 void SetMessageBoxCaption(const char* caption) {
-  std::lock_guard<std::mutex> guard(g_captionMutex);
-  std::snprintf(g_caption, sizeof g_caption, "%s", caption != nullptr ? caption : "");
+  std::lock_guard<std::mutex> guard(s_captionMutex);
+  std::snprintf(s_caption, sizeof s_caption, "%s", caption != nullptr ? caption : "");
 }
 
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter) {
   if (presenter == nullptr) presenter = PresentOnStandardError;
-  return g_presenter.exchange(presenter, std::memory_order_relaxed);
+  return s_presenter.exchange(presenter, std::memory_order_relaxed);
 }

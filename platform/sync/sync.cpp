@@ -11,6 +11,8 @@
 #include <sched.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -29,6 +31,8 @@ struct ThreadControl {
 namespace {
 
 thread_local ThreadControl* t_current = nullptr;
+// The never-nested lock this thread holds, if any.
+thread_local const char* t_neverNestedHeld = nullptr;
 
 using Clock = std::chrono::steady_clock;
 
@@ -58,6 +62,22 @@ AbandonWakeup::~AbandonWakeup() {
       break;
     }
   }
+}
+
+void CCriticalSection::Lock() {
+#ifdef TINKERTONE_CHECK_LOCKS
+  if (m_neverNestedName != nullptr && t_neverNestedHeld != nullptr) {
+    std::fprintf(stderr, "lock order: %s taken while %s is held\n", m_neverNestedName, t_neverNestedHeld);
+    std::abort();
+  }
+#endif
+  m_mutex.lock();
+  if (m_neverNestedName != nullptr) t_neverNestedHeld = m_neverNestedName;
+}
+
+void CCriticalSection::Unlock() {
+  if (m_neverNestedName != nullptr) t_neverNestedHeld = nullptr;
+  m_mutex.unlock();
 }
 
 void CEvent::Set() {

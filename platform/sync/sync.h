@@ -13,13 +13,20 @@
 #include <memory>
 #include <mutex>
 
+// The core's three locks (the panel's, the block configuration's and the line-out's
+// buffer lock) are never held together: each is made with its name, and every build
+// but Release ends the process, naming both, when a thread that holds one takes
+// another. Other locks are made without a name and are not checked.
 class CCriticalSection {
  public:
-  void Lock() { m_mutex.lock(); }
-  void Unlock() { m_mutex.unlock(); }
+  CCriticalSection() = default;
+  explicit CCriticalSection(const char* neverNestedName) : m_neverNestedName(neverNestedName) {}
+  void Lock();
+  void Unlock();
 
  private:
   std::mutex m_mutex;
+  const char* const m_neverNestedName = nullptr;
 };
 
 class CLockGuard {

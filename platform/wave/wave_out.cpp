@@ -8,17 +8,17 @@
 
 namespace {
 
-std::mutex g_overrideMutex;
-WaveBackend* g_override = nullptr;
-WaveBackend* g_program = nullptr;
-std::atomic<unsigned> g_bufferFramesHint{0};
+std::mutex s_overrideMutex;
+WaveBackend* s_override = nullptr;
+WaveBackend* s_program = nullptr;
+std::atomic<unsigned> s_bufferFramesHint{0};
 // Per thread: whoever opens reads the reason on the same thread, with no lock.
 thread_local std::string t_openFailure;
 
 WaveBackend& CurrentBackend() {
-  std::lock_guard<std::mutex> lock(g_overrideMutex);
-  if (g_override != nullptr) return *g_override;
-  return g_program != nullptr ? *g_program : DefaultWaveBackend();
+  std::lock_guard<std::mutex> lock(s_overrideMutex);
+  if (s_override != nullptr) return *s_override;
+  return s_program != nullptr ? *s_program : DefaultWaveBackend();
 }
 
 bool IsSupportedFormat(const WAVEFORMATEX& f) {
@@ -37,13 +37,13 @@ bool IsHeader(const WAVEHDR* header, unsigned headerSize) {
 }  // namespace
 
 void SetWaveBackendOverride(WaveBackend* backend) {
-  std::lock_guard<std::mutex> lock(g_overrideMutex);
-  g_override = backend;
+  std::lock_guard<std::mutex> lock(s_overrideMutex);
+  s_override = backend;
 }
 
 void SetProgramWaveBackend(WaveBackend* backend) {
-  std::lock_guard<std::mutex> lock(g_overrideMutex);
-  g_program = backend;
+  std::lock_guard<std::mutex> lock(s_overrideMutex);
+  s_program = backend;
 }
 
 unsigned waveOutGetNumDevs() { return CurrentBackend().DeviceCount(); }
@@ -118,10 +118,10 @@ unsigned WaveOutUnderrunCount(HWAVEOUT device) {
 }
 
 void WaveOutSetBufferFramesHint(unsigned frames) {
-  g_bufferFramesHint.store(frames, std::memory_order_relaxed);
+  s_bufferFramesHint.store(frames, std::memory_order_relaxed);
 }
 
-unsigned WaveOutBufferFramesHint() { return g_bufferFramesHint.load(std::memory_order_relaxed); }
+unsigned WaveOutBufferFramesHint() { return s_bufferFramesHint.load(std::memory_order_relaxed); }
 
 bool WaveOutIsLost(HWAVEOUT device) {
   return device != nullptr && device->lost.load(std::memory_order_acquire) != 0;

@@ -176,7 +176,7 @@ std::string PresetFileName(const BankPreset& preset) {
 std::string PluginDescription() {
   // Each default is the engine's value after the panel's start-up calls, the note ended.
   CSynthEngine engine;
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   ApplyPanelStart(engine);
   engine.NoteOff();
 

@@ -46,12 +46,12 @@ TEST(AudioOptions, ValuesTakenAndRefused) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
-    CAudioOptions options;
+    AudioOptions options;
     std::string error;
     EXPECT_EQ(ApplyAudioOption(&options, c.key, c.value, &error), c.taken);
     EXPECT_EQ(error.empty(), c.taken);
   }
-  CAudioOptions options;
+  AudioOptions options;
   std::string error;
   ASSERT_TRUE(ApplyAudioOption(&options, "backend", "portaudio", &error));
   ASSERT_TRUE(ApplyAudioOption(&options, "connect_outputs", "no", &error));
@@ -67,7 +67,7 @@ TEST(AudioOptions, ValuesTakenAndRefused) {
 }
 
 TEST(AudioOptions, DefaultsAreTheFixedDesign) {
-  const CAudioOptions options;
+  const AudioOptions options;
   EXPECT_EQ(options.backend, WaveBackendChoice::kAuto);
   EXPECT_TRUE(options.connectOutputs);
   EXPECT_EQ(options.blockFrames, 2048);
@@ -88,7 +88,7 @@ TEST(AudioOptions, LaterSourcesWin) {
   unsetenv("TINKERTONE_JACK_STREAM");
   const std::vector<std::pair<std::string, std::string>> none;
 
-  CAudioOptions fromFile = ReadAudioOptions("Org", "App", none);
+  AudioOptions fromFile = ReadAudioOptions("Org", "App", none);
   EXPECT_EQ(fromFile.backend, WaveBackendChoice::kJack);
   EXPECT_FALSE(fromFile.connectOutputs);
   EXPECT_EQ(fromFile.blockFrames, 512);
@@ -98,13 +98,13 @@ TEST(AudioOptions, LaterSourcesWin) {
   setenv("TINKERTONE_BLOCK_FRAMES", "256", 1);
   setenv("TINKERTONE_CONNECT_OUTPUTS", "nonsense", 1);  // refused: the file's value stays
   setenv("TINKERTONE_JACK_STREAM", "direct", 1);
-  CAudioOptions fromEnvironment = ReadAudioOptions("Org", "App", none);
+  AudioOptions fromEnvironment = ReadAudioOptions("Org", "App", none);
   EXPECT_EQ(fromEnvironment.backend, WaveBackendChoice::kPortAudio);
   EXPECT_FALSE(fromEnvironment.connectOutputs);
   EXPECT_EQ(fromEnvironment.blockFrames, 256);
   EXPECT_EQ(fromEnvironment.jackStream, JackStream::kDirect);
 
-  const CAudioOptions fromCommandLine =
+  const AudioOptions fromCommandLine =
       ReadAudioOptions("Org", "App", {{"block_frames", "128"}, {"jack_stream", "lineout"}});
   EXPECT_EQ(fromCommandLine.blockFrames, 128);
   EXPECT_EQ(fromCommandLine.jackStream, JackStream::kLineout);

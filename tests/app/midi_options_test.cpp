@@ -33,7 +33,7 @@ TEST(MidiOptions, ValuesTakenAndRefused) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
-    CMidiOptions options;
+    MidiOptions options;
     std::string error;
     EXPECT_EQ(ApplyMidiOption(&options, c.key, c.value, &error), c.taken);
     EXPECT_EQ(error.empty(), c.taken);
@@ -51,21 +51,21 @@ TEST(MidiOptions, EnvironmentWinsOverTheFileAndTheRulesTakeThem) {
   unsetenv("TINKERTONE_MIDI_CHANNEL");
   unsetenv("TINKERTONE_MIDI_BEND_RANGE");
 
-  const CMidiOptions defaults = ReadMidiOptions("Nobody", "App");
-  EXPECT_EQ(defaults.channel, CNoteRules::kOmni);
+  const MidiOptions defaults = ReadMidiOptions("Nobody", "App");
+  EXPECT_EQ(defaults.channel, NoteRules::kOmni);
   EXPECT_EQ(defaults.bendRange, 2);
-  const CMidiOptions fromFile = ReadMidiOptions("Org", "App");
+  const MidiOptions fromFile = ReadMidiOptions("Org", "App");
   EXPECT_EQ(fromFile.channel, 10);
   EXPECT_EQ(fromFile.bendRange, 12);
 
   setenv("TINKERTONE_MIDI_CHANNEL", "omni", 1);
   setenv("TINKERTONE_MIDI_BEND_RANGE", "99", 1);  // refused: the file's value stays
-  const CMidiOptions fromEnvironment = ReadMidiOptions("Org", "App");
-  EXPECT_EQ(fromEnvironment.channel, CNoteRules::kOmni);
+  const MidiOptions fromEnvironment = ReadMidiOptions("Org", "App");
+  EXPECT_EQ(fromEnvironment.channel, NoteRules::kOmni);
   EXPECT_EQ(fromEnvironment.bendRange, 12);
 
   CSynthEngine engine;
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   ApplyMidiOptions(fromFile, rules);
   EXPECT_EQ(rules.Channel(), 10);
   EXPECT_EQ(rules.BendRange(), 12);

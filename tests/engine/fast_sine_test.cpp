@@ -13,8 +13,8 @@
 
 #include "engine/fast_sine.h"
 
-using tinkertone::kFastSineHigh;
-using tinkertone::kFastSineLow;
+using engine_detail::kFastSineHigh;
+using engine_detail::kFastSineLow;
 
 namespace {
 
@@ -64,7 +64,7 @@ int CountMismatches(const std::vector<double>& x, const std::vector<float>& got)
 }
 
 TEST(FastSine, SameBitsAsTheCLibraryOnTheFixedSample) {
-  if (!tinkertone::IsFastSineActive()) {
+  if (!engine_detail::IsFastSineActive()) {
     GTEST_SKIP() << "the fast sine is not active here: "
                  << (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                          ? "TINKERTONE_FAST_SINE=off is set"
@@ -77,7 +77,7 @@ TEST(FastSine, SameBitsAsTheCLibraryOnTheFixedSample) {
   int fallbacks = 0;
   for (size_t start = 0; start < x.size(); start += 1021) {
     const int n = static_cast<int>(std::min<size_t>(1021, x.size() - start));
-    fallbacks += tinkertone::RoundedSines(x.data() + start, got.data() + start, n);
+    fallbacks += engine_detail::RoundedSines(x.data() + start, got.data() + start, n);
   }
   EXPECT_EQ(CountMismatches(x, got), 0);
   // The fast path answered nearly all: what it handed on is the thin part
@@ -89,12 +89,12 @@ TEST(FastSine, SameBitsAsTheCLibraryOnTheFixedSample) {
 TEST(FastSine, SwitchedOffEveryArgumentGoesToTheCLibrary) {
   const std::vector<double> x = {0.5, 1.0, 3.14159, -2.0, 6.2831854820251465, 100.25, 1e-30, 5000.0};
   std::vector<float> got(x.size());
-  const bool wasActive = tinkertone::IsFastSineActive();
-  tinkertone::UseFastSine(false);
-  EXPECT_FALSE(tinkertone::IsFastSineActive());
-  EXPECT_EQ(tinkertone::RoundedSines(x.data(), got.data(), static_cast<int>(x.size())),
+  const bool wasActive = engine_detail::IsFastSineActive();
+  engine_detail::UseFastSine(false);
+  EXPECT_FALSE(engine_detail::IsFastSineActive());
+  EXPECT_EQ(engine_detail::RoundedSines(x.data(), got.data(), static_cast<int>(x.size())),
             static_cast<int>(x.size()));
-  tinkertone::UseFastSine(wasActive);
+  engine_detail::UseFastSine(wasActive);
   EXPECT_EQ(CountMismatches(x, got), 0);
 }
 

@@ -17,8 +17,8 @@ namespace old_block_loop {
 
 namespace {
 
-using tinkertone::Load;
-using tinkertone::Store;
+using engine_detail::Load;
+using engine_detail::Store;
 
 // The single-precision value nearest 2 pi, used for every increment and wrap.
 inline constexpr double kFullCircle = 6.2831854820251465;

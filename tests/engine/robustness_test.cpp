@@ -41,14 +41,14 @@ TEST(Saturation, TruncateTowardZeroWithinRangeSaturateOutside) {
                {std::numeric_limits<double>::infinity(), INT_MAX},
                {-std::numeric_limits<double>::infinity(), INT_MIN},
                {std::numeric_limits<double>::quiet_NaN(), 0}};
-  for (const auto& c : cases) EXPECT_EQ(tinkertone::SaturatingTruncate(c.x), c.expected) << c.x;
+  for (const auto& c : cases) EXPECT_EQ(engine_detail::SaturatingTruncate(c.x), c.expected) << c.x;
 
   const struct {
     int a, b, sum;
   } sums[] = {{440, 2, 442},          {INT_MAX, 2, INT_MAX},
               {INT_MIN, -1, INT_MIN}, {440, INT_MIN, 440 + INT_MIN},
               {INT_MAX, INT_MIN, -1}, {INT_MIN, INT_MIN, INT_MIN}};
-  for (const auto& s : sums) EXPECT_EQ(tinkertone::SaturatingAdd(s.a, s.b), s.sum) << s.a << " + " << s.b;
+  for (const auto& s : sums) EXPECT_EQ(engine_detail::SaturatingAdd(s.a, s.b), s.sum) << s.a << " + " << s.b;
 }
 
 TEST(Saturation, OscillatorTwoTargetSaturates) {

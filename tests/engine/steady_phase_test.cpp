@@ -14,8 +14,8 @@
 
 namespace {
 
-using tinkertone::SteadyRun;
-using tinkertone::SteadySteps;
+using engine_detail::SteadyRun;
+using engine_detail::SteadySteps;
 
 float OneStep(float phase, double increment, bool up) {
   return static_cast<float>(up ? phase + increment : phase - increment);

@@ -70,8 +70,8 @@ struct RuleCase {
   std::vector<Message> messages;
   std::function<void(CSynthEngine&)> calls;  // what the messages must amount to
   int frequency;                             // the pitch they give, worked out by hand
-  int channel = CNoteRules::kOmni;           // the settings the rules start with
-  int bendRange = CNoteRules::kDefaultBendRange;
+  int channel = NoteRules::kOmni;            // the settings the rules start with
+  int bendRange = NoteRules::kDefaultBendRange;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
@@ -83,7 +83,7 @@ TEST_P(NoteRulesTable, MessagesAmountToTheirEngineCalls) {
   CSynthEngine actual, expected;
   Prepare(actual);
   Prepare(expected);
-  CNoteRules rules(actual);
+  NoteRules rules(actual);
   rules.SetChannel(c.channel);
   rules.SetBendRange(c.bendRange);
   for (const Message& m : c.messages) rules.OnMessage(m.data(), static_cast<int>(m.size()));
@@ -262,13 +262,13 @@ const RuleCase kRuleCases[] = {
      {On(69, 100), Bend(16383)},
      [](CSynthEngine& e) { e.NoteOn(69, 100); },
      440,
-     CNoteRules::kOmni,
+     NoteRules::kOmni,
      0},
     {"BendRangeZeroKeepsANoteBelowTheFloor",
      {On(0, 100), Bend(0), On(1, 90), Off(1)},
      [](CSynthEngine& e) { e.NoteOn(0, 100); },
      8,
-     CNoteRules::kOmni,
+     NoteRules::kOmni,
      0},
     {"BendRangeTwentyFourUpIsAlmostTwoOctaves",
      {On(69, 100), Bend(16383)},
@@ -277,7 +277,7 @@ const RuleCase kRuleCases[] = {
        e.SetFrequency(1759);
      },
      1759,
-     CNoteRules::kOmni,
+     NoteRules::kOmni,
      24},
     {"BendRangeTwentyFourDownIsTwoOctaves",
      {On(69, 100), Bend(0)},
@@ -286,13 +286,13 @@ const RuleCase kRuleCases[] = {
        e.SetFrequency(110);
      },
      110,
-     CNoteRules::kOmni,
+     NoteRules::kOmni,
      24},
     {"BendRangeTwelveHalfWayIsSixSemitones",
      {Bend(12288), On(69, 100)},
      [](CSynthEngine& e) { e.NoteOn(75, 100); },
      622,
-     CNoteRules::kOmni,
+     NoteRules::kOmni,
      12},
     {"OtherControllersAreIgnored",
      {On(60, 100), Cc(64, 127), Cc(10, 0), Message{0xC0, 5}, Message{0xD0, 90}, Message{0xA0, 60, 10}},
@@ -322,7 +322,7 @@ TEST(NoteRulesMalformed, IsIgnored) {
   CSynthEngine actual, expected;
   Prepare(actual);
   Prepare(expected);
-  CNoteRules rules(actual);
+  NoteRules rules(actual);
   for (const Message& m : kMalformed) rules.OnMessage(m.data(), static_cast<int>(m.size()));
   rules.OnMessage(nullptr, 3);
   const unsigned char noteOn[] = {0x90, 60, 100};
@@ -338,7 +338,7 @@ TEST(NoteRulesFlood, EveryNoteHeldTwiceThenAllButOneReleased) {
   CSynthEngine actual, expected;
   Prepare(actual);
   Prepare(expected);
-  CNoteRules rules(actual);
+  NoteRules rules(actual);
   for (int round = 0; round < 100; ++round) {
     for (int note = 0; note < 128; ++note) {
       const Message m = On(note, 1 + (note + round) % 127);
@@ -358,7 +358,7 @@ TEST(NoteRulesFlood, EveryNoteHeldTwiceThenAllButOneReleased) {
 
 TEST(NoteRulesState, ResetsRestoreBendAndLevel) {
   CSynthEngine engine;
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   const std::vector<Message> setup = {Bend(100), Cc(7, 50), On(60, 100), On(61, 100)};
   for (const Message& m : setup) rules.OnMessage(m.data(), 3);
   EXPECT_EQ(rules.Bend(), 100);
@@ -367,7 +367,7 @@ TEST(NoteRulesState, ResetsRestoreBendAndLevel) {
   EXPECT_EQ(rules.HeldCount(), 0);
   EXPECT_EQ(rules.Bend(), 100);  // ending notes keeps the controllers
   rules.Reset();
-  EXPECT_EQ(rules.Bend(), CNoteRules::kBendCentre);
+  EXPECT_EQ(rules.Bend(), NoteRules::kBendCentre);
   EXPECT_EQ(Bits(rules.MasterLevel()), Bits(1.0f));
 }
 
@@ -378,7 +378,7 @@ TEST(NoteRulesSettings, ChangedWhileNotesSound) {
   CSynthEngine actual, expected;
   Prepare(actual);
   Prepare(expected);
-  CNoteRules rules(actual);
+  NoteRules rules(actual);
   const std::vector<Message> bent = {On(69, 100), Bend(16383)};
   for (const Message& m : bent) rules.OnMessage(m.data(), 3);
   rules.SetBendRange(12);
@@ -418,17 +418,17 @@ TEST(NoteRulesChanges, NameTheControlsToMove) {
     unsigned changes;
   };
   const ChangeCase kCases[] = {
-      {"note on", On(60, 100), CNoteRules::kPitchChanged | CNoteRules::kVolumeChanged},
-      {"bend", Bend(9000), CNoteRules::kPitchChanged},
-      {"level", Cc(7, 50), CNoteRules::kVolumeChanged},
-      {"modulation", Cc(1, 50), CNoteRules::kLfoDepthChanged},
+      {"note on", On(60, 100), NoteRules::kPitchChanged | NoteRules::kVolumeChanged},
+      {"bend", Bend(9000), NoteRules::kPitchChanged},
+      {"level", Cc(7, 50), NoteRules::kVolumeChanged},
+      {"modulation", Cc(1, 50), NoteRules::kLfoDepthChanged},
       {"unheld note off", Off(70), 0},
-      {"last note off", Off(60), CNoteRules::kVolumeChanged},
+      {"last note off", Off(60), NoteRules::kVolumeChanged},
       {"bend without a note", Bend(100), 0},
       {"ignored controller", Cc(64, 127), 0},
   };
   CSynthEngine engine;
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   for (const ChangeCase& c : kCases) {
     SCOPED_TRACE(c.name);
     rules.OnMessage(c.message.data(), static_cast<int>(c.message.size()));
@@ -447,7 +447,7 @@ TEST(NoteRulesMasterLevel, ActsAsControllerSeven) {
   CSynthEngine actual, expected;
   Prepare(actual);
   Prepare(expected);
-  CNoteRules rules(actual);
+  NoteRules rules(actual);
   const Message on = On(60, 100), next = On(64, 90);
   rules.OnMessage(on.data(), 3);
   rules.SetMasterLevel(0.3f);

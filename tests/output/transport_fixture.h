@@ -31,7 +31,7 @@ class FakeOwner : public CRenderThreadOwner {
   int GoneReports() const { return m_goneReports.load(std::memory_order_relaxed); }
 
  private:
-  CCriticalSection m_panelLock;
+  CCriticalSection m_panelLock{"m_panelLock"};
   int m_stopRequested = 0;
   std::atomic<int> m_reads{0};
   std::atomic<int> m_released{0};

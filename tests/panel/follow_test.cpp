@@ -10,16 +10,16 @@
 
 namespace {
 
-unsigned TakeChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
+unsigned TakeChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
 
-void Send(CNoteRules& rules, std::vector<unsigned char> message) {
+void Send(NoteRules& rules, std::vector<unsigned char> message) {
   rules.OnMessage(message.data(), static_cast<int>(message.size()));
 }
 
 class FollowTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetEngine(); }
-  CNoteRules m_rules{g_synth};
+  NoteRules m_rules{g_synth};
 };
 
 TEST_F(FollowTest, NotesBendsAndControllersMoveTheirControls) {

@@ -29,14 +29,14 @@ using Event = std::pair<int, int>;  // note, velocity (0: off)
 
 // What the panel sends, on its way into real note rules.
 struct Sink {
-  explicit Sink(CNoteRules& rules) : keys(rules) {}
+  explicit Sink(NoteRules& rules) : keys(rules) {}
   static void Play(void* self, int note, int velocity) {
     auto* sink = static_cast<Sink*>(self);
     sink->events.emplace_back(note, velocity);
     sink->keys.Play(note, velocity);
   }
   std::vector<Event> events;
-  CKeyboardNotes keys;
+  KeyboardNotes keys;
 };
 
 class KeyboardPianoTest : public ::testing::Test {
@@ -52,7 +52,7 @@ class KeyboardPianoTest : public ::testing::Test {
                      });
   }
 
-  CNoteRules m_rules{g_synth};
+  NoteRules m_rules{g_synth};
   Sink m_sink{m_rules};
 };
 

@@ -29,10 +29,10 @@ constexpr const char* kApplication = "LearnTest";
 const std::string kLearn = "Learn MIDI controller";
 
 bool ToLearn(void* learn, int controller, int value) {
-  return static_cast<CMidiLearn*>(learn)->OnController(controller, value);
+  return static_cast<MidiLearn*>(learn)->OnController(controller, value);
 }
 
-unsigned TakeChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
+unsigned TakeChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
 
 uint32_t Bits(float x) {
   uint32_t b;
@@ -68,8 +68,8 @@ class MidiLearnTest : public ::testing::Test {
   }
 
   ScratchConfigHome m_home;
-  CMidiLearn m_learn{g_synth};
-  CNoteRules m_rules{g_synth};
+  MidiLearn m_learn{g_synth};
+  NoteRules m_rules{g_synth};
 };
 
 int Index(int id) { return LearnableIndexOfId(id); }
@@ -106,7 +106,7 @@ TEST_F(MidiLearnTest, LearnReplaceForgetAndCancelThroughTheContextMenu) {
     ChooseFromContextMenu(panel, kIdOsc1Pwm, kLearn);  // any button stands for its group
     Controller(21, 0);
     EXPECT_EQ(m_learn.ControlOf(21), Index(kIdOsc1Sine));
-    EXPECT_EQ(m_learn.ControllerOf(Index(kIdLfoRate)), CMidiLearn::kNone);
+    EXPECT_EQ(m_learn.ControllerOf(Index(kIdLfoRate)), MidiLearn::kNone);
     EXPECT_TRUE(
         WaitUntil([&] { return IsChecked(panel, kIdOsc1Sine) && !IsChecked(panel, kIdOsc1Pwm); }, 5000));
     EXPECT_FALSE(IsEnabled(panel, kIdOsc1PwmRate)) << "the sliders follow the chosen waveform";
@@ -117,23 +117,23 @@ TEST_F(MidiLearnTest, LearnReplaceForgetAndCancelThroughTheContextMenu) {
     // A control learning a second controller leaves its first.
     ChooseFromContextMenu(panel, kIdOsc1Sine, kLearn);
     Controller(22, 0);
-    EXPECT_EQ(m_learn.ControlOf(21), CMidiLearn::kNone);
+    EXPECT_EQ(m_learn.ControlOf(21), MidiLearn::kNone);
     EXPECT_EQ(m_learn.ControlOf(22), Index(kIdOsc1Sine));
 
     // Forget.
     EXPECT_EQ(ChooseFromContextMenu(panel, kIdOsc1Noise, "Forget MIDI controller (CC 22)"),
               (std::vector<std::string>{kLearn, "Forget MIDI controller (CC 22)"}));
-    EXPECT_EQ(m_learn.ControlOf(22), CMidiLearn::kNone);
+    EXPECT_EQ(m_learn.ControlOf(22), MidiLearn::kNone);
 
     // Escape gives the learning up and leaves the panel open.
     ChooseFromContextMenu(panel, kIdVolume, kLearn);
     EXPECT_EQ(m_learn.Learning(), Index(kIdVolume));
     PressEscape(panel);
-    EXPECT_EQ(m_learn.Learning(), CMidiLearn::kNone);
+    EXPECT_EQ(m_learn.Learning(), MidiLearn::kNone);
     EXPECT_TRUE(panel.IsWindowVisible());
     EXPECT_EQ(Title(panel).find("MIDI"), std::string::npos) << "the title no longer asks";
     Controller(23, 10);
-    EXPECT_EQ(m_learn.ControlOf(23), CMidiLearn::kNone);
+    EXPECT_EQ(m_learn.ControlOf(23), MidiLearn::kNone);
     // The second Escape is the panel's own again.
     PressEscape(panel);
     EXPECT_FALSE(panel.IsWindowVisible());
@@ -152,7 +152,7 @@ TEST_F(MidiLearnTest, HostControllersAreNeverLearnedAndCc1And7KeepTheirMeaning) 
     const int kExcluded[] = {0, 6, 32, 38, 98, 99, 100, 101, 120, 121, 122, 123, 124, 125, 126, 127};
     for (int controller : kExcluded) {
       Controller(controller, 0);
-      EXPECT_EQ(m_learn.ControlOf(controller), CMidiLearn::kNone) << "CC " << controller;
+      EXPECT_EQ(m_learn.ControlOf(controller), MidiLearn::kNone) << "CC " << controller;
       EXPECT_EQ(m_learn.Learning(), Index(kIdOsc2PwmRate)) << "still learning after CC " << controller;
     }
     EXPECT_EQ(m_rules.MasterLevel(), 1.0f) << "CC 121 still resets the controllers";
@@ -215,7 +215,7 @@ TEST_F(MidiLearnTest, ControllerValuesGiveWhatMovingTheControlGives) {
         CSynthEngine twin;
         ApplyPanelStart(twin);
         twin.SeedRandomForTest(5);
-        CMidiLearn learn(twin);
+        MidiLearn learn(twin);
         learn.SetCoarseTuningPosition(SliderPos(panel, kIdCoarseTuning));
         learn.SetFineTuningPosition(SliderPos(panel, kIdFineTuning));
         ASSERT_TRUE(learn.Assign(74, Index(control.id)));
@@ -274,7 +274,7 @@ TEST_F(MidiLearnTest, AssignmentsSurviveARestartThroughTheSettingsFile) {
   EXPECT_NE(text.find("cc16=1028"), std::string::npos) << text;
   EXPECT_NE(text.find("cc17=1041"), std::string::npos) << text;
 
-  CMidiLearn restarted(g_synth);
+  MidiLearn restarted(g_synth);
   std::vector<std::string> warnings;
   RestoreMidiLearn(kOrganisation, kApplication, restarted, &warnings);
   EXPECT_TRUE(warnings.empty());
@@ -286,9 +286,9 @@ TEST_F(MidiLearnTest, AssignmentsSurviveARestartThroughTheSettingsFile) {
   RunLearningPanel([&](CQuilletDlg& panel) {
     ChooseFromContextMenu(panel, kIdFineTuning, "Forget MIDI controller (CC 16)");
   });
-  CMidiLearn again(g_synth);
+  MidiLearn again(g_synth);
   RestoreMidiLearn(kOrganisation, kApplication, again, &warnings);
-  EXPECT_EQ(again.ControlOf(16), CMidiLearn::kNone);
+  EXPECT_EQ(again.ControlOf(16), MidiLearn::kNone);
   EXPECT_EQ(again.ControlOf(17), Index(kIdLfoToNone));
 }
 
@@ -308,15 +308,15 @@ TEST_F(MidiLearnTest, HostileEntriesAreWarnedAboutAndSkipped) {
                          "cc020=1035\n"
                          "cc24=1009\n"
                          "cc25=1038\n";
-  CMidiLearn learn(g_synth);
+  MidiLearn learn(g_synth);
   std::vector<std::string> warnings;
   RestoreMidiLearn(kOrganisation, kApplication, learn, &warnings);
   EXPECT_EQ(learn.ControlOf(20), Index(kIdOsc1Level));
   EXPECT_EQ(learn.ControlOf(25), Index(kIdLfoSine));
   for (int controller : {0, 21, 22, 23, 24, 121}) {
-    EXPECT_EQ(learn.ControlOf(controller), CMidiLearn::kNone) << "CC " << controller;
+    EXPECT_EQ(learn.ControlOf(controller), MidiLearn::kNone) << "CC " << controller;
   }
-  EXPECT_EQ(learn.ControllerOf(Index(kIdLfoRate)), CMidiLearn::kNone) << "cc020 is not written plainly";
+  EXPECT_EQ(learn.ControllerOf(Index(kIdLfoRate)), MidiLearn::kNone) << "cc020 is not written plainly";
   std::string all;
   for (const std::string& warning : warnings) all += warning + "\n";
   EXPECT_EQ(warnings.size(), 10u) << all;

@@ -458,10 +458,10 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
   });
 }
 
-unsigned TakeChanges(void* rules) { return static_cast<CNoteRules*>(rules)->TakeChanges(); }
+unsigned TakeChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
 
 TEST_F(PresetsTest, ProgramChangeShowsTheBankSoundAndCountsAsAChange) {
-  CNoteRules rules(g_synth);
+  NoteRules rules(g_synth);
   std::vector<SoundValues> programs;
   for (const Preset& preset : m_bank.presets) programs.push_back(preset.values);
   rules.SetPrograms(programs);

@@ -22,7 +22,7 @@
 
 namespace {
 
-std::string g_expected;  // "fit" or "scroll", for the screen the wrapper made
+std::string s_expected;  // "fit" or "scroll", for the screen the wrapper made
 
 std::string NameOf(QWidget* widget) {
   return widget->metaObject()->className() + std::string(" \"") + widget->accessibleName().toStdString() +
@@ -35,7 +35,7 @@ bool ShownInView(QScrollArea* view, QWidget* widget) {
 }
 
 TEST(PanelScreen, FitsTheScreenAndEveryControlCanBeReached) {
-  ASSERT_TRUE(g_expected == "fit" || g_expected == "scroll") << "run as: panel_screen_tests fit|scroll";
+  ASSERT_TRUE(s_expected == "fit" || s_expected == "scroll") << "run as: panel_screen_tests fit|scroll";
   ResetEngine();
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   CQuilletDlg panel(nullptr);
@@ -50,7 +50,7 @@ TEST(PanelScreen, FitsTheScreenAndEveryControlCanBeReached) {
     QMenuBar* menuBar = window->findChild<QMenuBar*>();
     const int menuHeight = menuBar != nullptr ? menuBar->height() : 0;
     const bool fits = area->width() <= available.width() && area->height() + menuHeight <= available.height();
-    ASSERT_EQ(fits, g_expected == "fit")
+    ASSERT_EQ(fits, s_expected == "fit")
         << "the screen is not the size the case is about: area " << area->width() << "x" << area->height()
         << " on " << available.width() << "x" << available.height();
 
@@ -107,6 +107,6 @@ TEST(PanelScreen, FitsTheScreenAndEveryControlCanBeReached) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  if (argc > 1) g_expected = argv[1];
+  if (argc > 1) s_expected = argv[1];
   return RUN_ALL_TESTS();
 }

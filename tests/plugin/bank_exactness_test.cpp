@@ -48,7 +48,7 @@ std::string ByHand(const SoundValues& values) {
   ApplySoundValues(engine, values);
   engine.SetSampleRate(kRate);
   engine.SetVolume(0);
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   rules.OnMessage(kNote.data(), static_cast<int>(kNote.size()));
   std::vector<float> a, b, blockA(kBlock), blockB(kBlock);
   for (int i = 0; i < kBlocks; ++i) {

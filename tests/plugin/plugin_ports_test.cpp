@@ -51,7 +51,7 @@ TEST(PluginDescription, PortsMatchTheCodeAndTheStartingEngine) {
   const LilvPlugin* plugin = world.Plugin();
   ASSERT_NE(plugin, nullptr);
   CSynthEngine engine;
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   ApplyPanelStart(engine);
   engine.NoteOff();
 

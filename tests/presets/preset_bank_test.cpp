@@ -21,7 +21,7 @@ std::vector<float> RenderByHand(const SoundValues& values) {
   ApplyPanelStart(engine);
   ApplySoundValues(engine, values);
   engine.SetSampleRate(48000);
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   const unsigned char note[] = {0x90, 57, 100};
   rules.OnMessage(note, 3);
   std::vector<float> out;
@@ -84,7 +84,7 @@ TEST(PresetBank, ProgramChangeAppliesAPresetAndLeavesTheNote) {
   for (const Preset& p : bank.presets) programs.push_back(p.values);
   CSynthEngine engine;
   ApplyPanelStart(engine);
-  CNoteRules rules(engine);
+  NoteRules rules(engine);
   const unsigned char note[] = {0x90, 60, 90};
   rules.OnMessage(note, 3);
   rules.TakeChanges();
@@ -99,7 +99,7 @@ TEST(PresetBank, ProgramChangeAppliesAPresetAndLeavesTheNote) {
   const unsigned char change[] = {0xC5, 2};  // any channel
   rules.OnMessage(change, 2);
   EXPECT_EQ(CaptureSoundValues(engine), programs[2]);
-  EXPECT_EQ(rules.TakeChanges(), CNoteRules::kSoundChanged);
+  EXPECT_EQ(rules.TakeChanges(), NoteRules::kSoundChanged);
   EXPECT_EQ(engine.GetFrequency(), frequency);
   EXPECT_EQ(engine.GetVolume(), volume);
   EXPECT_EQ(engine.GetGate(), 1);

@@ -8,32 +8,32 @@
 namespace {
 
 // The presenter is a plain function, so what it records lives here.
-std::mutex g_boxMutex;
-std::vector<std::pair<std::string, std::string>> g_boxes;
-std::atomic<int> g_holdBoxesOpen{0};
-std::atomic<int> g_boxesShowing{0};
+std::mutex s_boxMutex;
+std::vector<std::pair<std::string, std::string>> s_boxes;
+std::atomic<int> s_holdBoxesOpen{0};
+std::atomic<int> s_boxesShowing{0};
 
 void RecordBox(const char* caption, const char* text) {
   {
-    std::lock_guard<std::mutex> guard(g_boxMutex);
-    g_boxes.emplace_back(caption, text);
+    std::lock_guard<std::mutex> guard(s_boxMutex);
+    s_boxes.emplace_back(caption, text);
   }
-  g_boxesShowing.fetch_add(1, std::memory_order_relaxed);
+  s_boxesShowing.fetch_add(1, std::memory_order_relaxed);
   // SleepMs returns at once on an abandoned thread, so this spins only then.
-  while (g_holdBoxesOpen.load(std::memory_order_relaxed) && !CurrentThreadAbandoned()) SleepMs(5);
-  g_boxesShowing.fetch_sub(1, std::memory_order_relaxed);
+  while (s_holdBoxesOpen.load(std::memory_order_relaxed) && !CurrentThreadAbandoned()) SleepMs(5);
+  s_boxesShowing.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace
 
 MessageBoxRecorder::MessageBoxRecorder(bool holdOpen) {
   Clear();
-  g_holdBoxesOpen.store(holdOpen ? 1 : 0, std::memory_order_relaxed);
+  s_holdBoxesOpen.store(holdOpen ? 1 : 0, std::memory_order_relaxed);
   m_previous = SetMessageBoxPresenter(RecordBox);
 }
 
 MessageBoxRecorder::~MessageBoxRecorder() {
-  g_holdBoxesOpen.store(0, std::memory_order_relaxed);
+  s_holdBoxesOpen.store(0, std::memory_order_relaxed);
   SetMessageBoxPresenter(m_previous);
 }
 
@@ -44,15 +44,15 @@ std::vector<std::string> MessageBoxRecorder::Texts() const {
 }
 
 std::vector<std::pair<std::string, std::string>> MessageBoxRecorder::CaptionsAndTexts() const {
-  std::lock_guard<std::mutex> guard(g_boxMutex);
-  return g_boxes;
+  std::lock_guard<std::mutex> guard(s_boxMutex);
+  return s_boxes;
 }
 
-int MessageBoxRecorder::Showing() const { return g_boxesShowing.load(std::memory_order_relaxed); }
+int MessageBoxRecorder::Showing() const { return s_boxesShowing.load(std::memory_order_relaxed); }
 
 void MessageBoxRecorder::Clear() {
-  std::lock_guard<std::mutex> guard(g_boxMutex);
-  g_boxes.clear();
+  std::lock_guard<std::mutex> guard(s_boxMutex);
+  s_boxes.clear();
 }
 
 MessageBoxPresenter MessageBoxRecorder::Presenter() { return RecordBox; }

@@ -61,13 +61,13 @@ const char* const kNames[kCallCount] = {"malloc",
                                         "sleep",
                                         "syscall"};
 
-std::atomic<unsigned long> g_counts[kCallCount];
-std::atomic<unsigned long> g_cycles{0};
+std::atomic<unsigned long> s_counts[kCallCount];
+std::atomic<unsigned long> s_cycles{0};
 // Initial-exec: reading it never calls into the loader, nor into a runtime's hook of it.
 __attribute__((tls_model("initial-exec"))) thread_local bool t_inCallback = false;
 
 void Count(Call call) {
-  if (t_inCallback) g_counts[call].fetch_add(1, std::memory_order_relaxed);
+  if (t_inCallback) s_counts[call].fetch_add(1, std::memory_order_relaxed);
 }
 
 template <typename F>
@@ -77,12 +77,12 @@ F Next(const char* name) {
 
 #ifndef TINKERTONE_RT_GUARD_SANITIZED
 // dlsym may ask for memory before calloc is found: a little static memory serves it.
-alignas(16) char g_early[4096];
-size_t g_earlyUsed = 0;
-bool IsEarly(void* p) { return p >= g_early && p < g_early + sizeof g_early; }
+alignas(16) char s_early[4096];
+size_t s_earlyUsed = 0;
+bool IsEarly(void* p) { return p >= s_early && p < s_early + sizeof s_early; }
 #endif
 
-JackProcessCallback g_product = nullptr;
+JackProcessCallback s_product = nullptr;
 
 #ifdef TINKERTONE_RT_GUARD_SANITIZED
 void CountAllocation(const volatile void*, size_t) { Count(kMalloc); }
@@ -91,9 +91,9 @@ void CountFree(const volatile void*) { Count(kFree); }
 
 int Guarded(jack_nframes_t frames, void* arg) {
   t_inCallback = true;
-  const int result = g_product(frames, arg);
+  const int result = s_product(frames, arg);
   t_inCallback = false;
-  g_cycles.fetch_add(1, std::memory_order_relaxed);
+  s_cycles.fetch_add(1, std::memory_order_relaxed);
   return result;
 }
 
@@ -103,13 +103,13 @@ struct Report {
     if (path == nullptr) return;
     FILE* file = std::fopen(path, "w");
     if (file == nullptr) return;
-    std::fprintf(file, "cycles %lu\n", g_cycles.load());
+    std::fprintf(file, "cycles %lu\n", s_cycles.load());
     for (int i = 0; i < kCallCount; ++i) {
-      if (g_counts[i].load() != 0) std::fprintf(file, "%s %lu\n", kNames[i], g_counts[i].load());
+      if (s_counts[i].load() != 0) std::fprintf(file, "%s %lu\n", kNames[i], s_counts[i].load());
     }
     std::fclose(file);
   }
-} g_report;
+} s_report;
 
 }  // namespace
 
@@ -123,7 +123,7 @@ int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, siz
 int jack_set_process_callback(jack_client_t* client, JackProcessCallback callback, void* arg) {
   static auto real = Next<int (*)(jack_client_t*, JackProcessCallback, void*)>("jack_set_process_callback");
   if (std::strcmp(jack_get_client_name(client), "Tinkertone") != 0) return real(client, callback, arg);
-  g_product = callback;
+  s_product = callback;
 #ifdef TINKERTONE_RT_GUARD_SANITIZED
   static const bool hooked = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &CountFree) != 0;
   if (!hooked) return -1;
@@ -145,9 +145,9 @@ void* calloc(size_t count, size_t size) {
   if (real == nullptr) {
     if (resolving) {
       const size_t bytes = (count * size + 15) & ~size_t{15};
-      if (g_earlyUsed + bytes > sizeof g_early) return nullptr;
-      void* p = g_early + g_earlyUsed;
-      g_earlyUsed += bytes;
+      if (s_earlyUsed + bytes > sizeof s_early) return nullptr;
+      void* p = s_early + s_earlyUsed;
+      s_earlyUsed += bytes;
       return p;  // static memory is zeroed
     }
     resolving = true;

@@ -20,7 +20,7 @@ struct KeepSoundLibrariesLoaded {
       dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);  // absent ones do not matter
     }
   }
-} g_keepSoundLibrariesLoaded;
+} s_keepSoundLibrariesLoaded;
 }  // namespace
 #endif
 

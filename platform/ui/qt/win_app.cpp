@@ -28,14 +28,14 @@ bool IsSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-QtMessageHandler g_qtHandler = nullptr;
+QtMessageHandler s_qtHandler = nullptr;
 
 // Qt aborts when the display it was pointed at cannot be opened; say plainly
 // what is missing and end, instead of a crash with a page about plugins.
 void NoDisplayIsFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
-    if (g_qtHandler != nullptr) {
-      g_qtHandler(type, context, message);
+    if (s_qtHandler != nullptr) {
+      s_qtHandler(type, context, message);
     } else {
       std::fprintf(stderr, "%s\n", qPrintable(message));
     }
@@ -104,9 +104,9 @@ int WinAppMain(int argc, char** argv) {
     std::fputs("No application object.\n", stderr);
     return 1;
   }
-  g_qtHandler = qInstallMessageHandler(&NoDisplayIsFatal);
+  s_qtHandler = qInstallMessageHandler(&NoDisplayIsFatal);
   QApplication qtApplication(argc, argv);
-  qInstallMessageHandler(g_qtHandler);
+  qInstallMessageHandler(s_qtHandler);
   if (app->m_pszAppName == nullptr) {
     char path[MAX_PATH];
     char name[MAX_PATH] = "";

@@ -25,7 +25,7 @@ namespace {
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 void QuietJack(const char*) {}
 
-std::atomic<uint32_t> g_forceConversion{0};
+std::atomic<uint32_t> s_forceConversion{0};
 
 PortAudioDevice* AsDevice(HWAVEOUT device) { return static_cast<PortAudioDevice*>(device); }
 
@@ -194,7 +194,7 @@ class PortAudioBackend final : public WaveBackend {
       if (IsShortBuffer(f.nSamplesPerSec) && IsAlsa(*info)) PaAlsa_EnableRealtimeScheduling(device.stream, 1);
       return true;
     };
-    if (g_forceConversion.load(std::memory_order_relaxed) == 0 && open(f.nSamplesPerSec)) {
+    if (s_forceConversion.load(std::memory_order_relaxed) == 0 && open(f.nSamplesPerSec)) {
       return MMSYSERR_NOERROR;
     }
     // The host cannot take the format: convert to float at the device's own rate,
@@ -250,7 +250,7 @@ PortAudioBackend& Backend() {
 WaveBackend& PortAudioWaveBackend() { return Backend(); }
 
 void SetPortAudioWaveForceConversion(bool force) {
-  g_forceConversion.store(force ? 1 : 0, std::memory_order_relaxed);
+  s_forceConversion.store(force ? 1 : 0, std::memory_order_relaxed);
 }
 
 bool PortAudioWaveIsConverting(HWAVEOUT device) {

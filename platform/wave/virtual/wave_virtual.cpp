@@ -7,33 +7,33 @@
 
 namespace {
 
-std::mutex g_installMutex;
-std::unique_ptr<VirtualWaveDevice> g_installed;
+std::mutex s_installMutex;
+std::unique_ptr<VirtualWaveDevice> s_installed;
 
 }  // namespace
 
 VirtualWaveDevice& VirtualWaveDevice::Install(const VirtualWaveOptions& options) {
   Uninstall();
-  std::lock_guard<std::mutex> lock(g_installMutex);
-  g_installed.reset(new VirtualWaveDevice(options));
-  SetWaveBackendOverride(g_installed->m_state.get());
-  return *g_installed;
+  std::lock_guard<std::mutex> lock(s_installMutex);
+  s_installed.reset(new VirtualWaveDevice(options));
+  SetWaveBackendOverride(s_installed->m_state.get());
+  return *s_installed;
 }
 
 void VirtualWaveDevice::Uninstall() {
   std::unique_ptr<VirtualWaveDevice> device;
   {
-    std::lock_guard<std::mutex> lock(g_installMutex);
+    std::lock_guard<std::mutex> lock(s_installMutex);
     SetWaveBackendOverride(nullptr);
-    device = std::move(g_installed);
+    device = std::move(s_installed);
   }
   // Destroyed outside the lock: it waits for close notifications, whose callbacks may
   // ask for Current().
 }
 
 VirtualWaveDevice* VirtualWaveDevice::Current() {
-  std::lock_guard<std::mutex> lock(g_installMutex);
-  return g_installed.get();
+  std::lock_guard<std::mutex> lock(s_installMutex);
+  return s_installed.get();
 }
 
 VirtualWaveDevice::VirtualWaveDevice(const VirtualWaveOptions& options)

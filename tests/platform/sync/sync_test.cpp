@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -245,6 +246,44 @@ TEST(Sync, AbandonWakeupEndsAForeignBlockingCall) {
     EXPECT_TRUE(report->waitResult);
     EXPECT_TRUE(thread->Wait(10000));
   }
+}
+
+// The panel's, the block configuration's and the buffer lock are never held together.
+TEST(Sync, NeverNestedLocksEndTheProcessWhenNested) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  CCriticalSection panel("m_panelLock");
+  CCriticalSection buffer("m_bufferLock");
+  EXPECT_DEATH(
+      {
+        CLockGuard held(panel);
+        CLockGuard taken(buffer);
+      },
+      "lock order: m_bufferLock taken while m_panelLock is held")
+      << "a Release build does not check";
+}
+
+// Held one after the other, on different threads, or with an unnamed lock inside,
+// they are fine.
+TEST(Sync, NeverNestedLocksMayFollowEachOtherAndHoldOtherLocks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CCriticalSection panel("m_panelLock");
+        CCriticalSection block("g_blockConfig.m_lock");
+        CCriticalSection device;
+        {
+          CLockGuard first(panel);
+          CLockGuard inner(device);
+        }
+        {
+          CLockGuard second(block);
+          std::thread other([&] { CLockGuard meanwhile(panel); });
+          other.join();
+        }
+        CLockGuard third(panel);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

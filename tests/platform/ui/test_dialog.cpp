@@ -13,18 +13,18 @@
 #include "platform/ui/qt/ui_test_access.h"
 
 namespace {
-int g_argc = 1;
-char g_name[] = "platform_ui_tests";
-char* g_argv[] = {g_name, nullptr};
-std::unique_ptr<QApplication> g_application;
+int s_argc = 1;
+char s_name[] = "platform_ui_tests";
+char* s_argv[] = {s_name, nullptr};
+std::unique_ptr<QApplication> s_application;
 }  // namespace
 
 QApplication& TestQtApp() {
-  if (!g_application) g_application = std::make_unique<QApplication>(g_argc, g_argv);
-  return *g_application;
+  if (!s_application) s_application = std::make_unique<QApplication>(s_argc, s_argv);
+  return *s_application;
 }
 
-void EndTestQtApp() { g_application.reset(); }
+void EndTestQtApp() { s_application.reset(); }
 
 namespace {
 
