@@ -3,7 +3,8 @@
 
   check_registration.py BINARIES CTEST TEST_DIR
 
-BINARIES lists one binary a line, as tests/registration.cmake writes it:
+BINARIES lists one binary a line, as tests/registration.cmake writes it, the fields
+separated by tabs:
   discover <path>               each of its tests must be a ctest test running <path>
   run-by <path> <test>...       the named ctest tests run <path> whole (no filter)
 Also every ctest test must have a label. Prints each problem and exits 1 on any.
@@ -51,8 +52,11 @@ def main():
             problems.append(f"{test['name']}: has no label")
 
     with open(binaries_file) as listing:
-        entries = [line.split() for line in listing if line.strip()]
+        entries = [line.rstrip("\n").split("\t") for line in listing if line.strip()]
     for entry in entries:
+        if len(entry) < 2:
+            problems.append(f"{binaries_file}: unknown entry {' '.join(entry)}")
+            continue
         kind, binary = entry[0], entry[1]
         shown_as = os.path.basename(binary)
         if kind == "discover":

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/pitch.h"
+#include "tests/support/played_blocks.h"
 #include "transport_fixture.h"
 
 namespace {
@@ -19,34 +20,6 @@ class RenderLoopTest : public ::testing::Test {
 
   VirtualWaveDevice& Install() { return VirtualWaveDevice::Install(VirtualWaveOptions{}); }
 };
-
-// Index into `twin` of each whole played buffer that carries a tone, -1 for one
-// that matches no twin block. Silence, and the part of a buffer a stop cut off,
-// are skipped.
-std::vector<int> MatchTwin(const std::vector<PlayedBuffer>& played, size_t from,
-                           const std::vector<std::vector<uint8_t>>& twin) {
-  std::vector<int> indices;
-  for (size_t i = from; i < played.size(); ++i) {
-    if (played[i].underrun || IsSilence(played[i].bytes)) continue;
-    if (played[i].bytes.size() != twin.front().size()) continue;
-    int match = -1;
-    for (size_t k = 0; k < twin.size() && match < 0; ++k)
-      if (twin[k] == played[i].bytes) match = static_cast<int>(k);
-    indices.push_back(match);
-  }
-  return indices;
-}
-
-// Consecutive twin blocks, each allowed to repeat (a late block is played again).
-void ExpectConsecutive(const std::vector<int>& indices, int first) {
-  ASSERT_FALSE(indices.empty());
-  EXPECT_EQ(indices.front(), first);
-  for (size_t i = 1; i < indices.size(); ++i) {
-    EXPECT_GE(indices[i], 0) << "buffer " << i << " is no block the engine renders";
-    EXPECT_TRUE(indices[i] == indices[i - 1] || indices[i] == indices[i - 1] + 1)
-        << "block " << indices[i] << " follows block " << indices[i - 1];
-  }
-}
 
 class BlockLengthTest : public RenderLoopTest, public ::testing::WithParamInterface<int> {};
 
@@ -72,7 +45,7 @@ TEST_P(BlockLengthTest, ThreeSilentBuffersThenTheEnginesBlocksInOrder) {
     EXPECT_TRUE(IsSilence(played[i].bytes)) << "buffer " << i;
     EXPECT_EQ(played[i].bytes.size(), static_cast<size_t>(2 * frames));
   }
-  ExpectConsecutive(MatchTwin(played, 3, twin), 0);
+  ExpectConsecutiveBlocks(MatchBlocks(played, 3, twin), 0);
   EXPECT_FALSE(device.IsOpen());
 }
 
@@ -121,8 +94,8 @@ TEST_F(RenderLoopTest, ASecondRunContinuesFromTheEnginesPhases) {
     ASSERT_TRUE(WaitPlayed(first, 7, 10000));
     EXPECT_TRUE(run.Stop());
   }
-  const auto firstIndices = MatchTwin(first.Played(), 3, twin);
-  ExpectConsecutive(firstIndices, 0);
+  const auto firstIndices = MatchBlocks(first.Played(), 3, twin);
+  ExpectConsecutiveBlocks(firstIndices, 0);
   VirtualWaveDevice::Uninstall();
 
   VirtualWaveDevice& second = Install();
@@ -133,13 +106,13 @@ TEST_F(RenderLoopTest, ASecondRunContinuesFromTheEnginesPhases) {
   }
   const auto played = second.Played();
   for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(IsSilence(played[i].bytes)) << "buffer " << i;
-  const auto secondIndices = MatchTwin(played, 3, twin);
+  const auto secondIndices = MatchBlocks(played, 3, twin);
   ASSERT_FALSE(secondIndices.empty());
   // Blocks rendered by the first run but cut off by its stop are never heard.
   const int lastHeard = firstIndices.back();
   EXPECT_GT(secondIndices.front(), lastHeard);
   EXPECT_LE(secondIndices.front(), lastHeard + 4);
-  ExpectConsecutive(secondIndices, secondIndices.front());
+  ExpectConsecutiveBlocks(secondIndices, secondIndices.front());
 }
 
 }  // namespace

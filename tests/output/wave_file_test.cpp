@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "output/output_wave_file.h"
+#include "tests/support/scratch_files.h"
 #include "tests/support/wave_reader.h"
-#include "tests/tools/tool_process.h"
 
 namespace {
 

@@ -9,10 +9,11 @@
 #include "panel_fixture.h"
 #include "platform/ui/qt/ui_test_access.h"
 #include "platform/wave/virtual/wave_virtual.h"
-#include "sound_check.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/pitch.h"
+#include "tests/support/played_blocks.h"
 #include "tests/support/scratch_debug_log.h"
+#include "tests/support/twin_engine.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "plugin/plugin_uri.h"
 #include "presets/preset_bank.h"
 #include "tests/plugin/lilv_host.h"
+#include "tests/support/tool_process.h"
 #include "tests/support/wave_reader.h"
-#include "tests/tools/tool_process.h"
 
 namespace {
 

@@ -3,11 +3,7 @@
 // the engine's truncated frequencies, onsets as jack_midiseq schedules them, and a
 // control changed through jalv's console heard in the next recording, then a
 // factory preset loaded with the console's preset command.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,11 +15,10 @@
 #include <vector>
 
 #include "plugin/plugin_uri.h"
+#include "tests/support/child_process.h"
 #include "tests/support/pitch.h"
+#include "tests/support/scratch_files.h"
 #include "tests/support/sound_capture.h"
-#include "tests/tools/tool_process.h"
-
-extern char** environ;
 
 namespace {
 
@@ -32,91 +27,21 @@ constexpr int kLoop = 48000;  // jack_midiseq: A4 at 0 and E5 at 24000, 12000 fr
 constexpr int kNoteLength = 12000;
 constexpr int kSecondNote = 24000;
 
-// A child process that the test started; ended with SIGTERM, then SIGKILL, when it goes.
-class CChild {
- public:
-  // Standard output and error go to `log`; standard input comes from a pipe the
-  // test keeps when `withInput`. `extraEnvironment` entries are NAME=VALUE.
-  bool Start(const std::vector<std::string>& args, const std::string& log, bool withInput = false,
-             const std::vector<std::string>& extraEnvironment = {}) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp(environ, environ + EnvironmentSize());
-    for (const std::string& e : extraEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    int input[2] = {-1, -1};
-    if (withInput) {
-      if (pipe(input) != 0) return false;
-      posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-      posix_spawn_file_actions_addclose(&actions, input[1]);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const bool ok = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (withInput) {
-      close(input[0]);
-      m_input = input[1];
-    }
-    if (!ok) m_pid = -1;
-    return ok;
-  }
-  void Send(const std::string& line) {
-    if (m_input >= 0) (void)!write(m_input, line.data(), line.size());
-  }
-  // Waits for the child to end by itself, up to `seconds`; its exit code or -1.
-  int Wait(int seconds) {
-    for (int i = 0; i < seconds * 100 && m_pid > 0; ++i) {
-      int status = 0;
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-  ~CChild() {
-    if (m_input >= 0) close(m_input);
-    if (m_pid <= 0) return;
-    kill(m_pid, SIGTERM);
-    if (Wait(10) < 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-
- private:
-  static size_t EnvironmentSize() {
-    size_t n = 0;
-    while (environ[n]) ++n;
-    return n;
-  }
-
-  pid_t m_pid = -1;
-  int m_input = -1;
-};
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    pclose(p);
-  }
-  return out;
+// Output goes to `log`, added to it, standard error as well.
+ChildSetup LoggedTo(const std::string& log, bool withInput = false,
+                    const std::vector<std::string>& extraEnvironment = {}) {
+  ChildSetup setup;
+  setup.stdoutPath = setup.stderrPath = log;
+  setup.appendOutput = true;
+  setup.withInput = withInput;
+  setup.environment = extraEnvironment;
+  return setup;
 }
 
 // Polls jack_lsp until every port is there; bounded as a failure guard.
 bool WaitForPorts(const std::vector<std::string>& ports) {
   for (int i = 0; i < 300; ++i) {
-    const std::string listed = Output("jack_lsp 2>/dev/null");
+    const std::string listed = CommandOutput("jack_lsp 2>/dev/null");
     if (std::all_of(ports.begin(), ports.end(),
                     [&](const std::string& p) { return listed.find(p + "\n") != std::string::npos; }))
       return true;
@@ -180,7 +105,7 @@ class JackSession : public testing::Test {
     // the server evict or turn away a slow client.
     ASSERT_TRUE(m_jackd.Start(
         {"jackd", "-n", m_server, "-t", "10000", "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"},
-        m_dir.File("jackd.log")));
+        LoggedTo(m_dir.File("jackd.log"))));
     ASSERT_EQ(std::system(("jack_wait -s " + m_server + " -w -t 10 >/dev/null").c_str()), 0)
         << ReadFileBytes(m_dir.File("jackd.log"));
   }
@@ -192,12 +117,13 @@ class JackSession : public testing::Test {
   // Records both plugin outputs for `seconds` into `name`.
   WavData Record(const std::string& name, int seconds) {
     WavData wav;
-    CChild rec;
+    ChildProcess rec;
     const std::string path = m_dir.File(name);
     EXPECT_TRUE(
         rec.Start({"jack_rec", "-f", path, "-d", std::to_string(seconds), "-b", "32", "tt:out_1", "tt:out_2"},
-                  m_dir.File("jack_rec.log")));
-    EXPECT_EQ(rec.Wait(seconds + 30), 0) << ReadFileBytes(m_dir.File("jack_rec.log"));
+                  LoggedTo(m_dir.File("jack_rec.log"))));
+    EXPECT_EQ(rec.WaitFor(std::chrono::seconds(seconds + 30)).value_or(-1), 0)
+        << ReadFileBytes(m_dir.File("jack_rec.log"));
     std::string why;
     EXPECT_TRUE(ReadWavFile(path, &wav, &why)) << why;
     return wav;
@@ -205,11 +131,11 @@ class JackSession : public testing::Test {
 
   TempDir m_dir;
   std::string m_server;
-  CChild m_jackd;  // declared first of the children, so it is ended last
+  ChildProcess m_jackd;  // declared first of the children, so it is ended last
 };
 
 TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
-  CChild jalv, sequencer;
+  ChildProcess jalv, sequencer;
   // A sanitizer build of the plugin needs its runtime in jalv; jalv's own leaks are
   // not the plugin's (the lilv host checks the plugin's).
   std::vector<std::string> sanitizerEnvironment;
@@ -217,12 +143,12 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
     sanitizerEnvironment = {"LD_PRELOAD=" SANITIZER_RUNTIME, "ASAN_OPTIONS=detect_leaks=0"};
   }
   ASSERT_TRUE(jalv.Start({"jalv", "-n", "tt", "-c", "osc1_waveform=0", "-c", "osc2_waveform=0", kPluginUri},
-                         m_dir.File("jalv.log"), true, sanitizerEnvironment));
+                         LoggedTo(m_dir.File("jalv.log"), true, sanitizerEnvironment)));
   ASSERT_TRUE(WaitForPorts({"tt:midi_in", "tt:out_1", "tt:out_2"})) << ReadFileBytes(m_dir.File("jalv.log"));
   ASSERT_TRUE(
       sequencer.Start({"jack_midiseq", "seq", std::to_string(kLoop), "0", "69", std::to_string(kNoteLength),
                        std::to_string(kSecondNote), "76", std::to_string(kNoteLength)},
-                      m_dir.File("seq.log")));
+                      LoggedTo(m_dir.File("seq.log"))));
   ASSERT_TRUE(WaitForPorts({"seq:out"})) << ReadFileBytes(m_dir.File("seq.log"));
   ASSERT_EQ(std::system("jack_connect seq:out tt:midi_in"), 0);
 

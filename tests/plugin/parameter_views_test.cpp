@@ -12,7 +12,7 @@
 #include "engine/parameters.h"
 #include "presets/preset_bank.h"
 #include "tests/plugin/lilv_host.h"
-#include "tests/tools/tool_process.h"
+#include "tests/support/tool_process.h"
 
 namespace {
 

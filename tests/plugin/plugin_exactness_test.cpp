@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tests/plugin/lilv_host.h"
+#include "tests/support/tool_process.h"
 #include "tests/support/wave_reader.h"
-#include "tests/tools/tool_process.h"
 
 namespace {
 

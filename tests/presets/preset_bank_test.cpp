@@ -11,7 +11,7 @@
 #include "engine/synth_engine.h"
 #include "midi/note_rules.h"
 #include "presets/preset_bank.h"
-#include "tests/tools/tool_process.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 

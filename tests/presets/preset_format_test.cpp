@@ -9,7 +9,7 @@
 
 #include "presets/preset.h"
 #include "presets/preset_bank.h"
-#include "tests/tools/tool_process.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "presets/preset.h"
-#include "tests/tools/tool_process.h"
+#include "tests/support/scratch_files.h"
 
 namespace {
 

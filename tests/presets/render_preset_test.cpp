@@ -5,8 +5,8 @@
 
 #include "presets/preset.h"
 #include "presets/preset_bank.h"
+#include "tests/support/tool_process.h"
 #include "tests/support/wave_reader.h"
-#include "tests/tools/tool_process.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // of their own: one that starts after the program, or one that dies mid-stream. It
 // runs in the foreground as a child of the test on a socket in a temporary directory;
 // point PULSE_SERVER at Address() to use it.
-#include <sys/types.h>
-
 #include <string>
+
+#include "tests/support/child_process.h"
 
 class ScratchSoundServer {
  public:
@@ -21,6 +21,6 @@ class ScratchSoundServer {
   ScratchSoundServer& operator=(const ScratchSoundServer&) = delete;
 
  private:
-  pid_t m_pid = -1;
+  ChildProcess m_server;
   std::string m_dir;
 };

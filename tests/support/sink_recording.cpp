@@ -1,16 +1,13 @@
 // Recording the private server's test sink with parecord.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
+#include "tests/support/child_process.h"
 #include "tests/support/sound_capture.h"
 
 namespace {
@@ -22,11 +19,9 @@ const char* kMissing =
 
 // Output lines of a shell command; -1 when it fails.
 long CountLines(const char* command) {
-  FILE* pipe = popen(command, "r");
-  if (pipe == nullptr) return -1;
-  long lines = 0;
-  for (int c; (c = std::fgetc(pipe)) != EOF;) lines += c == '\n';
-  return pclose(pipe) == 0 ? lines : -1;
+  int status = -1;
+  const std::string out = CommandOutput(command, &status);
+  return status == 0 ? std::count(out.begin(), out.end(), '\n') : -1;
 }
 
 long RecorderCount() { return CountLines("pactl list short source-outputs 2>/dev/null"); }
@@ -64,30 +59,19 @@ bool SinkRecording::Start(std::string* why) {
   m_path = path;
   std::string device = std::string(std::getenv("TINKERTONE_TEST_SINK")) + ".monitor";
   long before = RecorderCount();
-  const char* argv[] = {"parecord",          "--latency-msec=20", "-d",   device.c_str(),
-                        "--file-format=wav", m_path.c_str(),      nullptr};
-  m_pid = fork();
-  if (m_pid == 0) {
-    // The recorder must neither outlive a test that aborts nor hold the test's
-    // output open, or the test runner waits on it for ever.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-    }
-    execvp("parecord", const_cast<char**>(argv));
-    _exit(127);
-  }
-  if (m_pid < 0) {
-    *why = "cannot start parecord";
+  // The recorder must neither outlive a test that aborts nor hold the test's
+  // output open, or the test runner waits on it for ever.
+  ChildSetup setup;
+  setup.endsWithTest = true;
+  if (!m_recorder.Start({"parecord", "--latency-msec=20", "-d", device, "--file-format=wav", m_path},
+                        setup)) {
+    *why = "cannot start parecord (install pulseaudio-utils)";
     return false;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // The server is asked again each time the recorder has not ended within 20 ms.
   while (RecorderCount() <= before) {
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-      m_pid = -1;
+    if (m_recorder.WaitFor(std::chrono::milliseconds(20))) {
       *why = "parecord could not be started (install pulseaudio-utils)";
       return false;
     }
@@ -96,30 +80,17 @@ bool SinkRecording::Start(std::string* why) {
       EndRecorder();
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
 }
 
+// parecord finishes the file on SIGINT.
 bool SinkRecording::EndRecorder() {
-  if (m_pid < 0) return false;
-  kill(m_pid, SIGINT);  // parecord finishes the file on SIGINT
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
-    ended = waitpid(m_pid, &status, WNOHANG) == m_pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!ended) {
-    kill(m_pid, SIGKILL);
-    waitpid(m_pid, &status, 0);
-  }
-  m_pid = -1;
-  return ended;
+  return m_recorder.Started() && m_recorder.End(SIGINT, std::chrono::seconds(5)).has_value();
 }
 
 bool SinkRecording::Stop(WavData* wav, std::string* why) {
-  if (m_pid < 0) {
+  if (!m_recorder.Started()) {
     *why = "the recording was not started";
     return false;
   }

@@ -14,12 +14,11 @@
 //
 // The null sink's monitor delivers data only while some stream plays into the sink,
 // so a recording starts with the first played sample, not with Start().
-#include <sys/types.h>
-
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/pitch.h"
 
 struct WavData {
@@ -49,7 +48,7 @@ class SinkRecording {
 
  private:
   bool EndRecorder();
-  pid_t m_pid = -1;
+  ChildProcess m_recorder;
   std::string m_path;
 };
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/tool_process.h"
 #include "tests/support/wave_reader.h"
-#include "tests/tools/tool_process.h"
 #include "tools/render_settings.h"
 
 namespace {

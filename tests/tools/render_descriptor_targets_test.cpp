@@ -20,7 +20,7 @@
 #include <functional>
 #include <thread>
 
-#include "tests/tools/tool_process.h"
+#include "tests/support/tool_process.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ std::string ReadWhileRunning(const std::vector<std::string>& args, ChildSetup se
   });
   TempDir dir;
   TempDir capture;
-  const int pid = SpawnToolWith(args, dir.Path(), capture.File("out"), capture.File("err"), setup);
+  ChildProcess tool = SpawnTool(args, dir.Path(), capture.File("out"), capture.File("err"), setup);
   for (const int fd : closeAfterStart) close(fd);
-  exitCode = WaitTool(pid);
+  exitCode = tool.Wait();
   reader.join();
   close(readEnd);
   EXPECT_EQ(ReadFileBytes(capture.File("err")), "");
@@ -141,10 +141,10 @@ TEST_P(RenderDescriptorFile, GetsTheCompleteRenderInPlace) {
   ChildSetup setup;
   setup.descriptors = {{fd, c.childFd}};
   TempDir capture;
-  const int pid =
-      SpawnToolWith(RenderTo(c.target), capture.Path(), capture.File("out"), capture.File("err"), setup);
+  ChildProcess tool =
+      SpawnTool(RenderTo(c.target), capture.Path(), capture.File("out"), capture.File("err"), setup);
   close(fd);
-  EXPECT_EQ(WaitTool(pid), 0) << ReadFileBytes(capture.File("err"));
+  EXPECT_EQ(tool.Wait(), 0) << ReadFileBytes(capture.File("err"));
   const bool append = (c.flags & O_APPEND) != 0;
   const bool truncated = (c.flags & O_TRUNC) != 0;
   const std::string expected = append ? earlier + complete : complete;
@@ -173,8 +173,8 @@ TEST(RenderDescriptorTargets, ADescriptorNotOpenForWritingIsRefused) {
   TempDir capture;
   for (const char* target : {"/dev/fd/3", "/dev/fd/9"}) {
     SCOPED_TRACE(target);
-    const int exitCode = WaitTool(
-        SpawnToolWith(RenderTo(target), capture.Path(), capture.File("out"), capture.File("err"), setup));
+    const int exitCode =
+        SpawnTool(RenderTo(target), capture.Path(), capture.File("out"), capture.File("err"), setup).Wait();
     EXPECT_EQ(exitCode, 1);
     EXPECT_NE(ReadFileBytes(capture.File("err")).find(std::strerror(EBADF)), std::string::npos)
         << ReadFileBytes(capture.File("err"));
@@ -244,15 +244,15 @@ TEST_P(RenderUnfinished, LeavesTheFileAndItsNamesAsTheyWere) {
   if (c.signal == 0) setup.fileSizeLimit = 1 << 20;
   TempDir capture;
   const std::string target = c.throughDescriptor ? "/dev/fd/3" : "take.wav";
-  const int pid = SpawnToolWith({"-o", target, "--quiet", "--seconds", "10000"}, dir.Path(),
+  ChildProcess tool = SpawnTool({"-o", target, "--quiet", "--seconds", "10000"}, dir.Path(),
                                 capture.File("out"), capture.File("err"), setup);
-  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(tool.Started());
   if (fd >= 0) close(fd);
   if (c.signal != 0) {
-    EXPECT_TRUE(WaitForGrowingTemporary(pid, inode));
-    kill(pid, c.signal);
+    EXPECT_TRUE(WaitForGrowingTemporary(tool.Pid(), inode));
+    tool.Signal(c.signal);
   }
-  EXPECT_EQ(WaitTool(pid), 128 + (c.signal != 0 ? c.signal : SIGXFSZ)) << ReadFileBytes(capture.File("err"));
+  EXPECT_EQ(tool.Wait(), 128 + (c.signal != 0 ? c.signal : SIGXFSZ)) << ReadFileBytes(capture.File("err"));
   for (const char* name : {"take.wav", "backup.wav"}) {
     EXPECT_TRUE(ReadFileBytes(dir.File(name)) == earlier) << name << " was changed";
     EXPECT_EQ(InodeOf(dir.File(name)), inode) << name;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/tools/tool_process.h"
+#include "tests/support/tool_process.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "tests/support/tool_process.h"
 #include "tests/support/wave_reader.h"
 #include "tests/tools/reference_render.h"
-#include "tests/tools/tool_process.h"
 
 namespace {
 
@@ -274,12 +274,7 @@ TEST(RenderAtTheDecimalLimit, EverySampleIsWithinOne) {
 }
 
 std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-  pclose(p);
+  std::string out = CommandOutput(command);
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
 }

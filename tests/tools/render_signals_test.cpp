@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/tools/tool_process.h"
+#include "tests/support/tool_process.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ TEST_P(RenderSignal, RemovesTheUnfinishedFileAndEndsAsTheSignalWould) {
   TempDir capture;
   WriteFileBytes(dir.File("out.wav"), "an earlier render");
   // About three hours of audio: far longer than the wait for the temporary file.
-  const int pid = SpawnToolWith({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
-                                capture.File("out"), capture.File("err"), ChildSetup{});
-  ASSERT_GT(pid, 0);
+  ChildProcess tool = SpawnTool({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
+                                capture.File("out"), capture.File("err"));
+  ASSERT_TRUE(tool.Started());
   const bool sawTemporary = WaitForGrowingTemporary(dir, "out.wav");
-  kill(pid, signal);
-  EXPECT_EQ(WaitTool(pid), 128 + signal) << ReadFileBytes(capture.File("err"));
+  tool.Signal(signal);
+  EXPECT_EQ(tool.Wait(), 128 + signal) << ReadFileBytes(capture.File("err"));
   EXPECT_TRUE(sawTemporary);
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"out.wav"});
   EXPECT_TRUE(ReadFileBytes(dir.File("out.wav")) == "an earlier render") << "the file was replaced";
@@ -67,9 +67,9 @@ TEST(RenderSignals, PassingTheFileSizeLimitRemovesTheUnfinishedFile) {
   TempDir capture;
   ChildSetup setup;
   setup.fileSizeLimit = 1 << 20;
-  const int pid = SpawnToolWith({"-o", "out.wav", "--seconds", "100"}, dir.Path(), capture.File("out"),
+  ChildProcess tool = SpawnTool({"-o", "out.wav", "--seconds", "100"}, dir.Path(), capture.File("out"),
                                 capture.File("err"), setup);
-  EXPECT_EQ(WaitTool(pid), 128 + SIGXFSZ) << ReadFileBytes(capture.File("err"));
+  EXPECT_EQ(tool.Wait(), 128 + SIGXFSZ) << ReadFileBytes(capture.File("err"));
   EXPECT_TRUE(ListDirectory(dir.Path()).empty());
 }
 
@@ -78,14 +78,14 @@ TEST(RenderSignals, ASignalIgnoredFromTheStartStaysIgnored) {
   TempDir capture;
   ChildSetup setup;
   setup.ignoredSignals = {SIGHUP, SIGXCPU, SIGRTMIN};
-  const int pid = SpawnToolWith({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
+  ChildProcess tool = SpawnTool({"-o", "out.wav", "--quiet", "--seconds", "10000"}, dir.Path(),
                                 capture.File("out"), capture.File("err"), setup);
-  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(tool.Started());
   const bool sawTemporary = WaitForGrowingTemporary(dir, "out.wav");
   // An ignored signal is discarded as it is sent, so SIGTERM is the one that ends it.
-  for (const int ignored : setup.ignoredSignals) kill(pid, ignored);
-  kill(pid, SIGTERM);
-  EXPECT_EQ(WaitTool(pid), 128 + SIGTERM) << ReadFileBytes(capture.File("err"));
+  for (const int ignored : setup.ignoredSignals) tool.Signal(ignored);
+  tool.Signal(SIGTERM);
+  EXPECT_EQ(tool.Wait(), 128 + SIGTERM) << ReadFileBytes(capture.File("err"));
   EXPECT_TRUE(sawTemporary);
   EXPECT_TRUE(ListDirectory(dir.Path()).empty());
 }

@@ -7,16 +7,17 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
+#include "tests/support/tool_process.h"
 #include "tests/support/wave_reader.h"
-#include "tests/tools/tool_process.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ std::string ReadFifoWhileRendering(const std::string& fifo, const std::string& w
   const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   EXPECT_GE(fd, 0) << std::strerror(errno);
   TempDir capture;
-  const int pid = SpawnTool(RenderTo(fifo), workDir, capture.File("out"), capture.File("err"));
+  ChildProcess tool = SpawnTool(RenderTo(fifo), workDir, capture.File("out"), capture.File("err"));
   exitCode = -1;
-  for (bool exited = false; fd >= 0 && pid > 0;) {
+  for (bool exited = false; fd >= 0 && tool.Started();) {
     pollfd p{fd, POLLIN, 0};
     poll(&p, 1, exited ? 0 : 50);  // the timeout only returns to the exit check
     char buffer[65536];
@@ -71,11 +72,11 @@ std::string ReadFifoWhileRendering(const std::string& fifo, const std::string& w
     // End of file once the writer has gone; a command that never wrote just exits.
     if (n == 0 && (p.revents & POLLHUP)) break;
     if (exited) break;
-    int status = 0;
-    exited = waitpid(pid, &status, WNOHANG) == pid;
-    if (exited) exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::optional<int> ended = tool.WaitFor(std::chrono::milliseconds(0));
+    exited = ended.has_value();
+    if (exited) exitCode = *ended;
   }
-  if (exitCode == -1) exitCode = WaitTool(pid);
+  if (exitCode == -1) exitCode = tool.Wait();
   if (fd >= 0) close(fd);
   EXPECT_EQ(ReadFileBytes(capture.File("err")), "");
   return bytes;
@@ -196,14 +197,15 @@ TEST(RenderTargets, AReplacedFileKeepsItsOwnerAndGroupAsRoot) {
 // may write, so that only the target's own bits refuse it.
 TEST(RenderTargets, AFileItsUserCannotWriteIsRefused) {
   TempDir dir;
-  TempDir program;
+  TempDir copy;
   ChildSetup setup;
+  std::string program = TOOL_PATH;
   if (geteuid() == 0) {
     ASSERT_NE(getpwnam("nobody"), nullptr) << "running as root needs the user nobody to run the command as";
     setup.asNobody = true;
-    setup.program = program.File("tinkertone-render");
-    std::filesystem::copy_file(TOOL_PATH, setup.program);
-    ASSERT_EQ(chmod(program.Path().c_str(), 0755), 0);
+    program = copy.File("tinkertone-render");
+    std::filesystem::copy_file(TOOL_PATH, program);
+    ASSERT_EQ(chmod(copy.Path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(dir.Path().c_str(), 0777), 0);
   }
   WriteFileBytes(dir.File("kept.wav"), "an earlier render");
@@ -211,8 +213,9 @@ TEST(RenderTargets, AFileItsUserCannotWriteIsRefused) {
   TempDir capture;
   const auto run = [&](const std::string& target) {
     ToolRun r;
-    r.exitCode = WaitTool(
-        SpawnToolWith(RenderTo(target), dir.Path(), capture.File("out"), capture.File("err"), setup));
+    r.exitCode =
+        SpawnTool(RenderTo(target), dir.Path(), capture.File("out"), capture.File("err"), setup, program)
+            .Wait();
     r.err = ReadFileBytes(capture.File("err"));
     return r;
   };
@@ -235,9 +238,9 @@ TEST(RenderTargets, ADirectoryIsRefusedBeforeRendering) {
   for (const char* target : {"taken", "to-dir", "taken/"}) {
     SCOPED_TRACE(target);
     ToolRun run;
-    run.exitCode =
-        WaitTool(SpawnToolWith({"-o", target, "--format", "f32", "--frames", "65536", "--blocks", "8000"},
-                               dir.Path(), capture.File("out"), capture.File("err"), setup));
+    run.exitCode = SpawnTool({"-o", target, "--format", "f32", "--frames", "65536", "--blocks", "8000"},
+                             dir.Path(), capture.File("out"), capture.File("err"), setup)
+                       .Wait();
     run.err = ReadFileBytes(capture.File("err"));
     ExpectCannotCreate(run, EISDIR);
     EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"taken", "to-dir"}));

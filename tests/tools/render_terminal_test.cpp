@@ -2,7 +2,7 @@
 // --help naming every option and setting, and --version.
 #include <gtest/gtest.h>
 
-#include "tests/tools/tool_process.h"
+#include "tests/support/tool_process.h"
 
 namespace {
 

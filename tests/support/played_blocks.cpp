@@ -1,12 +1,17 @@
-#include "sound_check.h"
+#include "tests/support/played_blocks.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/twin_engine.h"
 
 std::vector<int> MatchBlocks(const std::vector<PlayedBuffer>& played, size_t from,
                              const std::vector<std::vector<uint8_t>>& twin) {
   std::vector<int> blocks;
   for (size_t i = from; i < played.size(); ++i) {
     if (played[i].underrun || IsSilence(played[i].bytes)) continue;
+    const bool cutOff =
+        i + 1 == played.size() && !twin.empty() && played[i].bytes.size() < twin.front().size();
+    if (cutOff) continue;
     int match = -1;
     for (size_t k = 0; k < twin.size() && match < 0; ++k)
       if (twin[k] == played[i].bytes) match = static_cast<int>(k);
