@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "output/output_line_out.h"
-#include "platform/sync/sync.h"
 #include "tests/support/sound_capture.h"
 
 namespace {
@@ -19,16 +18,22 @@ constexpr double kRate = 22050.0;
 constexpr double kBlockSeconds = kFrames / kRate;
 constexpr double kToneHz = 440.0;
 constexpr int kToneBlocks = 108;  // just over ten seconds
-constexpr int kTailBlocks = 4;    // silent blocks that carry the last tone block out
+// Silent blocks that carry the last tone block out: once the last of them is taken,
+// the tone left the device's buffers five blocks ago, well past the host's latency.
+constexpr int kTailBlocks = 7;
 constexpr float kThreshold = 0.1f;
 
-// Feeds the output as the render thread does: wait for ready, polling every 10 ms,
-// then convert the next block.
+// Feeds the output as the render thread does: wait for ready, woken by each
+// completion and looking at least every 10 ms, then convert the next block.
+void WaitUntilReady(COutputLineOut& output) {
+  while (output.IsReady() == 0) output.WaitForCompletion(10);
+}
+
 void PlayToneBlocks(COutputLineOut& output) {
   std::vector<float> left(kFrames), right(kFrames);
   double phase = 0.0;
   for (int block = 0; block < kToneBlocks + kTailBlocks; ++block) {
-    while (output.IsReady() == 0) SleepMs(10);
+    WaitUntilReady(output);
     for (int i = 0; i < kFrames; ++i) {
       const bool tone = block < kToneBlocks;
       left[i] = right[i] = tone ? static_cast<float>(0.5 * std::sin(phase)) : 0.0f;
@@ -37,8 +42,7 @@ void PlayToneBlocks(COutputLineOut& output) {
     }
     output.Write(left.data(), right.data(), kFrames);
   }
-  while (output.IsReady() == 0) SleepMs(10);
-  SleepMs(static_cast<unsigned>(3 * kBlockSeconds * 1000));  // let the tail play out
+  WaitUntilReady(output);
 }
 
 TEST(LineOutSound, PlaysAContinuous440HzToneAfterThreeSilentBlocks) {

@@ -196,11 +196,17 @@ stop "$seq_pid"
 seq_pid=
 w="$work/seq.wav"
 read -r -a starts <<<"$("$sound" "$w" onsets 0.2)"
-block=$(python3 -c "print(2048 / 22050 + $period / $rate)")
+# A note is heard from the next block rendered, a block and a period at most off. In
+# the line-out stream the render thread hears of a free buffer only after the period
+# that freed it, when the JACK device's callback thread next looks (four times a
+# block): a quarter block and a period more.
+slack="2048 / 22050 + $period / $rate"
+[[ "${TINKERTONE_JACK_STREAM:-direct}" == lineout ]] && slack="1.25 * 2048 / 22050 + 2 * $period / $rate"
+block=$(python3 -c "print($slack)")
 if [[ ${#starts[@]} -lt 3 ]]; then
   fail "the sequence gave onsets '${starts[*]}', wanted two per loop"
 else
-  # Onsets fall at 0 and 1.5 s in the loop, one block and one period at most off.
+  # Onsets fall at 0 and 1.5 s in the loop, that much at most off.
   first=${starts[0]}
   for t in "${starts[@]:1}"; do
     python3 -c "

@@ -1,10 +1,11 @@
 // Real sound through PortAudio into the private server's null sink: a 440 Hz tone
-// streamed in two 4096-byte buffers, refilled on MM_WOM_DONE, recorded from the
-// sink's monitor and measured.
+// streamed the way the line-out streams its blocks (two 4096-byte buffers queued
+// silent, then refilled on MM_WOM_DONE), recorded from the sink's monitor and measured.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -20,25 +21,34 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kToneHz = 440.0;
 constexpr uint32_t kRate = 22050;
 
-// Fills and requeues the two buffers from a sine with continuous phase.
+// Queues the two buffers silent and refills each one that comes back from a sine
+// with continuous phase.
 class TonePlayer {
  public:
-  TonePlayer() : m_data(2, std::vector<char>(4096)) {
-    for (int i = 0; i < 2; ++i) m_headers[i] = WAVEHDR{m_data[i].data(), 4096, 0, 0, 0, 1, nullptr, 0};
+  static constexpr uint32_t kBufferBytes = 4096;
+
+  TonePlayer() : m_data(2, std::vector<char>(kBufferBytes)) {
+    for (int i = 0; i < 2; ++i)
+      m_headers[i] = WAVEHDR{m_data[i].data(), kBufferBytes, 0, 0, 0, 1, nullptr, 0};
   }
 
   MMRESULT Open() {
     WAVEFORMATEX format = PcmFormat(2, 8, kRate);
+    // The host's latency follows the buffer length, as for the line-out's blocks.
+    WaveOutSetBufferFramesHint(kBufferBytes / format.nBlockAlign);
     return waveOutOpen(&m_handle, 0, &format, &Callback, reinterpret_cast<uintptr_t>(this),
                        CALLBACK_FUNCTION);
   }
 
   void Start() {
-    // The first buffer may come back before the second is filled: the callback refills
-    // under the same lock.
+    // The first write starts the stream, and the host takes more than one buffer at
+    // once, so a loaded machine may queue the second too late for it. As with the
+    // line-out, that happens in a silent lead-in: the tone comes in the refills, and
+    // underruns count from the first of them. The first buffer may come back before
+    // the second is queued: the callback refills under the same lock.
     std::lock_guard<std::mutex> lock(m_mutex);
     for (WAVEHDR& header : m_headers) {
-      Fill(header);
+      std::memset(header.lpData, 128, header.dwBufferLength);
       ASSERT_EQ(waveOutPrepareHeader(m_handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
       ASSERT_EQ(waveOutWrite(m_handle, &header, sizeof(WAVEHDR)), MMSYSERR_NOERROR);
     }
@@ -51,9 +61,10 @@ class TonePlayer {
 
   // Returns the underruns counted while the tone was kept fed.
   unsigned Finish() {
-    unsigned underruns = WaveOutUnderrunCount(m_handle);
+    unsigned underruns = 0;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
+      underruns = WaveOutUnderrunCount(m_handle) - m_underrunsBeforeTone;
       m_refill = false;
     }
     EXPECT_EQ(waveOutReset(m_handle), MMSYSERR_NOERROR);
@@ -82,6 +93,7 @@ class TonePlayer {
     if (message == MM_WOM_DONE) {
       auto* header = reinterpret_cast<WAVEHDR*>(param1);
       if (self->m_refill) {
+        if (self->m_frame == 0) self->m_underrunsBeforeTone = WaveOutUnderrunCount(device);
         self->Fill(*header);
         waveOutWrite(device, header, sizeof(WAVEHDR));
       }
@@ -99,6 +111,7 @@ class TonePlayer {
   std::condition_variable m_changed;
   long m_frame = 0;
   bool m_refill = true;
+  unsigned m_underrunsBeforeTone = 0;
   unsigned m_done = 0;
   bool m_closed = false;
 };
@@ -128,7 +141,7 @@ TEST_P(PortAudioSystem, StreamsAnUnbrokenToneAtItsPitch) {
   // The host never sees the 8-bit stream: 16-bit integers directly, float when converting.
   EXPECT_EQ(PortAudioWaveStreamBits(player.handle()), forceConversion ? 32u : 16u);
   player.Start();
-  ASSERT_TRUE(player.WaitForDone(33, 20000));  // about 3 s of tone
+  ASSERT_TRUE(player.WaitForDone(35, 20000));  // the lead-in, then about 3 s of tone
   EXPECT_EQ(player.Finish(), 0u);
 
   WavData wav;
