@@ -49,6 +49,18 @@ bool WaitForPorts(const std::vector<std::string>& ports) {
   return false;
 }
 
+// Polls the console host's log until it holds `text`: jalv prints a control's new value
+// once it has taken it, and a preset's values once it has applied it (its sound
+// paused meanwhile); it runs line-buffered so that the lines reach the log at once.
+// Bounded as a failure guard.
+bool WaitForLogLine(const std::string& log, const std::string& text) {
+  for (int i = 0; i < 300; ++i) {
+    if (ReadFileBytes(log).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 // First frame at or after `from` where either channel leaves digital silence.
 long FirstSound(const WavData& wav, size_t from) {
   for (size_t f = from; f < wav.Frames(); ++f) {
@@ -145,8 +157,9 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
   if (std::string(SANITIZER_RUNTIME) != "") {
     sanitizerEnvironment = {"LD_PRELOAD=" SANITIZER_RUNTIME, "ASAN_OPTIONS=detect_leaks=0"};
   }
-  ASSERT_TRUE(jalv.Start({"jalv", "-n", "tt", "-c", "osc1_waveform=0", "-c", "osc2_waveform=0", kPluginUri},
-                         LoggedTo(m_dir.File("jalv.log"), true, sanitizerEnvironment)));
+  ASSERT_TRUE(jalv.Start(
+      {"stdbuf", "-oL", "jalv", "-n", "tt", "-c", "osc1_waveform=0", "-c", "osc2_waveform=0", kPluginUri},
+      LoggedTo(m_dir.File("jalv.log"), true, sanitizerEnvironment)));
   ASSERT_TRUE(WaitForPorts({"tt:midi_in", "tt:out_1", "tt:out_2"})) << ReadFileBytes(m_dir.File("jalv.log"));
   ASSERT_TRUE(
       sequencer.Start({"jack_midiseq", "seq", std::to_string(kLoop), "0", "69", std::to_string(kNoteLength),
@@ -192,6 +205,8 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
 
   // The master level, set through jalv's console, scales the notes after it.
   jalv.Send("set master 0.25\n");
+  ASSERT_TRUE(WaitForLogLine(m_dir.File("jalv.log"), "master = 0.250000"))
+      << ReadFileBytes(m_dir.File("jalv.log"));
   const WavData after = Record("after.wav", 3);
   const std::vector<float> after2 = Channel(after, 1);
   const double quiet = Peak(after2, after.Frames() / 3, after.Frames());
@@ -203,6 +218,10 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
   // reads a preset's description only once `presets` has listed them.
   jalv.Send("presets\n");
   jalv.Send(std::string("preset ") + kPluginUri + "#preset-06-wide-detuned-saws\n");
+  // Recorded only once applied: a note begun before it, or the silence of the host's
+  // pause while it applies, would be measured as a wrong pitch.
+  ASSERT_TRUE(WaitForLogLine(m_dir.File("jalv.log"), "detune = 7.000000"))
+      << ReadFileBytes(m_dir.File("jalv.log"));
   const WavData saws = Record("saws.wav", 3);
   const std::vector<float> saws1 = Channel(saws, 0), saws2 = Channel(saws, 1);
   int sawNotes = 0;
