@@ -44,17 +44,6 @@ env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runt
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
   die "no window titled Tinkertone appeared"
-# Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183,
-# below a menu bar 11 units high).
-click() {
-  local geometry width height
-  geometry=$(xdotool getwindowgeometry --shell "$window")
-  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 194)) click 1
-}
-click_start() { click 545 152; }
-click_stop() { click 588 152; }
 # A busy server can turn jack_lsp away: ask until all three ports are there.
 ports() { jack_lsp 2>/dev/null | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 for _ in $(seq 200); do [[ "$(ports)" == "Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 " ]] && break; sleep 0.05; done

@@ -45,10 +45,7 @@ env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runt
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
   die "no window titled Tinkertone appeared"
-geometry=$(xdotool getwindowgeometry --shell "$window")
-width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-xdotool mousemove --window "$window" $((545 * width / 612)) $(((152 + 11) * height / 194)) click 1  # Start
+click_start
 
 # Notes, legato, bend, controllers, a running-status and a truncated message, a reset.
 cat >"$work/script" <<'END'
@@ -94,7 +91,7 @@ python3 -c "raise SystemExit(0 if $key > 0.05 else 1)" || die "the key Z played 
 # exits while its JACK client's thread still runs inside the (uninstrumented) JACK
 # library is reported with "finished with ignores enabled". Stopped, the program
 # reports no lost device.
-xdotool mousemove --window "$window" $((588 * width / 612)) $(((152 + 11) * height / 194)) click 1  # Stop
+click_stop
 threads=$(ls "/proc/$program_pid/task" | wc -l)
 jack_server --stop
 # The JACK client's thread ends once the program has seen the server go.

@@ -66,17 +66,6 @@ program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
   { echo "FAIL: no window titled Tinkertone appeared" >&2; cat "$work/program.log" >&2; exit 1; }
 
-# Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183,
-# below a menu bar 11 units high).
-click() {
-  local geometry width height
-  geometry=$(xdotool getwindowgeometry --shell "$window")
-  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 194)) click 1
-}
-click_start() { click 545 152; }
-click_stop() { click 588 152; }
 
 # A server lost while playing is reported once, in the application's message box;
 # the user answers it, and the panel is back at Stopped.

@@ -8,6 +8,7 @@
 #   stop PID             ends a process the test started, bounded (see below)
 #   close_panel WINDOW PID   Escape, as a user closes the panel (see below)
 #   jack_server ARG      with-private-jack.sh --stop, --start or --pid
+#   click X Y, click_start, click_stop   clicks on the panel in $window
 session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 needs() {
@@ -25,6 +26,18 @@ needs_private_jack() {
     { echo "FAIL: run this test under scripts/with-private-jack.sh (or scripts/with-private-pipewire.sh --jack)" >&2; exit 1; }
 }
 jack_server() { bash "$session_root/scripts/with-private-jack.sh" "$@"; }
+
+# Clicks the item of the panel (the window $window) whose centre is at (X, Y) dialog
+# units: the panel is 612 x 183, below a menu bar 11 units high.
+click() {
+  local geometry width height
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 194)) click 1
+}
+click_start() { click 545 152; }
+click_stop() { click 588 152; }
 
 # SIGTERM, then SIGKILL if it is still there 10 s later, so that a program hung in
 # its ending never hangs the test. (Never a JACK server: the wrapper ends those.)
