@@ -180,6 +180,9 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
   // Under a sanitizer runtime the console host and the recorder run slowly enough
   // that the recorder now and then drops a whole period (an onset 256 frames early);
   // the timing is checked in the plain build, the frames of events offline in all.
+  // So is the pitch: a dropped period inside a note moved one note in five by 9-17 Hz
+  // under the address build; the plugin's samples are checked bit for bit in every
+  // build by the lilv host.
   const bool sanitized = std::string(SANITIZER_RUNTIME) != "";
   for (size_t i = 1; i < onsets.size() && !sanitized; ++i) {
     SCOPED_TRACE("onset " + std::to_string(i));
@@ -195,8 +198,10 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
     const double pitch1 = EstimatePitchHz(out1, kRate, begin, end);
     const bool isA = std::fabs(pitch2 - 440) < std::fabs(pitch2 - 659);
     SCOPED_TRACE(isA ? "A4" : "E5");
-    EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
-    EXPECT_NEAR(pitch1, isA ? 442 : 661, 1.0);
+    if (!sanitized) {
+      EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
+      EXPECT_NEAR(pitch1, isA ? 442 : 661, 1.0);
+    }
     ++checked;
   }
   EXPECT_GE(checked, 3);
@@ -232,8 +237,10 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
     const double pitch1 = EstimatePitchHz(saws1, kRate, begin, end);
     const bool isA = std::fabs(pitch2 - 440) < std::fabs(pitch2 - 659);
     SCOPED_TRACE(isA ? "A4" : "E5");
-    EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
-    EXPECT_NEAR(pitch1, isA ? 447 : 666, 1.0);
+    if (!sanitized) {
+      EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
+      EXPECT_NEAR(pitch1, isA ? 447 : 666, 1.0);
+    }
     ++sawNotes;
   }
   EXPECT_GE(sawNotes, 3) << ReadFileBytes(m_dir.File("jalv.log"));
