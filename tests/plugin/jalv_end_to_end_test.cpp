@@ -75,12 +75,13 @@ std::vector<float> Channel(const WavData& wav, int channel) {
   return out;
 }
 
-// Every frame where sound begins after a silence.
+// Every frame where sound begins after a silence. A note already sounding when the
+// recording began has no onset: its start and part of it are not in the recording.
 std::vector<long> Onsets(const WavData& wav) {
   std::vector<long> onsets;
   long at = FirstSound(wav, 0);
   while (at >= 0) {
-    onsets.push_back(at);
+    if (at > 0) onsets.push_back(at);
     size_t f = static_cast<size_t>(at);
     // Past this note and the silence after it: the next sound is the next note.
     size_t quiet = 0;
@@ -180,9 +181,7 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
   // Under a sanitizer runtime the console host and the recorder run slowly enough
   // that the recorder now and then drops a whole period (an onset 256 frames early);
   // the timing is checked in the plain build, the frames of events offline in all.
-  // So is the pitch: a dropped period inside a note moved one note in five by 9-17 Hz
-  // under the address build; the plugin's samples are checked bit for bit in every
-  // build by the lilv host.
+  // A period lost or repeated inside a note is a seam the pitch measure steps over.
   const bool sanitized = std::string(SANITIZER_RUNTIME) != "";
   for (size_t i = 1; i < onsets.size() && !sanitized; ++i) {
     SCOPED_TRACE("onset " + std::to_string(i));
@@ -194,14 +193,12 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
     const size_t begin = size_t(at) + 1024, end = size_t(at) + kNoteLength - 1024;
     if (end > before.Frames()) break;
     // Oscillator 1 (pan +1) is out_2 at the note's pitch; oscillator 2 is out_1, 2 Hz above.
-    const double pitch2 = EstimatePitchHz(out2, kRate, begin, end);
-    const double pitch1 = EstimatePitchHz(out1, kRate, begin, end);
+    const double pitch2 = SteadyPitchHz(out2, kRate, begin, end);
+    const double pitch1 = SteadyPitchHz(out1, kRate, begin, end);
     const bool isA = std::fabs(pitch2 - 440) < std::fabs(pitch2 - 659);
     SCOPED_TRACE(isA ? "A4" : "E5");
-    if (!sanitized) {
-      EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
-      EXPECT_NEAR(pitch1, isA ? 442 : 661, 1.0);
-    }
+    EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
+    EXPECT_NEAR(pitch1, isA ? 442 : 661, 1.0);
     ++checked;
   }
   EXPECT_GE(checked, 3);
@@ -233,14 +230,12 @@ TEST_F(JackSession, JalvPlaysTheNotesAndTakesAControl) {
   for (long at : Onsets(saws)) {
     const size_t begin = size_t(at) + 1024, end = size_t(at) + kNoteLength - 1024;
     if (end > saws.Frames()) break;
-    const double pitch2 = EstimatePitchHz(saws2, kRate, begin, end);
-    const double pitch1 = EstimatePitchHz(saws1, kRate, begin, end);
+    const double pitch2 = SteadyPitchHz(saws2, kRate, begin, end);
+    const double pitch1 = SteadyPitchHz(saws1, kRate, begin, end);
     const bool isA = std::fabs(pitch2 - 440) < std::fabs(pitch2 - 659);
     SCOPED_TRACE(isA ? "A4" : "E5");
-    if (!sanitized) {
-      EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
-      EXPECT_NEAR(pitch1, isA ? 447 : 666, 1.0);
-    }
+    EXPECT_NEAR(pitch2, isA ? 440 : 659, 1.0);
+    EXPECT_NEAR(pitch1, isA ? 447 : 666, 1.0);
     ++sawNotes;
   }
   EXPECT_GE(sawNotes, 3) << ReadFileBytes(m_dir.File("jalv.log"));

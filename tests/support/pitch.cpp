@@ -1,6 +1,7 @@
 #include "tests/support/pitch.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::vector<double> RisingCrossings(const std::vector<float>& samples, size_t begin, size_t end,
                                     float hysteresis) {
@@ -24,6 +25,24 @@ double EstimatePitchHz(const std::vector<float>& samples, double sampleRate, siz
   const std::vector<double> crossings = RisingCrossings(samples, begin, end, hysteresis);
   if (crossings.size() < 2) return 0;
   return static_cast<double>(crossings.size() - 1) * sampleRate / (crossings.back() - crossings.front());
+}
+
+double SteadyPitchHz(const std::vector<float>& samples, double sampleRate, size_t begin, size_t end) {
+  const std::vector<double> crossings = RisingCrossings(samples, begin, end);
+  if (crossings.size() < 3) return 0;
+  std::vector<double> spacings(crossings.size() - 1);
+  for (size_t i = 1; i < crossings.size(); ++i) spacings[i - 1] = crossings[i] - crossings[i - 1];
+  std::vector<double> sorted = spacings;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  double sum = 0;
+  size_t steady = 0;
+  for (double spacing : spacings) {
+    if (std::fabs(spacing - median) > 0.02 * median) continue;
+    sum += spacing;
+    ++steady;
+  }
+  return static_cast<double>(steady) * sampleRate / sum;
 }
 
 double Stereo8PitchHz(const std::vector<uint8_t>& bytes, int channel, double sampleRate) {

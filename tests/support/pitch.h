@@ -17,6 +17,12 @@ std::vector<double> RisingCrossings(const std::vector<float>& samples, size_t be
 double EstimatePitchHz(const std::vector<float>& samples, double sampleRate, size_t begin, size_t end,
                        float hysteresis = 0.0f);
 
+// Frequency of a steady tone in samples[begin, end) whose recording may have lost or
+// repeated a period of its host somewhere: the mean of the spacings between rising
+// crossings that lie within 2 % of their median, so that the one odd spacing at a
+// seam moves it no more than noise does; 0 when there are fewer than three crossings.
+double SteadyPitchHz(const std::vector<float>& samples, double sampleRate, size_t begin, size_t end);
+
 // Frequency of one channel (0 or 1) of interleaved 8-bit stereo PCM: its rising
 // crossings of the level midway between its lowest and highest byte, with a
 // hysteresis of a quarter of that range.

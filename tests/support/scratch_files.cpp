@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,12 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  if (m_path.empty()) return;
+  // As in the script tests: a failure's files stay for a look when asked.
+  if (getenv("TINKERTONE_KEEP_TEST_FILES") != nullptr) {
+    fprintf(stderr, "kept %s\n", m_path.c_str());
+    return;
+  }
   std::error_code ignored;
-  if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+  std::filesystem::remove_all(m_path, ignored);
 }

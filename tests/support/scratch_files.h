@@ -8,7 +8,8 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // The names in a directory, sorted, without . and ..
 std::vector<std::string> ListDirectory(const std::string& dir);
 
-// A new folder in the temporary directory, removed with everything in it.
+// A new folder in the temporary directory, removed with everything in it unless
+// TINKERTONE_KEEP_TEST_FILES is set.
 class TempDir {
  public:
   TempDir();

@@ -28,6 +28,23 @@ TEST(SoundAnalysis, PitchFromZeroCrossings) {
   EXPECT_EQ(EstimatePitchHz(std::vector<float>(1000, 0.0f), 44100, 0, 1000), 0.0);
 }
 
+// A recording that lost one period of its host mid-note, or played one twice: the
+// seam moves the first-to-last measure by more than a hertz, the steady measure not.
+TEST(SoundAnalysis, SteadyPitchIgnoresALostOrRepeatedPeriod) {
+  const double frequency = 659.3;
+  const std::vector<float> tone = Sine(frequency, 48000, 12000);
+  std::vector<float> lost(tone.begin(), tone.begin() + 6000);
+  lost.insert(lost.end(), tone.begin() + 6256, tone.end());
+  std::vector<float> repeated(tone.begin(), tone.begin() + 6256);
+  repeated.insert(repeated.end(), tone.begin() + 6000, tone.end());
+  for (const std::vector<float>* s : {&lost, &repeated}) {
+    EXPECT_GT(std::fabs(EstimatePitchHz(*s, 48000, 1000, 11000) - frequency), 1.0);
+    EXPECT_NEAR(SteadyPitchHz(*s, 48000, 1000, 11000), frequency, 0.01);
+  }
+  EXPECT_NEAR(SteadyPitchHz(tone, 48000, 1000, 11000), frequency, 0.01);
+  EXPECT_EQ(SteadyPitchHz(std::vector<float>(1000, 0.0f), 48000, 0, 1000), 0.0);
+}
+
 // Ripple at half the sample rate makes the signal cross zero several times at each
 // of its zeros; the hysteresis keeps one crossing per period.
 TEST(SoundAnalysis, HysteresisIgnoresRippleAroundZero) {

@@ -101,9 +101,22 @@ click_start
 for _ in $(seq 100); do jack_lsp -c Tinkertone:out_1 | grep -qxF "   $playback" && break; sleep 0.05; done
 lsp -c Tinkertone:out_1 | grep -qxF "   $playback" || fail "out_1 was not connected to the playback port $playback"
 
+# The panel's start-up note ends by all notes off, sent again by a new probe until
+# the note is heard to end: on PipeWire the first message of a new probe once did
+# not reach the program (the note still sounded half a second later), though the
+# recording ran from the probe's first cycle.
+printf '0.00 b0 7b 00\n' >"$work/hush.script"
+hushed=
+for _ in $(seq 20); do
+  "$probe" probe "$work/hush.script" "$work/hush.wav" 0.6 Tinkertone:out_1 Tinkertone:out_2 \
+    Tinkertone:midi_in >/dev/null || break
+  near "$("$sound" "$work/hush.wav" peak 0.5 0.6)" 0 0.006 && { hushed=1; break; }
+done
+[[ -n "$hushed" ]] || fail "all notes off did not end the start-up note"
+
 # --- Notes, level, bend: the probe's own messages on its own time base.
 cat >"$work/notes.script" <<'END'
-0.00 b0 7b 00   # all notes off: the panel's start-up note ends
+0.00 b0 7b 00   # all notes off, as a sequence begins
 0.80 90 45 64   # note 69, velocity 100
 1.90 80 45 00
 2.80 90 48 32   # note 72, velocity 50
