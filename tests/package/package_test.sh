@@ -12,6 +12,7 @@ source_dir=${1:?usage: package_test.sh SOURCE_DIR OUT_DIR APP_ID VERSION TONE_CH
 out=$2 id=$3 version=$4 tone_check=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../install/desktop_checks.sh"
+source "$here/../system/session.sh"
 
 work=$(mktemp -d /tmp/tinkertone-package.XXXXXX)
 installed_by_us=0 recorder= program=
@@ -178,10 +179,7 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "/usr/share/applications/$id.desktop")
 grep -q "\"$wm_class\"" <<<"$(xprop -id "$window" WM_CLASS)" ||
   fail "the window's class ($(xprop -id "$window" WM_CLASS)) is not the menu entry's $wm_class"
 
-# Start is the panel's first push button: the centre of its place in the dialog's
-# 612 x 183 units, below the menu bar's 11.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH * 545 / 612)) $((HEIGHT * (152 + 11) / 194)) click 1
+click_start
 # 4 s of 16-bit stereo at the sink's rate, once the sound arrives.
 rate=$(pactl list short sinks | awk -v sink="$TINKERTONE_TEST_SINK" '$2 == sink { print $0 }' | grep -o '[0-9]*Hz' | tr -d Hz)
 wanted=$((44 + ${rate:-44100} * 4 * 4))

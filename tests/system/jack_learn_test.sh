@@ -45,14 +45,9 @@ env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runt
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
   die "no window titled Tinkertone appeared"
-geometry=$(xdotool getwindowgeometry --shell "$window")
-width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-at() { echo $(($1 * width / 612)) $((($2 + 11) * height / 194)); }
-
-xdotool mousemove --window "$window" $(at 545 152) click 1  # Start
+click_start
 # Osc 1 Pan's context menu: its first entry learns. The menu is the program's second window.
-xdotool mousemove --window "$window" $(at 25 130) click 3
+click 25 130 3
 for _ in $(seq 400); do
   [[ $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l) -ge 2 ]] && break
   sleep 0.05
@@ -101,7 +96,7 @@ grep -qx 'cc20=1044' "$work/config/Tallowmere/Corvane.conf" ||
 # Stop, and end the server before the program: under ThreadSanitizer a program that
 # exits while its JACK client's thread is inside the (uninstrumented) JACK library is
 # reported as "finished with ignores enabled" (as in jack_rt_guard_test.sh).
-xdotool mousemove --window "$window" $(at 588 152) click 1  # Stop
+click_stop
 threads=$(ls "/proc/$program_pid/task" | wc -l)
 jack_server --stop
 for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done

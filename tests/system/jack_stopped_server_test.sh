@@ -40,15 +40,6 @@ end_server() {
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 
-# Clicks the panel item whose centre is at (X, Y) dialog units (the panel is 612 x 183).
-click() {
-  local geometry width height
-  geometry=$(xdotool getwindowgeometry --shell "$window")
-  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $(($1 * width / 612)) $(($2 * height / 183)) click 1
-}
-
 # One run on the server that runs: the program, Start when asked, the server stopped, Escape.
 run_case() {
   local name=$1 start=$2
@@ -65,7 +56,7 @@ run_case() {
   done
   [[ -n "$ported" ]] || { fail "$name: the program's JACK client did not appear"; kill -KILL "$program_pid"; program_pid=; return; }
   if [[ -n "$start" ]]; then
-    click 545 152
+    click_start
     # Playing once its outputs are connected to the playback ports (done at the open).
     local playing=
     for _ in $(seq 100); do

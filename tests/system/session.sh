@@ -8,7 +8,7 @@
 #   stop PID             ends a process the test started, bounded (see below)
 #   close_panel WINDOW PID   Escape, as a user closes the panel (see below)
 #   jack_server ARG      with-private-jack.sh --stop, --start or --pid
-#   click X Y, click_start, click_stop   clicks on the panel in $window
+#   click X Y [BUTTON], click_start, click_stop   clicks on the panel in $window
 session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 needs() {
@@ -34,7 +34,7 @@ click() {
   geometry=$(xdotool getwindowgeometry --shell "$window")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 194)) click 1
+  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 194)) click "${3:-1}"
 }
 click_start() { click 545 152; }
 click_stop() { click 588 152; }
