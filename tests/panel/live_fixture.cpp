@@ -55,6 +55,12 @@ std::vector<std::string> ChooseFromContextMenu(CWnd& panel, int id, const std::s
   answer.start(5);
   const QPoint centre = item->rect().center();
   if (menuKey) {
+    // The key opens the focus widget's menu, and the panel has the focus only while it
+    // is the active window, which it becomes again a moment after a menu has closed.
+    if (!ActivatePanel(panel)) {
+      ADD_FAILURE() << "the panel did not become the active window";
+      return offered;
+    }
     item->setFocus();
     QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, item->mapToGlobal(centre));
     QApplication::sendEvent(item, &event);
