@@ -56,52 +56,40 @@ void VirtualWaveDevice::SetRefuseOpen(bool refuse) {
 
 void VirtualWaveDevice::SetStalled(bool stalled) {
   VirtualWaveState& s = *m_state;
-  WaveNotifier* notifier = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.Advance(VirtualWaveState::Clock::now());
-    s.stalled = stalled;
-    if (stalled && s.open != nullptr) notifier = s.open->notifier.get();
-    s.changed.notify_all();
-  }
+  std::unique_lock<std::mutex> lock(s.mutex);
+  s.Advance(VirtualWaveState::Clock::now());
+  s.stalled = stalled;
+  s.changed.notify_all();
   // A completion posted before the stall may still be on its way to the callback;
   // once it has arrived, nothing more completes until the device is resumed.
-  if (notifier != nullptr) notifier->WaitDelivered();
+  if (stalled && s.open != nullptr) s.WaitDelivered(lock, s.open);
 }
 
 void VirtualWaveDevice::ReportLost() {
   VirtualWaveState& s = *m_state;
-  WaveNotifier* notifier = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.open == nullptr) return;
-    s.Advance(VirtualWaveState::Clock::now());
-    WaveOutMarkLost(s.open);
-    notifier = s.open->notifier.get();
-    s.changed.notify_all();
-  }
-  notifier->WaitDelivered();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  if (s.open == nullptr) return;
+  s.Advance(VirtualWaveState::Clock::now());
+  WaveOutMarkLost(s.open);
+  s.changed.notify_all();
+  s.WaitDelivered(lock, s.open);
 }
 
 bool VirtualWaveDevice::CompleteNext() {
   VirtualWaveState& s = *m_state;
-  WaveNotifier* notifier = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.open == nullptr || s.open->queue.empty() || s.stalled || WaveOutIsLost(s.open)) return false;
-    s.Advance(VirtualWaveState::Clock::now());
-    if (s.segmentActive && s.segmentSilence) s.EndSegmentEarly();
-    // The front buffer is finished whole, however much of it the clock had played.
-    s.segmentActive = false;
-    if (s.open->queue.empty()) return false;
-    s.segmentSilence = false;
-    s.segmentBytes = s.open->queue.front()->dwBufferLength;
-    s.segmentLength = static_cast<double>(s.segmentBytes) / s.open->format.nAvgBytesPerSec;
-    s.FinishSegment();
-    notifier = s.open->notifier.get();
-    s.changed.notify_all();
-  }
-  notifier->WaitDelivered();
+  std::unique_lock<std::mutex> lock(s.mutex);
+  if (s.open == nullptr || s.open->queue.empty() || s.stalled || WaveOutIsLost(s.open)) return false;
+  s.Advance(VirtualWaveState::Clock::now());
+  if (s.segmentActive && s.segmentSilence) s.EndSegmentEarly();
+  // The front buffer is finished whole, however much of it the clock had played.
+  s.segmentActive = false;
+  if (s.open->queue.empty()) return false;
+  s.segmentSilence = false;
+  s.segmentBytes = s.open->queue.front()->dwBufferLength;
+  s.segmentLength = static_cast<double>(s.segmentBytes) / s.open->format.nAvgBytesPerSec;
+  s.FinishSegment();
+  s.changed.notify_all();
+  s.WaitDelivered(lock, s.open);
   return true;
 }
 

@@ -260,15 +260,22 @@ void VirtualWaveState::OnDelivered(void* owner) {
   state->changed.notify_all();
 }
 
+void VirtualWaveState::WaitDelivered(std::unique_lock<std::mutex>& lock, VirtualHandle* handle) {
+  ++handle->waiters;
+  lock.unlock();
+  handle->notifier->WaitDelivered();
+  lock.lock();
+  if (--handle->waiters == 0 && handle->closed) delete handle;
+}
+
 void VirtualWaveState::OnClosed(void* owner) {
   auto* handle = static_cast<VirtualHandle*>(owner);
   VirtualWaveState* state = handle->state;
-  {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    ++state->counts.closeNotifications;
-    auto& list = state->handles;
-    list.erase(std::remove(list.begin(), list.end(), handle), list.end());
-    state->changed.notify_all();
-  }
-  delete handle;
+  std::lock_guard<std::mutex> lock(state->mutex);
+  ++state->counts.closeNotifications;
+  auto& list = state->handles;
+  list.erase(std::remove(list.begin(), list.end(), handle), list.end());
+  state->changed.notify_all();
+  handle->closed = true;
+  if (handle->waiters == 0) delete handle;
 }

@@ -20,6 +20,10 @@ struct VirtualHandle : WaveOutDevice {
   unsigned underruns = 0;
   uint32_t written = 0;  // wrapping, compared with notifier->HandedBack()
   std::unique_ptr<WaveNotifier> notifier;
+  // Under the state's mutex. A handle closed while a test thread waits on its
+  // notifier is deleted by the last such waiter, not by its close notification.
+  int waiters = 0;
+  bool closed = false;
 };
 
 struct VirtualWaveState final : WaveBackend {
@@ -45,6 +49,11 @@ struct VirtualWaveState final : WaveBackend {
   void PostDone(WAVEHDR* header);
   void ReleaseHeldCloses();
   void RunClock();
+
+  // With lock held on mutex: waits, the lock released meanwhile, until every
+  // notification posted so far to handle has been delivered; the device may be closed
+  // on its callback thread in the meantime.
+  void WaitDelivered(std::unique_lock<std::mutex>& lock, VirtualHandle* handle);
 
   static void OnDelivered(void* handle);
   static void OnClosed(void* handle);
