@@ -84,14 +84,20 @@ TEST(PanelScreen, FitsTheScreenAndEveryControlCanBeReached) {
     // And Tab brings each control it reaches into view.
     view->horizontalScrollBar()->setValue(0);
     view->verticalScrollBar()->setValue(0);
+    // The X server gives the focus a moment after the window asks for it.
     window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    // A failure ends the walk, not the test's run: the panel must still be ended.
     QWidget* first = QApplication::focusWidget();
-    ASSERT_NE(first, nullptr);
-    for (int press = 0; press < 80; ++press) {
+    EXPECT_NE(first, nullptr) << "no control has the focus";
+    for (int press = 0; first != nullptr && press < 80; ++press) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QApplication::processEvents();
       QWidget* focused = QApplication::focusWidget();
-      ASSERT_NE(focused, nullptr);
+      if (focused == nullptr) {
+        ADD_FAILURE() << "Tab left no control with the focus";
+        break;
+      }
       if (area->isAncestorOf(focused)) {
         EXPECT_TRUE(ShownInView(view, focused)) << NameOf(focused) << " after Tab";
       }
