@@ -35,11 +35,11 @@ if [[ -z "${TINKERTONE_JACK_DIR:-}" ]]; then
   exec bash "$root/scripts/with-private-x.sh" bash "$root/scripts/with-private-jack.sh" --rate "$rate" \
     bash "$0" "$build"
 fi
-jack_server() { bash "$root/scripts/with-private-jack.sh" "$@"; }
+# jack_server, stop and the panel's click_start, as the system tests have them.
+source "$root/tests/system/session.sh"
 
 work=$(mktemp -d /tmp/tinkertone-latency.XXXXXX)
 subject_pid= feeder_pid=
-stop() { [[ -n "$1" ]] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
 cleanup() {
   stop "$subject_pid"
   stop "$feeder_pid"
@@ -67,7 +67,7 @@ have_synthv1() { command -v jalv >/dev/null && [[ -d /usr/lib/lv2/synthv1.lv2 ]]
 # Starts SUBJECT (direct, lineout, direct-headless, amsynth, amsynth-window, synthv1,
 # synthv1-window) at PERIOD; sets subject_pid and the ports out1, out2, midi.
 start_subject() {  # SUBJECT PERIOD
-  local window geometry width height
+  local window
   case "$1" in
     direct | lineout | direct-headless)
       local stream=${1%-headless}
@@ -83,11 +83,8 @@ start_subject() {  # SUBJECT PERIOD
         "$program" --jack-stream "$stream" --block-frames "$2" >"$work/subject.log" 2>&1 &
       subject_pid=$!
       window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1)
-      geometry=$(xdotool getwindowgeometry --shell "$window")
-      width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-      height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
       wait_port "$midi"
-      xdotool mousemove --window "$window" $((545 * width / 612)) $(((152 + 11) * height / 194)) click 1
+      click_start
       ;;
     amsynth | amsynth-window)
       out1="amsynth:L out" out2="amsynth:R out" midi=amsynth:midi_in
