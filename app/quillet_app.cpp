@@ -50,6 +50,9 @@ bool DeliverController(void* learn, int controller, int value) {
 }
 
 unsigned TakeNoteChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
+bool ReadProgramSound(void* rules, ProgramSound* sound) {
+  return static_cast<NoteRules*>(rules)->ReadProgramSound(sound);
+}
 
 }  // namespace
 
@@ -66,6 +69,7 @@ BOOL CQuilletApp::InitInstance() {
     CQuilletDlg panel(nullptr);
     panel.SetBlockLength(options.blockFrames);
     panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
+    panel.FollowProgramChanges(&ReadProgramSound, &g_noteRules);
     panel.PlayKeysThrough(&KeyboardNotes::PlayThrough, &g_keyboardNotes);
     panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
     CQuilletDlg::DirectSound direct;

@@ -75,13 +75,30 @@ void NoteRules::Reset() {
 }
 
 // The sound only: the sounding note, its volume and the gate stay as they are.
+// The sequence brackets the engine's writes, as a sequence lock's writer does.
 void NoteRules::ProgramChange(int program) {
   if (program >= static_cast<int>(m_programs.size())) return;
+  const unsigned sequence = m_programSequence.load(std::memory_order_relaxed);
+  m_programSequence.store(sequence + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
   ApplySoundValues(m_engine, m_programs[static_cast<size_t>(program)]);
+  m_lastProgram.store(program, std::memory_order_relaxed);
+  m_programSequence.store(sequence + 2, std::memory_order_release);
   Publish(kSoundChanged);
 }
 
 unsigned NoteRules::TakeChanges() { return m_changes.exchange(0, std::memory_order_acquire); }
+
+bool NoteRules::ReadProgramSound(ProgramSound* sound) const {
+  const unsigned before = m_programSequence.load(std::memory_order_acquire);
+  if ((before & 1u) != 0) return false;
+  sound->program = m_lastProgram.load(std::memory_order_relaxed);
+  sound->values = CaptureSoundValues(m_engine);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (m_programSequence.load(std::memory_order_relaxed) != before) return false;
+  sound->count = before / 2;
+  return true;
+}
 
 void NoteRules::Publish(unsigned changes) { m_changes.fetch_or(changes, std::memory_order_release); }
 

@@ -74,6 +74,9 @@ class NoteRules {
 
   // The kChanged bits gathered since the last call, cleared; safe from any one thread.
   unsigned TakeChanges();
+  // From any one other thread: the engine's sound values with the Program Changes
+  // applied before them. False while one is being applied (ask again later).
+  bool ReadProgramSound(ProgramSound* sound) const;
 
   float MasterLevel() const { return m_masterLevel; }
   int Bend() const { return m_bend; }
@@ -111,6 +114,9 @@ class NoteRules {
   int m_bendRange = kDefaultBendRange;
   std::span<const SoundValues> m_programs;
   std::atomic<unsigned> m_changes{0};
+  // Odd while a Program Change writes the engine; two more for each one applied.
+  std::atomic<unsigned> m_programSequence{0};
+  std::atomic<int> m_lastProgram{-1};
   ControllerHook m_controllerHook = nullptr;
   void* m_controllerContext = nullptr;
 };

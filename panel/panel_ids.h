@@ -63,6 +63,7 @@ enum SoundMenuId : unsigned {
   kIdSoundOpen = 2002,
   kIdSoundSave = 2003,
   kIdSoundSaveAs = 2004,
+  kIdSoundUndoProgramChange = 2005,
   kIdBankFirst = 2300,
   kIdBankLast = 2300 + 127,
 };

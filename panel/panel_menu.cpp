@@ -13,6 +13,8 @@ const MenuItemTemplate kSound[] = {
     {"Save &As…\tCtrl+Shift+S", kIdSoundSaveAs, MF_STRING},
     {nullptr, 0, MF_SEPARATOR},
     {"&Bank", 0, MF_POPUP},  // filled with the bank's presets
+    // Enabled while a run of Program Changes lasts.
+    {"&Undo Program Change", kIdSoundUndoProgramChange, MF_GRAYED},
 };
 
 // Off at start: until then the letters are the panel's, as they always were.

@@ -1,7 +1,7 @@
 #pragma once
 // The panel's menu bar (menu resource 103): the Sound menu with New, Open…, Save,
-// Save As… and the factory bank, whose items the panel adds at initialisation; the
-// Play menu with the computer keyboard's item.
+// Save As…, the factory bank, whose items the panel adds at initialisation, and Undo
+// Program Change; the Play menu with the computer keyboard's item.
 #include "platform/ui/menu.h"
 
 const MenuTemplate& PanelMenu();

@@ -55,6 +55,7 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_COMMAND(kIdSoundSave, &CQuilletDlg::OnSoundSave)
   ON_COMMAND(kIdSoundSaveAs, &CQuilletDlg::OnSoundSaveAs)
   ON_COMMAND_RANGE(kIdBankFirst, kIdBankLast, &CQuilletDlg::OnBankPreset)
+  ON_COMMAND(kIdSoundUndoProgramChange, &CQuilletDlg::OnUndoProgramChange)
   ON_COMMAND(kIdKeyboardPlays, &CQuilletDlg::OnKeyboardPlaysCommand)
   ON_WM_ACTIVATE()
   ON_WM_CONTEXTMENU()
@@ -164,6 +165,6 @@ BOOL CQuilletDlg::OnInitDialog() {
   }
   UpdateTitle();
   BeginSoundTracking();
-  if (m_takeChanges != nullptr || m_learn != nullptr) SetTimer(kFollowTimer, kFollowPeriodMs);
+  if (m_takeChanges != nullptr || m_learn != nullptr || m_readPrograms != nullptr) SetTimer(kFollowTimer, kFollowPeriodMs);
   return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/engine_changes.h"
 #include "engine/line_out_format.h"
 #include "engine/parameters.h"
 #include "output/render_thread.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/slider_ctrl.h"
 #include "platform/ui/static_ctrl.h"
 
+struct Preset;
 struct PresetBank;
 
 class CQuilletDlg : public CDialog, public CRenderThreadOwner {
@@ -38,6 +40,11 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // written, and moves those controls to show them, without calling the engine.
   using TakeEngineChanges = unsigned (*)(void* context);
   void FollowEngineChanges(TakeEngineChanges take, void* context);
+  // Before DoModal: what read(context) tells of Program Changes (false: ask again
+  // later) makes the panel open the bank sound each one chose, without a question,
+  // and keep the sound it replaced for Sound > Undo Program Change.
+  using ReadProgramSound = bool (*)(void* context, ProgramSound* sound);
+  void FollowProgramChanges(ReadProgramSound read, void* context);
 
   // Before DoModal: sound made without the render thread (the program's JACK
   // cycle). Start asks start(context) first and runs the render thread only when
@@ -161,6 +168,13 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void OnSoundSave();
   void OnSoundSaveAs();
   void OnBankPreset(UINT id);
+  void OnUndoProgramChange();
+  // Opens the bank's program as the Bank menu does, without asking: a player chose it.
+  void FollowPrograms();
+  void ProgramChosen(int program, const SoundValues& values);
+  // A Program Change run ends at an edit, a save or an open: nothing to undo then.
+  void EndProgramRun();
+  const Preset* BankPreset(size_t program) const;
   void BeginSoundTracking();
   void FillBankMenu();
   bool OpenPresetFile(const std::string& path);
@@ -175,6 +189,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void ShowTitle();
   // False when the user keeps the panel: unsaved changes, and Cancel or a failed save.
   bool MayEnd();
+  // The same question before a sound is opened over unsaved changes.
+  bool MayReplaceSound();
+  bool MayLoseSound(const char* before);
   // The controls of the 17 sound values, from the engine, without engine calls.
   void ShowSoundValues();
   void ShowStartingControls();
@@ -233,6 +250,23 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   std::string m_presetPath;  // empty: no file of its own (the starting sound, a factory preset)
   SoundValues m_savedValues{};
   bool m_named = false;  // a preset was opened or a value changed: the title names the sound
+  bool m_programSound = false;  // a Program Change chose it: unsaved until saved or replaced
+
+  ReadProgramSound m_readPrograms = nullptr;
+  void* m_programsContext = nullptr;
+  unsigned m_programsSeen = 0;
+  // The engine's sound at the last look that no Program Change had touched.
+  SoundValues m_lastSound{};
+  // The sound before the first Program Change of the run that goes on, if one does.
+  struct SoundKept {
+    std::string name;
+    std::string path;
+    SoundValues saved;
+    SoundValues values;
+    bool named;
+    bool programSound;
+  };
+  std::optional<SoundKept> m_beforePrograms;
 
   DECLARE_MESSAGE_MAP()
 };

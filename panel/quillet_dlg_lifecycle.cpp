@@ -15,6 +15,7 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
   if (timerId == kFollowTimer) {
     FollowEngine();
     FollowLearned();
+    FollowPrograms();
     NoteSoundChange();
   } else {
     CLockGuard guard(*m_panelLock);
@@ -76,6 +77,7 @@ void CQuilletDlg::OnCancel() {
     UpdateTitle();
     return;
   }
+  if (!MayEnd()) return;
   EndPanel();
   CDialog::OnCancel();
 }
@@ -94,6 +96,10 @@ void CQuilletDlg::EndPanel() {
 LRESULT CQuilletDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
   const bool acted = message == WM_VSCROLL || message == WM_HSCROLL || message == WM_COMMAND;
-  if (acted && m_panelLock) NoteSoundChange();
+  if (acted && m_panelLock) {
+    // What the hand changed is part of the sound a Program Change would replace next.
+    FollowPrograms();
+    NoteSoundChange();
+  }
   return result;
 }

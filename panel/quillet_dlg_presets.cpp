@@ -1,5 +1,6 @@
-// The Sound menu: New, Open…, Save, Save As… and the factory bank, the window's
-// title, and the question before an ending would lose unsaved changes. Opening a
+// The Sound menu: New, Open…, Save, Save As…, the factory bank and Undo Program
+// Change, the window's title, the question before an ending or an opening would
+// lose unsaved changes, and the bank sound a Program Change chose. Opening a
 // preset applies its values through the engine's setters, as the controls do, and
 // then shows them on the controls without their handlers' engine calls.
 #include <cstdio>
@@ -66,6 +67,10 @@ void CQuilletDlg::BeginSoundTracking() {
   m_presetName = start.name;
   m_presetPath.clear();
   m_savedValues = CaptureSoundValues(g_synth);
+  m_lastSound = m_savedValues;
+  // Program Changes from before the panel are no run of its own.
+  ProgramSound sound;
+  if (m_readPrograms != nullptr && m_readPrograms(m_programsContext, &sound)) m_programsSeen = sound.count;
   FillBankMenu();
   if (!m_startPreset.empty()) OpenPresetFile(m_startPreset);
 }
@@ -87,6 +92,7 @@ void CQuilletDlg::FillBankMenu() {
 }
 
 void CQuilletDlg::OnSoundNew() {
+  if (!MayReplaceSound()) return;
   const Preset start = StartingPreset();
   {
     CLockGuard guard(*m_panelLock);
@@ -97,6 +103,7 @@ void CQuilletDlg::OnSoundNew() {
 }
 
 void CQuilletDlg::OnSoundOpen() {
+  if (!MayReplaceSound()) return;
   std::string path;
   if (AskFilePath(this, PresetDialog(false, m_presetPath), &path)) OpenPresetFile(path);
 }
@@ -106,12 +113,74 @@ void CQuilletDlg::OnSoundSave() { SaveCurrent(); }
 void CQuilletDlg::OnSoundSaveAs() { SaveAs(); }
 
 void CQuilletDlg::OnBankPreset(UINT id) {
-  const size_t program = id - kIdBankFirst;
-  if (m_bank == nullptr || program >= m_bank->presets.size()) return;
-  const Preset& preset = m_bank->presets[program];
-  ApplyAndShow(preset.values);
+  const Preset* preset = BankPreset(id - kIdBankFirst);
+  if (preset == nullptr || !MayReplaceSound()) return;
+  ApplyAndShow(preset->values);
   // A factory preset has no file of its own to save to.
-  Opened(preset.name, std::string());
+  Opened(preset->name, std::string());
+}
+
+const Preset* CQuilletDlg::BankPreset(size_t program) const {
+  if (m_bank == nullptr || program >= m_bank->presets.size()) return nullptr;
+  return &m_bank->presets[program];
+}
+
+void CQuilletDlg::FollowProgramChanges(ReadProgramSound read, void* context) {
+  m_readPrograms = read;
+  m_programsContext = context;
+}
+
+// At each follow tick. The sound last seen untouched by a Program Change is what
+// a run's first one replaced; an edit shows as values other than the program's.
+void CQuilletDlg::FollowPrograms() {
+  ProgramSound sound;
+  if (m_readPrograms == nullptr || !m_readPrograms(m_programsContext, &sound)) return;
+  if (sound.count != m_programsSeen) {
+    m_programsSeen = sound.count;
+    ProgramChosen(sound.program, sound.values);
+    return;
+  }
+  if (m_beforePrograms && sound.values != m_savedValues) EndProgramRun();
+  m_lastSound = sound.values;
+}
+
+// Opened as the Bank menu opens it, and unsaved: it came from a player's controller,
+// and replaced the sound without a question.
+void CQuilletDlg::ProgramChosen(int program, const SoundValues& values) {
+  const Preset* preset = program >= 0 ? BankPreset(static_cast<size_t>(program)) : nullptr;
+  if (preset == nullptr) return;
+  if (!m_beforePrograms) {
+    m_beforePrograms = SoundKept{m_presetName, m_presetPath, m_savedValues, m_lastSound, m_named, m_programSound};
+    if (CMenu* menu = GetMenu()) menu->EnableMenuItem(kIdSoundUndoProgramChange, MF_ENABLED);
+  }
+  m_presetName = preset->name;
+  m_presetPath.clear();
+  m_savedValues = values;
+  m_lastSound = values;
+  m_named = true;
+  m_programSound = true;
+  ShowTitle();
+}
+
+void CQuilletDlg::EndProgramRun() {
+  if (!m_beforePrograms) return;
+  m_beforePrograms.reset();
+  if (CMenu* menu = GetMenu()) menu->EnableMenuItem(kIdSoundUndoProgramChange, MF_GRAYED);
+}
+
+// The sound as the run found it: values, name, file and whether it was saved.
+void CQuilletDlg::OnUndoProgramChange() {
+  if (!m_beforePrograms) return;
+  const SoundKept kept = *m_beforePrograms;
+  EndProgramRun();
+  ApplyAndShow(kept.values);
+  m_presetName = kept.name;
+  m_presetPath = kept.path;
+  m_savedValues = kept.saved;
+  m_lastSound = kept.values;
+  m_named = kept.named;
+  m_programSound = kept.programSound;
+  ShowTitle();
 }
 
 bool CQuilletDlg::OpenPresetFile(const std::string& path) {
@@ -139,10 +208,13 @@ void CQuilletDlg::ApplyAndShow(const SoundValues& values) {
 }
 
 void CQuilletDlg::Opened(const std::string& name, const std::string& path) {
+  EndProgramRun();
   m_presetName = name;
   m_presetPath = path;
   m_savedValues = CaptureSoundValues(g_synth);
+  m_lastSound = m_savedValues;
   m_named = true;
+  m_programSound = false;
   ShowTitle();
 }
 
@@ -166,15 +238,19 @@ bool CQuilletDlg::SaveTo(const std::string& path, const std::string& name) {
     ShowAppMessageBox(("Cannot save the preset: " + error).c_str());
     return false;
   }
+  EndProgramRun();
   m_presetName = name;
   m_presetPath = path;
   m_savedValues = preset.values;
   m_named = true;
+  m_programSound = false;
   ShowTitle();
   return true;
 }
 
-bool CQuilletDlg::HasUnsavedChanges() const { return CaptureSoundValues(g_synth) != m_savedValues; }
+bool CQuilletDlg::HasUnsavedChanges() const {
+  return m_programSound || CaptureSoundValues(g_synth) != m_savedValues;
+}
 
 void CQuilletDlg::NoteSoundChange() {
   if (!m_named && HasUnsavedChanges()) m_named = true;
@@ -190,9 +266,13 @@ void CQuilletDlg::ShowTitle() {
   UpdateTitle();
 }
 
-bool CQuilletDlg::MayEnd() {
+bool CQuilletDlg::MayEnd() { return MayLoseSound("closing"); }
+
+bool CQuilletDlg::MayReplaceSound() { return MayLoseSound("opening another sound"); }
+
+bool CQuilletDlg::MayLoseSound(const char* before) {
   if (!m_panelLock || !HasUnsavedChanges()) return true;
-  const std::string text = "Save the changes to " + m_presetName + " before closing?";
+  const std::string text = "Save the changes to " + m_presetName + " before " + before + "?";
   switch (AskSaveDiscardCancel(this, text.c_str())) {
     case IDYES:
       return SaveCurrent();

@@ -20,6 +20,7 @@
 #include "midi/note_rules.h"
 #include "panel/panel_ids.h"
 #include "panel_fixture.h"
+#include "presets_fixture.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt/ui_test_access.h"
 #include "platform/ui/question_box.h"
@@ -29,89 +30,7 @@
 
 namespace {
 
-// Values in table order: osc1 waveform, level, pan, pulse width, PWM rate, PWM
-// depth; osc2 the same; detune; LFO waveform, destination, rate, depth.
-Preset MakePreset(const std::string& name, int osc1Waveform, int osc2Waveform) {
-  return {name,
-          {static_cast<float>(osc1Waveform), 0.3f, -0.25f, 0.7f, 0.033f, 0.2f,
-           static_cast<float>(osc2Waveform), 1.0f, 0.5f, 0.15f, 3.5f, 1.0f, 123.0f,
-           static_cast<float>(kLfoRampDown), static_cast<float>(kLfoToFrequency), 7.25f, 0.6f}};
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Title(CWnd& panel) {
-  char title[256] = "";
-  panel.GetWindowText(title, sizeof title);
-  return title;
-}
-
-// A menu's shortcut works in the active window, as the desktop makes the panel.
-void Shortcut(CWnd& panel, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
-  ASSERT_TRUE(ActivatePanel(panel));
-  QWidget* focus = ItemWidget(panel, kIdVolume);
-  focus->setFocus();
-  QTest::keyClick(focus, key, modifiers);
-}
-
-class PresetsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetEngine();
-    ASSERT_TRUE(m_dir.isValid());
-    SetFileDialogAnswer([this](const FileDialogRequest& request, std::string* path) {
-      m_requests.push_back(request);
-      if (m_paths.empty()) return FALSE;
-      *path = m_paths.front();
-      m_paths.erase(m_paths.begin());
-      return TRUE;
-    });
-    SetQuestionAnswer([this](const char*, const char* text) {
-      m_questions.emplace_back(text);
-      return m_answer;
-    });
-    m_bank.presets = {MakePreset("Zero", kWaveSine, kWaveNoise),
-                      MakePreset("One & Only", kWavePulse, kWavePwm)};
-  }
-  void TearDown() override {
-    SetFileDialogAnswer(nullptr);
-    SetQuestionAnswer(nullptr);
-  }
-
-  std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
-  std::string WritePreset(const char* file, const Preset& preset) {
-    const std::string path = Path(file);
-    std::ofstream(path) << FormatPreset(preset);
-    return path;
-  }
-  INT_PTR Run(const std::function<void(CQuilletDlg&)>& steps,
-              const std::function<void(CQuilletDlg&)>& before = nullptr) {
-    return RunPanelPrepared(
-        [&](CQuilletDlg& panel) {
-          panel.SetPresetBank(&m_bank);
-          if (before) before(panel);
-        },
-        [&](CQuilletDlg& panel) {
-          steps(panel);
-          // Ended here also when a failed ASSERT left the steps early; an ended
-          // panel keeps the result it ended with.
-          panel.EndDialog(IDCANCEL);
-        });
-  }
-
-  QTemporaryDir m_dir;
-  PresetBank m_bank;
-  MessageBoxRecorder m_boxes;
-  std::vector<std::string> m_paths;  // the file dialog's next answers; none: cancelled
-  std::vector<FileDialogRequest> m_requests;
-  std::vector<std::string> m_questions;
-  int m_answer = IDCANCEL;
-};
+class PresetsTest : public PresetsFixture {};
 
 struct OscShown {
   int waveformId;
@@ -335,6 +254,8 @@ TEST_F(PresetsTest, ClosingWithUnsavedChangesAsksFirst) {
         // Escape asks as well; Discard then ends the panel.
         m_answer = IDNO;
         PressKey(panel, kIdVolume, Qt::Key_Escape);
+        EXPECT_EQ(m_questions.size(), 2u) << "Escape did not ask";
+        EXPECT_TRUE(panel.m_hWnd == nullptr || !WidgetForTest(panel)->isVisible()) << "Discard did not end it";
       }
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -447,8 +368,9 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
       names.push_back(menu->child(i)->text(QAccessible::Name).toStdString());
       keys.push_back(menu->child(i)->text(QAccessible::Accelerator).toStdString());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"New", "Open…", "Save", "Save As…", "Bank"}));
-    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Alt+B"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"New", "Open…", "Save", "Save As…", "Bank", "Undo Program Change"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Alt+B", "Alt+U"}));
     QMenu* play = MenuBarForTest(panel)->actions().value(1)->menu();
     ASSERT_NE(play, nullptr);
     QAccessibleInterface* playMenu = QAccessible::queryAccessibleInterface(play);
@@ -459,6 +381,7 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
 }
 
 unsigned TakeChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
+bool ReadPrograms(void* rules, ProgramSound* sound) { return static_cast<NoteRules*>(rules)->ReadProgramSound(sound); }
 
 TEST_F(PresetsTest, ProgramChangeShowsTheBankSoundAndCountsAsAChange) {
   NoteRules rules(g_synth);
@@ -475,18 +398,22 @@ TEST_F(PresetsTest, ProgramChangeShowsTheBankSoundAndCountsAsAChange) {
         ExpectOscShown(panel, 1, kWavePwm);
         EXPECT_EQ(SliderPos(panel, kIdOsc1PwmRate), 397);
         EXPECT_EQ(SliderPos(panel, kIdCoarseTuning), 377);
-        EXPECT_EQ(Title(panel), "*Start - Tinkertone");
+        EXPECT_EQ(Title(panel), "*One & Only - Tinkertone");
         // A program the bank does not have changes nothing.
         const unsigned char missing[] = {0xC0, 5};
         rules.OnMessage(missing, 2);
         Pump(50);
         EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[1].values);
+        EXPECT_EQ(Title(panel), "*One & Only - Tinkertone");
         // Closing now asks: the Program Change is unsaved.
         m_answer = IDNO;
         WidgetForTest(panel)->close();
-        EXPECT_EQ(m_questions.size(), 1u);
+        EXPECT_EQ(m_questions, std::vector<std::string>{"Save the changes to One & Only before closing?"});
       },
-      [&](CQuilletDlg& panel) { panel.FollowEngineChanges(&TakeChanges, &rules); });
+      [&](CQuilletDlg& panel) {
+        panel.FollowEngineChanges(&TakeChanges, &rules);
+        panel.FollowProgramChanges(&ReadPrograms, &rules);
+      });
 }
 
 }  // namespace
