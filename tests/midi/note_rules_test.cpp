@@ -7,6 +7,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/synth_engine.h"
@@ -462,6 +463,69 @@ TEST(NoteRulesMasterLevel, ActsAsControllerSeven) {
   expected.NoteOn(64, 90);
   ExpectSameSound(actual, expected);
   EXPECT_EQ(Bits(rules.MasterLevel()), Bits(1.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// Every sound parameter at its lowest, or at its highest, as the engine holds it.
+SoundValues EveryParameterAt(bool highest) {
+  SoundValues values{};
+  size_t i = 0;
+  for (const SoundParameter& parameter : SoundParameters()) {
+    const float top = parameter.words.empty() ? parameter.maximum : static_cast<float>(parameter.words.size() - 1);
+    values[i++] = highest ? top : parameter.minimum;
+  }
+  CSynthEngine engine;
+  ApplySoundValues(engine, values);
+  return CaptureSoundValues(engine);
+}
+
+// What the panel reads on its own thread while Program Changes land on the MIDI
+// thread: a read that succeeds holds one program's values whole, with its number.
+TEST(NoteRulesPrograms, AreReadWholeWithTheirNumberWhileTheyLand) {
+  const std::vector<SoundValues> programs = {EveryParameterAt(false), EveryParameterAt(true)};
+  ASSERT_NE(programs[0], programs[1]);
+  CSynthEngine engine;
+  NoteRules rules(engine);
+  rules.SetPrograms(programs);
+  ProgramSound sound;
+  ASSERT_TRUE(rules.ReadProgramSound(&sound));
+  EXPECT_EQ(sound.count, 0u);
+  EXPECT_EQ(sound.program, -1);
+  EXPECT_EQ(sound.values, CaptureSoundValues(engine));
+  const Message missing = {0xC0, 2};
+  rules.OnMessage(missing.data(), 2);
+  ASSERT_TRUE(rules.ReadProgramSound(&sound));
+  EXPECT_EQ(sound.count, 0u) << "a program the rules do not have is no Program Change";
+
+  constexpr unsigned kChanges = 20000;
+  std::atomic<bool> done{false};
+  std::thread midi([&] {
+    for (unsigned i = 0; i < kChanges; ++i) {
+      const Message change = {0xC0, static_cast<unsigned char>(i % 2)};
+      rules.OnMessage(change.data(), 2);
+    }
+    done.store(true);
+  });
+  unsigned reads = 0;
+  unsigned torn = 0;
+  unsigned last = 0;
+  while (!done.load()) {
+    if (!rules.ReadProgramSound(&sound)) continue;
+    ++reads;
+    if (sound.count == 0) continue;
+    if (sound.program < 0 || sound.program > 1 || sound.values != programs[sound.program]) ++torn;
+    EXPECT_GE(sound.count, last);
+    last = sound.count;
+  }
+  midi.join();
+  EXPECT_EQ(torn, 0u) << "of " << reads << " reads";
+  ASSERT_TRUE(rules.ReadProgramSound(&sound));
+  EXPECT_EQ(sound.count, kChanges);
+  EXPECT_EQ(sound.program, 1);
+  EXPECT_EQ(sound.values, programs[1]);
 }
 
 }  // namespace
