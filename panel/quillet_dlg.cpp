@@ -165,6 +165,7 @@ BOOL CQuilletDlg::OnInitDialog() {
   }
   UpdateTitle();
   BeginSoundTracking();
-  if (m_takeChanges != nullptr || m_learn != nullptr || m_readPrograms != nullptr) SetTimer(kFollowTimer, kFollowPeriodMs);
+  if (m_takeChanges != nullptr || m_learn != nullptr || m_readPrograms != nullptr)
+    SetTimer(kFollowTimer, kFollowPeriodMs);
   return TRUE;
 }

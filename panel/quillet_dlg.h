@@ -249,7 +249,7 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   std::string m_presetName;  // what the title names
   std::string m_presetPath;  // empty: no file of its own (the starting sound, a factory preset)
   SoundValues m_savedValues{};
-  bool m_named = false;  // a preset was opened or a value changed: the title names the sound
+  bool m_named = false;         // a preset was opened or a value changed: the title names the sound
   bool m_programSound = false;  // a Program Change chose it: unsaved until saved or replaced
 
   ReadProgramSound m_readPrograms = nullptr;

@@ -150,7 +150,8 @@ void CQuilletDlg::ProgramChosen(int program, const SoundValues& values) {
   const Preset* preset = program >= 0 ? BankPreset(static_cast<size_t>(program)) : nullptr;
   if (preset == nullptr) return;
   if (!m_beforePrograms) {
-    m_beforePrograms = SoundKept{m_presetName, m_presetPath, m_savedValues, m_lastSound, m_named, m_programSound};
+    m_beforePrograms =
+        SoundKept{m_presetName, m_presetPath, m_savedValues, m_lastSound, m_named, m_programSound};
     if (CMenu* menu = GetMenu()) menu->EnableMenuItem(kIdSoundUndoProgramChange, MF_ENABLED);
   }
   m_presetName = preset->name;

@@ -474,7 +474,8 @@ SoundValues EveryParameterAt(bool highest) {
   SoundValues values{};
   size_t i = 0;
   for (const SoundParameter& parameter : SoundParameters()) {
-    const float top = parameter.words.empty() ? parameter.maximum : static_cast<float>(parameter.words.size() - 1);
+    const float top =
+        parameter.words.empty() ? parameter.maximum : static_cast<float>(parameter.words.size() - 1);
     values[i++] = highest ? top : parameter.minimum;
   }
   CSynthEngine engine;

@@ -60,7 +60,8 @@ void PresetsFixture::SetUp() {
     m_questions.emplace_back(text);
     return m_answer;
   });
-  m_bank.presets = {MakePreset("Zero", kWaveSine, kWaveNoise), MakePreset("One & Only", kWavePulse, kWavePwm)};
+  m_bank.presets = {MakePreset("Zero", kWaveSine, kWaveNoise),
+                    MakePreset("One & Only", kWavePulse, kWavePwm)};
 }
 
 void PresetsFixture::TearDown() {

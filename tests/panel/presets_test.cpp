@@ -20,12 +20,12 @@
 #include "midi/note_rules.h"
 #include "panel/panel_ids.h"
 #include "panel_fixture.h"
-#include "presets_fixture.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt/ui_test_access.h"
 #include "platform/ui/question_box.h"
 #include "presets/preset.h"
 #include "presets/preset_bank.h"
+#include "presets_fixture.h"
 #include "tests/support/message_box_recorder.h"
 
 namespace {
@@ -255,7 +255,8 @@ TEST_F(PresetsTest, ClosingWithUnsavedChangesAsksFirst) {
         m_answer = IDNO;
         PressKey(panel, kIdVolume, Qt::Key_Escape);
         EXPECT_EQ(m_questions.size(), 2u) << "Escape did not ask";
-        EXPECT_TRUE(panel.m_hWnd == nullptr || !WidgetForTest(panel)->isVisible()) << "Discard did not end it";
+        EXPECT_TRUE(panel.m_hWnd == nullptr || !WidgetForTest(panel)->isVisible())
+            << "Discard did not end it";
       }
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -370,7 +371,8 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{"New", "Open…", "Save", "Save As…", "Bank", "Undo Program Change"}));
-    EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Alt+B", "Alt+U"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Alt+B", "Alt+U"}));
     QMenu* play = MenuBarForTest(panel)->actions().value(1)->menu();
     ASSERT_NE(play, nullptr);
     QAccessibleInterface* playMenu = QAccessible::queryAccessibleInterface(play);
@@ -381,7 +383,9 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
 }
 
 unsigned TakeChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
-bool ReadPrograms(void* rules, ProgramSound* sound) { return static_cast<NoteRules*>(rules)->ReadProgramSound(sound); }
+bool ReadPrograms(void* rules, ProgramSound* sound) {
+  return static_cast<NoteRules*>(rules)->ReadProgramSound(sound);
+}
 
 TEST_F(PresetsTest, ProgramChangeShowsTheBankSoundAndCountsAsAChange) {
   NoteRules rules(g_synth);

@@ -26,7 +26,9 @@ bool ToLearn(void* learn, int controller, int value) {
   return static_cast<MidiLearn*>(learn)->OnController(controller, value);
 }
 unsigned TakeChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
-bool ReadPrograms(void* rules, ProgramSound* sound) { return static_cast<NoteRules*>(rules)->ReadProgramSound(sound); }
+bool ReadPrograms(void* rules, ProgramSound* sound) {
+  return static_cast<NoteRules*>(rules)->ReadProgramSound(sound);
+}
 
 constexpr int kLearnedController = 20;  // moves Osc 1 Level
 // What a test ends a panel with that the user kept open.
@@ -56,7 +58,8 @@ class UnsavedSoundTest : public PresetsFixture {
   }
   void ProgramChange(int program, const std::string& title, CWnd& panel) {
     Send({0xC0, static_cast<unsigned char>(program)});
-    EXPECT_TRUE(WaitUntil([&] { return Title(panel) == title; }, 5000)) << Title(panel) << ", wanted " << title;
+    EXPECT_TRUE(WaitUntil([&] { return Title(panel) == title; }, 5000))
+        << Title(panel) << ", wanted " << title;
   }
 
   std::vector<SoundValues> m_programs;
@@ -107,7 +110,9 @@ TEST_F(UnsavedSoundTest, EveryWayOfClosingAsksOnceAboutEveryKindOfChangeAndEachA
     for (const auto& change : kChanges) {
       for (int answer : kAnswers) {
         SCOPED_TRACE(std::string(ending.name) + " after " + change.name + ", answered " +
-                     (answer == IDYES ? "Save" : answer == IDNO ? "Discard" : "Cancel"));
+                     (answer == IDYES  ? "Save"
+                      : answer == IDNO ? "Discard"
+                                       : "Cancel"));
         ResetEngine();
         QFile::remove(QString::fromStdString(saved));
         std::ofstream(preset) << presetBytes;
@@ -161,7 +166,8 @@ TEST_F(UnsavedSoundTest, EveryWayOfClosingAsksOnceAboutEveryKindOfChangeAndEachA
           EXPECT_TRUE(m_requests[0].save);
           EXPECT_EQ(ReadAll(saved), FormatPreset({"saved", changed}));
         }
-        EXPECT_EQ(ReadAll(preset), answer == IDYES && hasFile ? FormatPreset({"Mine", changed}) : presetBytes);
+        EXPECT_EQ(ReadAll(preset),
+                  answer == IDYES && hasFile ? FormatPreset({"Mine", changed}) : presetBytes);
         EXPECT_TRUE(m_boxes.Texts().empty());
       }
     }
@@ -169,7 +175,8 @@ TEST_F(UnsavedSoundTest, EveryWayOfClosingAsksOnceAboutEveryKindOfChangeAndEachA
 }
 
 TEST_F(UnsavedSoundTest, AProgramChangeAsksNothingAndNeverSavesIntoTheFileThatWasOpen) {
-  const std::string path = WritePreset("My Saws.tinkertone", MakePreset("My Saws", kWaveSawtooth, kWaveSawtooth));
+  const std::string path =
+      WritePreset("My Saws.tinkertone", MakePreset("My Saws", kWaveSawtooth, kWaveSawtooth));
   const std::string bytes = ReadAll(path);
   RunFollowing([&](CQuilletDlg& panel) {
     m_paths = {path};
@@ -250,7 +257,8 @@ TEST_F(UnsavedSoundTest, ARunOfProgramChangesEndsAtAnEditASaveOrAnOpen) {
     ProgramChange(1, "*One & Only - Tinkertone", panel);
     m_answer = IDNO;
     Shortcut(panel, Qt::Key_N);
-    EXPECT_EQ(m_questions, std::vector<std::string>{"Save the changes to One & Only before opening another sound?"});
+    EXPECT_EQ(m_questions,
+              std::vector<std::string>{"Save the changes to One & Only before opening another sound?"});
     EXPECT_EQ(Title(panel), "Start - Tinkertone");
     EXPECT_FALSE(undo->isEnabled());
   });
@@ -259,7 +267,8 @@ TEST_F(UnsavedSoundTest, ARunOfProgramChangesEndsAtAnEditASaveOrAnOpen) {
 enum class Opening { kNew, kOpen, kBank };
 
 TEST_F(UnsavedSoundTest, NewOpenAndABankSoundAskBeforeUnsavedChangesGo) {
-  const std::string path = WritePreset("My Saws.tinkertone", MakePreset("My Saws", kWaveSawtooth, kWaveSawtooth));
+  const std::string path =
+      WritePreset("My Saws.tinkertone", MakePreset("My Saws", kWaveSawtooth, kWaveSawtooth));
   const std::string bytes = ReadAll(path);
   const Preset other = MakePreset("Other", kWaveTriangle, kWaveNoise);
   const std::string otherPath = WritePreset("Other.tinkertone", other);
@@ -288,7 +297,9 @@ TEST_F(UnsavedSoundTest, NewOpenAndABankSoundAskBeforeUnsavedChangesGo) {
   for (const auto& opening : kOpenings) {
     for (int answer : {IDYES, IDNO, IDCANCEL}) {
       SCOPED_TRACE(std::string(opening.name) + ", answered " +
-                   (answer == IDYES ? "Save" : answer == IDNO ? "Discard" : "Cancel"));
+                   (answer == IDYES  ? "Save"
+                    : answer == IDNO ? "Discard"
+                                     : "Cancel"));
       ResetEngine();
       std::ofstream(path) << bytes;
       m_questions.clear();
@@ -308,7 +319,8 @@ TEST_F(UnsavedSoundTest, NewOpenAndABankSoundAskBeforeUnsavedChangesGo) {
         m_requests.clear();
         m_answer = answer;
         open(panel, opening.opening);
-        EXPECT_EQ(m_questions, std::vector<std::string>{"Save the changes to My Saws before opening another sound?"});
+        EXPECT_EQ(m_questions,
+                  std::vector<std::string>{"Save the changes to My Saws before opening another sound?"});
         EXPECT_EQ(ReadAll(path), answer == IDYES ? FormatPreset({"My Saws", edited}) : bytes);
         if (answer == IDCANCEL) {
           EXPECT_EQ(Title(panel), "*My Saws - Tinkertone");
