@@ -9,8 +9,6 @@
 
 namespace {
 
-enum class Ending { CloseButton, Enter, Escape };
-
 struct EndingCase {
   const char* name;
   Ending ending;
@@ -26,21 +24,6 @@ class EndingsTest : public ::testing::TestWithParam<EndingCase> {
   }
   void TearDown() override { VirtualWaveDevice::Uninstall(); }
 };
-
-void End(CQuilletDlg& panel, Ending ending) {
-  switch (ending) {
-    case Ending::CloseButton:
-      WidgetForTest(panel)->close();
-      break;
-    case Ending::Enter:
-      // With the focus on a slider, not on a push button, Enter is the OK command.
-      PressKey(panel, kIdVolume, Qt::Key_Return);
-      break;
-    case Ending::Escape:
-      PressKey(panel, kIdVolume, Qt::Key_Escape);
-      break;
-  }
-}
 
 TEST_P(EndingsTest, TheRenderThreadIsStoppedBeforeThePanelGoes) {
   const EndingCase& c = GetParam();
@@ -65,12 +48,12 @@ TEST_P(EndingsTest, TheRenderThreadIsStoppedBeforeThePanelGoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllEndings, EndingsTest,
-    ::testing::Values(EndingCase{"CloseWhileRunning", Ending::CloseButton, true, IDCANCEL},
-                      EndingCase{"EnterWhileRunning", Ending::Enter, true, IDOK},
-                      EndingCase{"EscapeWhileRunning", Ending::Escape, true, IDCANCEL},
-                      EndingCase{"CloseWhileStopped", Ending::CloseButton, false, IDCANCEL},
-                      EndingCase{"EnterWhileStopped", Ending::Enter, false, IDOK},
-                      EndingCase{"EscapeWhileStopped", Ending::Escape, false, IDCANCEL}),
+    ::testing::Values(EndingCase{"CloseWhileRunning", Ending::kCloseButton, true, IDCANCEL},
+                      EndingCase{"EnterWhileRunning", Ending::kEnter, true, IDOK},
+                      EndingCase{"EscapeWhileRunning", Ending::kEscape, true, IDCANCEL},
+                      EndingCase{"CloseWhileStopped", Ending::kCloseButton, false, IDCANCEL},
+                      EndingCase{"EnterWhileStopped", Ending::kEnter, false, IDOK},
+                      EndingCase{"EscapeWhileStopped", Ending::kEscape, false, IDCANCEL}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -228,13 +229,18 @@ TEST_F(KeyboardPianoTest, ThePanelsOwnKeysKeepTheirMeaning) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(SliderPos(panel, kIdOsc1PwmRate), before + 1);
     EXPECT_FLOAT_EQ(g_synth.GetOscPwmRate(0), static_cast<float>((400 - before - 1) / 100.0));
-    // Tab's own key code reaches the dialog too.
-    SendKeyCode(true, kTab);
+    // Tab's own key code reaches the dialog too: the focus moves on, and nothing plays.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, kTab, 0, 0);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    EXPECT_EQ(QApplication::focusWidget(), ItemWidget(panel, kIdOsc1PwmDepth));
     EXPECT_TRUE(m_sink.events.empty());
     ItemWidget(panel, kIdOsc1Pwm)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_TRUE(IsChecked(panel, kIdOsc1Noise));
+    // Escape still ends the panel, after the question the changed sound asks.
+    QuestionAnswers discard(IDNO);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(discard.asked.size(), 1u);
     EXPECT_FALSE(panel.IsWindowVisible()) << "Escape still ends the panel";
   });
 }

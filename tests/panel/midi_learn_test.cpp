@@ -134,8 +134,11 @@ TEST_F(MidiLearnTest, LearnReplaceForgetAndCancelThroughTheContextMenu) {
     EXPECT_EQ(Title(panel).find("MIDI"), std::string::npos) << "the title no longer asks";
     Controller(23, 10);
     EXPECT_EQ(m_learn.ControlOf(23), MidiLearn::kNone);
-    // The second Escape is the panel's own again.
+    // The second Escape is the panel's own again: the learned controllers changed
+    // the sound, so it asks first.
+    QuestionAnswers discard(IDNO);
     PressEscape(panel);
+    EXPECT_EQ(discard.asked, std::vector<std::string>{"Save the changes to Start before closing?"});
     EXPECT_FALSE(panel.IsWindowVisible());
   });
 }

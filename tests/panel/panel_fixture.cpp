@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "panel/panel_ids.h"
 #include "platform/ui/qt/ui_test_access.h"
 
 INT_PTR RunPanel(const std::function<void(CQuilletDlg& panel)>& steps,
@@ -95,6 +96,20 @@ void Click(CWnd& panel, int id) {
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
+void End(CWnd& panel, Ending ending) {
+  switch (ending) {
+    case Ending::kCloseButton:
+      WidgetForTest(panel)->close();
+      break;
+    case Ending::kEnter:
+      PressKey(panel, kIdVolume, Qt::Key_Return);
+      break;
+    case Ending::kEscape:
+      PressKey(panel, kIdVolume, Qt::Key_Escape);
+      break;
+  }
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
@@ -106,3 +121,12 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 void Pump(int ms) { QTest::qWait(ms); }
+
+QuestionAnswers::QuestionAnswers(int answer) : answer(answer) {
+  m_previous = SetQuestionAnswer([this](const char*, const char* text) {
+    asked.emplace_back(text);
+    return this->answer;
+  });
+}
+
+QuestionAnswers::~QuestionAnswers() { SetQuestionAnswer(m_previous); }

@@ -12,6 +12,7 @@
 
 #include "engine/synth_engine.h"
 #include "panel/quillet_dlg.h"
+#include "platform/ui/question_box.h"
 #include "tests/support/engine_reset.h"
 
 // Runs a new panel modally; `steps` runs inside the modal loop once the panel is
@@ -47,7 +48,28 @@ void MoveSliderTo(CWnd& panel, int id, int position);
 // A left click in the middle of the item.
 void Click(CWnd& panel, int id);
 
+// The user's ways of ending the panel: the title bar's close button, and Enter and
+// Escape with the focus on a slider (not on a push button, where Enter presses it).
+enum class Ending { kCloseButton, kEnter, kEscape };
+void End(CWnd& panel, Ending ending);
+
 // Keeps the event loop running until the condition holds; false after timeoutMs.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 // Keeps the event loop running for ms.
 void Pump(int ms);
+
+// While it lives, the question about unsaved changes is answered `answer`, and what
+// it asked is kept. Without one a question fails the test (see test_main.cpp).
+class QuestionAnswers {
+ public:
+  explicit QuestionAnswers(int answer);
+  ~QuestionAnswers();
+  QuestionAnswers(const QuestionAnswers&) = delete;
+  QuestionAnswers& operator=(const QuestionAnswers&) = delete;
+
+  std::vector<std::string> asked;
+  int answer;
+
+ private:
+  QuestionAnswer m_previous;
+};

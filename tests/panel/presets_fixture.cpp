@@ -56,7 +56,7 @@ void PresetsFixture::SetUp() {
     m_paths.erase(m_paths.begin());
     return TRUE;
   });
-  SetQuestionAnswer([this](const char*, const char* text) {
+  m_previousAnswer = SetQuestionAnswer([this](const char*, const char* text) {
     m_questions.emplace_back(text);
     return m_answer;
   });
@@ -66,7 +66,7 @@ void PresetsFixture::SetUp() {
 
 void PresetsFixture::TearDown() {
   SetFileDialogAnswer(nullptr);
-  SetQuestionAnswer(nullptr);
+  SetQuestionAnswer(m_previousAnswer);
 }
 
 std::string PresetsFixture::Path(const char* name) const { return m_dir.filePath(name).toStdString(); }

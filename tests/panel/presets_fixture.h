@@ -12,6 +12,7 @@
 
 #include "panel_fixture.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/question_box.h"
 #include "presets/preset.h"
 #include "presets/preset_bank.h"
 #include "tests/support/message_box_recorder.h"
@@ -47,4 +48,7 @@ class PresetsFixture : public ::testing::Test {
   std::vector<FileDialogRequest> m_requests;
   std::vector<std::string> m_questions;
   int m_answer = IDCANCEL;
+
+ private:
+  QuestionAnswer m_previousAnswer;
 };

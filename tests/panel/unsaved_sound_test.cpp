@@ -67,23 +67,7 @@ class UnsavedSoundTest : public PresetsFixture {
   NoteRules m_rules{g_synth};
 };
 
-enum class Ending { kEscape, kCloseButton, kEnter };
 enum class Change { kSlider, kLearnedController, kProgramChange, kOpenedPresetThenSlider };
-
-void End(CWnd& panel, Ending ending) {
-  switch (ending) {
-    case Ending::kEscape:
-      PressKey(panel, kIdVolume, Qt::Key_Escape);
-      break;
-    case Ending::kCloseButton:
-      WidgetForTest(panel)->close();
-      break;
-    case Ending::kEnter:
-      // With the focus on a slider, not on a push button, Enter is the OK command.
-      PressKey(panel, kIdVolume, Qt::Key_Return);
-      break;
-  }
-}
 
 TEST_F(UnsavedSoundTest, EveryWayOfClosingAsksOnceAboutEveryKindOfChangeAndEachAnswerDoesWhatItSays) {
   const struct {

@@ -189,15 +189,10 @@ print(max(abs(x) for x in d))")
 python3 -c "raise SystemExit(0 if $peak > 0.05 else 1)" ||
   die "after the second Start the note sent while stopped did not sound (peak $peak)"
 
-# Stop, and end the server before the program: under ThreadSanitizer, a program that
-# exits while its JACK client's thread still runs inside the (uninstrumented) JACK
-# library is reported with "finished with ignores enabled". Stopped, the program
-# reports no lost sound.
+# Stop, and end the server before the program. Stopped, the program reports no lost
+# sound.
 click_stop
-threads=$(ls "/proc/$program_pid/task" | wc -l)
-jack_server --stop
-for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-close_panel "$window" "$program_pid" || die "Escape did not end the program within 10 s"
+close_panel_after_server "$window" "$program_pid" || die "Escape did not end the program within 10 s"
 program_pid=
 [[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 echo "JACK direct at $rate Hz: the renderer's bits, silence while stopped, MIDI kept across Stop and Start"

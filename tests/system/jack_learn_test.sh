@@ -93,14 +93,9 @@ xdotool search --onlyvisible --name '^\*Start - Tinkertone$' >/dev/null ||
 grep -qx 'cc20=1044' "$work/config/Tallowmere/Corvane.conf" ||
   fail "the settings file holds no cc20=1044: $(cat "$work/config/Tallowmere/Corvane.conf")"
 
-# Stop, and end the server before the program: under ThreadSanitizer a program that
-# exits while its JACK client's thread is inside the (uninstrumented) JACK library is
-# reported as "finished with ignores enabled" (as in jack_rt_guard_test.sh).
+# Stop, and end the server before the program.
 click_stop
-threads=$(ls "/proc/$program_pid/task" | wc -l)
-jack_server --stop
-for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-if close_panel "$window" "$program_pid"; then
+if close_panel_after_server "$window" "$program_pid"; then
   program_pid=
   [[ $closed_status -eq 0 ]] || fail "the program ended with status $closed_status"
 else

@@ -153,13 +153,7 @@ answer alt+c "Escape"
 kill -0 "$program_pid" || die "Cancel did not keep the program"
 title_is '*new - Tinkertone'
 
-# End the server before the program: under ThreadSanitizer a program that exits
-# while its JACK client's thread is inside the (uninstrumented) JACK library is
-# reported as "finished with ignores enabled" (as in jack_rt_guard_test.sh).
-threads=$(ls "/proc/$program_pid/task" | wc -l)
-jack_server --stop
-for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-close_panel "$window" "$program_pid" || die "Escape and Discard did not end the program within 10 s"
+close_panel_after_server "$window" "$program_pid" || die "Escape and Discard did not end the program within 10 s"
 program_pid=
 [[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 echo "JACK Program Change: two Program Changes asked nothing and wrote no file, the undo gave the sound back, and every opening and Escape asked"

@@ -87,16 +87,10 @@ xdotool keyup z
 key=$("$here/jack_sound.py" "$work/key.wav" peak 0.4 0.8)
 python3 -c "raise SystemExit(0 if $key > 0.05 else 1)" || die "the key Z played nothing (peak $key)"
 
-# Stop, and end the server before the program: under ThreadSanitizer, a program that
-# exits while its JACK client's thread still runs inside the (uninstrumented) JACK
-# library is reported with "finished with ignores enabled". Stopped, the program
-# reports no lost device.
+# Stop, and end the server before the program. Stopped, the program reports no lost
+# device.
 click_stop
-threads=$(ls "/proc/$program_pid/task" | wc -l)
-jack_server --stop
-# The JACK client's thread ends once the program has seen the server go.
-for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-close_panel "$window" "$program_pid" || die "Escape did not end the program within 10 s"
+close_panel_after_server "$window" "$program_pid" || die "Escape did not end the program within 10 s"
 program_pid=
 [[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 [[ -s "$work/report" ]] || die "the guard wrote no report"

@@ -7,6 +7,7 @@
 #   needs_private_jack   fails unless the JACK server is a private one
 #   stop PID             ends a process the test started, bounded (see below)
 #   close_panel WINDOW PID   Escape, as a user closes the panel (see below)
+#   close_panel_after_server WINDOW PID   the JACK server ended first, then close_panel
 #   jack_server ARG      with-private-jack.sh --stop, --start or --pid
 #   click X Y [BUTTON], click_start, click_stop   clicks on the panel in $window
 session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -67,6 +68,18 @@ close_panel() {
     sleep 0.05
   done
   return 1
+}
+
+# As close_panel, once the JACK server has been ended and the program has seen it go
+# (its JACK client's thread has ended): under ThreadSanitizer a program that exits
+# while that thread is inside the (uninstrumented) JACK library is reported as
+# "finished with ignores enabled".
+close_panel_after_server() {
+  local threads
+  threads=$(ls "/proc/$2/task" | wc -l)
+  jack_server --stop
+  for _ in $(seq 200); do [[ $(ls "/proc/$2/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
+  close_panel "$1" "$2"
 }
 
 # The sanitizers look only at the program; the JACK, X and D-Bus libraries are not theirs.
