@@ -1,5 +1,7 @@
 #include "midi/note_rules.h"
 
+#include <bit>
+
 namespace {
 
 constexpr int kNoteOff = 0x80;
@@ -78,10 +80,15 @@ void NoteRules::Reset() {
 // The sequence brackets the engine's writes, as a sequence lock's writer does.
 void NoteRules::ProgramChange(int program) {
   if (program >= static_cast<int>(m_programs.size())) return;
+  const std::optional<SoundValues>& values = m_programs[static_cast<size_t>(program)];
+  if (!values) {
+    m_missedPrograms[program / 64].fetch_or(uint64_t{1} << (program % 64), std::memory_order_relaxed);
+    return;
+  }
   const unsigned sequence = m_programSequence.load(std::memory_order_relaxed);
   m_programSequence.store(sequence + 1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
-  ApplySoundValues(m_engine, m_programs[static_cast<size_t>(program)]);
+  ApplySoundValues(m_engine, *values);
   m_lastProgram.store(program, std::memory_order_relaxed);
   m_programSequence.store(sequence + 2, std::memory_order_release);
   Publish(kSoundChanged);
@@ -98,6 +105,17 @@ bool NoteRules::ReadProgramSound(ProgramSound* sound) const {
   if (m_programSequence.load(std::memory_order_relaxed) != before) return false;
   sound->count = before / 2;
   return true;
+}
+
+int NoteRules::TakeMissedProgram() {
+  for (int word = 0; word < 2; ++word) {
+    const uint64_t fresh = m_missedPrograms[word].load(std::memory_order_relaxed) & ~m_takenMissed[word];
+    if (fresh == 0) continue;
+    const int bit = std::countr_zero(fresh);
+    m_takenMissed[word] |= uint64_t{1} << bit;
+    return word * 64 + bit;
+  }
+  return -1;
 }
 
 void NoteRules::Publish(unsigned changes) { m_changes.fetch_or(changes, std::memory_order_release); }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -486,7 +487,7 @@ SoundValues EveryParameterAt(bool highest) {
 // What the panel reads on its own thread while Program Changes land on the MIDI
 // thread: a read that succeeds holds one program's values whole, with its number.
 TEST(NoteRulesPrograms, AreReadWholeWithTheirNumberWhileTheyLand) {
-  const std::vector<SoundValues> programs = {EveryParameterAt(false), EveryParameterAt(true)};
+  const std::vector<std::optional<SoundValues>> programs = {EveryParameterAt(false), EveryParameterAt(true)};
   ASSERT_NE(programs[0], programs[1]);
   CSynthEngine engine;
   NoteRules rules(engine);
@@ -517,7 +518,7 @@ TEST(NoteRulesPrograms, AreReadWholeWithTheirNumberWhileTheyLand) {
     if (!rules.ReadProgramSound(&sound)) continue;
     ++reads;
     if (sound.count == 0) continue;
-    if (sound.program < 0 || sound.program > 1 || sound.values != programs[sound.program]) ++torn;
+    if (sound.program < 0 || sound.program > 1 || sound.values != *programs[sound.program]) ++torn;
     EXPECT_GE(sound.count, last);
     last = sound.count;
   }
@@ -526,7 +527,7 @@ TEST(NoteRulesPrograms, AreReadWholeWithTheirNumberWhileTheyLand) {
   ASSERT_TRUE(rules.ReadProgramSound(&sound));
   EXPECT_EQ(sound.count, kChanges);
   EXPECT_EQ(sound.program, 1);
-  EXPECT_EQ(sound.values, programs[1]);
+  EXPECT_EQ(sound.values, *programs[1]);
 }
 
 }  // namespace

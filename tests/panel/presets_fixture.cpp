@@ -60,8 +60,9 @@ void PresetsFixture::SetUp() {
     m_questions.emplace_back(text);
     return m_answer;
   });
-  m_bank.presets = {MakePreset("Zero", kWaveSine, kWaveNoise),
-                    MakePreset("One & Only", kWavePulse, kWavePwm)};
+  // Program 1 is a gap: its file could not be read.
+  m_bank.sounds = {BankSound{"00-zero.tinkertone", MakePreset("Zero", kWaveSine, kWaveNoise)}, std::nullopt,
+                   BankSound{"02-one.tinkertone", MakePreset("One & Only", kWavePulse, kWavePwm)}};
 }
 
 void PresetsFixture::TearDown() {

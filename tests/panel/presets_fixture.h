@@ -1,7 +1,7 @@
 #pragma once
 // What the Sound menu's tests share: presets made and written in a scratch folder,
 // the file dialogs and the save question answered by the test, a small factory
-// bank, the window's title and the menu's shortcuts and items.
+// bank with a gap, the window's title and the menu's shortcuts and items.
 #include <gtest/gtest.h>
 
 #include <QAction>

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMenu>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ class UnsavedSoundTest : public PresetsFixture {
  protected:
   void SetUp() override {
     PresetsFixture::SetUp();
-    for (const Preset& preset : m_bank.presets) m_programs.push_back(preset.values);
+    m_programs = ProgramValues(m_bank);
     m_rules.SetPrograms(m_programs);
     m_rules.SetControllerHook(&ToLearn, &m_learn);
     ASSERT_TRUE(m_learn.Assign(kLearnedController, LearnableIndexOfId(kIdOsc1Level)));
@@ -62,7 +63,7 @@ class UnsavedSoundTest : public PresetsFixture {
         << Title(panel) << ", wanted " << title;
   }
 
-  std::vector<SoundValues> m_programs;
+  std::vector<std::optional<SoundValues>> m_programs;
   MidiLearn m_learn{g_synth};
   NoteRules m_rules{g_synth};
 };
@@ -114,7 +115,7 @@ TEST_F(UnsavedSoundTest, EveryWayOfClosingAsksOnceAboutEveryKindOfChangeAndEachA
               ASSERT_TRUE(WaitUntil([&] { return SliderPos(panel, kIdOsc1Level) == 200; }, 5000));
               break;
             case Change::kProgramChange:
-              ProgramChange(1, "*One & Only - Tinkertone", panel);
+              ProgramChange(2, "*One & Only - Tinkertone", panel);
               break;
             case Change::kOpenedPresetThenSlider:
               m_paths = {preset};
@@ -175,12 +176,12 @@ TEST_F(UnsavedSoundTest, AProgramChangeAsksNothingAndNeverSavesIntoTheFileThatWa
 
     // The bank's sound, named as the Bank menu names it, marked: it replaced the
     // sound without a question, and has no file.
-    ProgramChange(1, "*One & Only - Tinkertone", panel);
-    EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[1].values);
+    ProgramChange(2, "*One & Only - Tinkertone", panel);
+    EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.sounds[2]->preset.values);
     EXPECT_TRUE(IsChecked(panel, kIdOsc1Pulse));
     EXPECT_TRUE(undo->isEnabled());
     ProgramChange(0, "*Zero - Tinkertone", panel);
-    EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[0].values);
+    EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.sounds[0]->preset.values);
     EXPECT_TRUE(m_questions.empty()) << "a Program Change comes from a player's controller: it asks nothing";
 
     // Save is Save As: the dialog, cancelled here; the file that was open keeps its bytes.
@@ -215,13 +216,13 @@ TEST_F(UnsavedSoundTest, ARunOfProgramChangesEndsAtAnEditASaveOrAnOpen) {
     ASSERT_NE(undo, nullptr);
     // The starting sound, unchanged, comes back unnamed and unmarked.
     const SoundValues start = CaptureSoundValues(g_synth);
-    ProgramChange(1, "*One & Only - Tinkertone", panel);
+    ProgramChange(2, "*One & Only - Tinkertone", panel);
     undo->trigger();
     EXPECT_EQ(Title(panel), "Tinkertone");
     EXPECT_EQ(CaptureSoundValues(g_synth), start);
 
     // An edit ends the run; the next Program Change starts one that gives the edit back.
-    ProgramChange(1, "*One & Only - Tinkertone", panel);
+    ProgramChange(2, "*One & Only - Tinkertone", panel);
     MoveSliderTo(panel, kIdOsc2Level, 110);
     EXPECT_TRUE(WaitUntil([&] { return !undo->isEnabled(); }, 5000)) << "an edit ends the run";
     const SoundValues edited = CaptureSoundValues(g_synth);
@@ -238,7 +239,7 @@ TEST_F(UnsavedSoundTest, ARunOfProgramChangesEndsAtAnEditASaveOrAnOpen) {
     EXPECT_EQ(Title(panel), "kept - Tinkertone");
     EXPECT_FALSE(undo->isEnabled());
     // So does an open, which asks first: a Program Change's sound is unsaved.
-    ProgramChange(1, "*One & Only - Tinkertone", panel);
+    ProgramChange(2, "*One & Only - Tinkertone", panel);
     m_answer = IDNO;
     Shortcut(panel, Qt::Key_N);
     EXPECT_EQ(m_questions,
@@ -261,9 +262,10 @@ TEST_F(UnsavedSoundTest, NewOpenAndABankSoundAskBeforeUnsavedChangesGo) {
     const char* name;
     std::string title;  // of what it opens
     SoundValues values;
-  } kOpenings[] = {{Opening::kNew, "New", "Start - Tinkertone", StartingPreset().values},
-                   {Opening::kOpen, "Open", "Other - Tinkertone", other.values},
-                   {Opening::kBank, "a bank sound", "One & Only - Tinkertone", m_bank.presets[1].values}};
+  } kOpenings[] = {
+      {Opening::kNew, "New", "Start - Tinkertone", StartingPreset().values},
+      {Opening::kOpen, "Open", "Other - Tinkertone", other.values},
+      {Opening::kBank, "a bank sound", "One & Only - Tinkertone", m_bank.sounds[2]->preset.values}};
   const auto open = [&](CWnd& panel, Opening opening) {
     switch (opening) {
       case Opening::kNew:
