@@ -77,7 +77,7 @@ void NoteRules::Reset() {
 }
 
 // The sound only: the sounding note, its volume and the gate stay as they are.
-// The sequence brackets the engine's writes, as a sequence lock's writer does.
+// The count brackets the engine's writes, as a sequence lock's writer does.
 void NoteRules::ProgramChange(int program) {
   if (program >= static_cast<int>(m_programs.size())) return;
   const std::optional<SoundValues>& values = m_programs[static_cast<size_t>(program)];
@@ -85,12 +85,10 @@ void NoteRules::ProgramChange(int program) {
     m_missedPrograms[program / 64].fetch_or(uint64_t{1} << (program % 64), std::memory_order_relaxed);
     return;
   }
-  const unsigned sequence = m_programSequence.load(std::memory_order_relaxed);
-  m_programSequence.store(sequence + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
+  m_programSequence.fetch_add(1, std::memory_order_acquire);
   ApplySoundValues(m_engine, *values);
   m_lastProgram.store(program, std::memory_order_relaxed);
-  m_programSequence.store(sequence + 2, std::memory_order_release);
+  m_programSequence.fetch_add(1, std::memory_order_release);
   Publish(kSoundChanged);
 }
 
@@ -101,8 +99,10 @@ bool NoteRules::ReadProgramSound(ProgramSound* sound) const {
   if ((before & 1u) != 0) return false;
   sound->program = m_lastProgram.load(std::memory_order_relaxed);
   sound->values = CaptureSoundValues(m_engine);
-  std::atomic_thread_fence(std::memory_order_acquire);
-  if (m_programSequence.load(std::memory_order_relaxed) != before) return false;
+  // Adding nothing, with release: whichever Program Change comes after this in the
+  // count's order takes these reads as done before its writes; one that came before
+  // shows in the count.
+  if (m_programSequence.fetch_add(0, std::memory_order_release) != before) return false;
   sound->count = before / 2;
   return true;
 }

@@ -120,7 +120,7 @@ class NoteRules {
   std::span<const std::optional<SoundValues>> m_programs;
   std::atomic<unsigned> m_changes{0};
   // Odd while a Program Change writes the engine; two more for each one applied.
-  std::atomic<unsigned> m_programSequence{0};
+  mutable std::atomic<unsigned> m_programSequence{0};  // the reader adds 0 (see ReadProgramSound)
   std::atomic<int> m_lastProgram{-1};
   std::atomic<uint64_t> m_missedPrograms[2] = {};  // bit n % 64 of word n / 64
   uint64_t m_takenMissed[2] = {};                  // the taking thread's own
