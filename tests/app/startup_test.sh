@@ -4,7 +4,7 @@
 # closes its panel with Escape as a user would. Checks the settings value (and that a start that changes nothing
 # leaves the file byte for byte), the debug log's separators (in the file, not on
 # standard error), a FIFO at the log's path, the exit status; then checks that
-# without any display it says so instead of aborting.
+# without any display it says so, naming --headless, instead of aborting.
 set -euo pipefail
 program=${1:?usage: startup_test.sh PROGRAM}
 
@@ -173,6 +173,8 @@ if [[ $status -eq 0 || $status -ge 128 ]]; then
   fail "without a display the program ended with status $status"
 fi
 grep -qi "desktop" "$work/headless.log" || fail "without a display it did not say that a desktop is needed: $(cat "$work/headless.log")"
+grep -q "offscreen runs it without a screen; --headless runs it without a window" "$work/headless.log" ||
+  fail "without a display it did not name --headless beside the offscreen hint: $(cat "$work/headless.log")"
 
 if [[ $failures -ne 0 ]]; then
   echo "--- program output ---" >&2
