@@ -51,7 +51,8 @@ void NoDisplayIsFatal(QtMsgType type, const QMessageLogContext& context, const Q
   }
   const char* display = std::getenv("DISPLAY");
   std::fprintf(stderr, "This program needs a desktop session: the display%s%s could not be opened%s.\n",
-               display != nullptr ? " " : "", display != nullptr ? display : "", NoDisplayHint(false).c_str());
+               display != nullptr ? " " : "", display != nullptr ? display : "",
+               NoDisplayHint(false).c_str());
   std::_Exit(1);
 }
 

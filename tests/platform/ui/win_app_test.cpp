@@ -55,14 +55,16 @@ TEST(WinAppMain, WithoutADesktopSessionItSaysSoAndFails) {
     const char* said;
   } cases[] = {
       {nullptr, "is set (QT_QPA_PLATFORM=offscreen runs it without a screen).\n"},
-      {"--headless runs it bare", "is set (QT_QPA_PLATFORM=offscreen runs it without a screen; --headless runs it bare).\n"},
+      {"--headless runs it bare",
+       "is set (QT_QPA_PLATFORM=offscreen runs it without a screen; --headless runs it bare).\n"},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
     const int status = WinAppMain(1, argv, c.hint);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(status, 0);
-    EXPECT_EQ(err.rfind("This program needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("This program needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY ", 0), 0u)
+        << err;
     EXPECT_NE(err.find(c.said), std::string::npos) << err;
     EXPECT_EQ(err.find("init ran"), std::string::npos) << err;
   }
@@ -84,8 +86,9 @@ void RunProbeAppOnAnUnreachableDisplay(const char* noDisplayHint) {
 TEST(WinAppMain, ADisplayThatCannotBeOpenedIsSaidPlainly) {
   EXPECT_EXIT(RunProbeAppOnAnUnreachableDisplay(nullptr), testing::ExitedWithCode(1),
               "needs a desktop session: the display :4093 could not be opened\\.\n");
-  EXPECT_EXIT(RunProbeAppOnAnUnreachableDisplay("--headless runs it bare"), testing::ExitedWithCode(1),
-              "needs a desktop session: the display :4093 could not be opened \\(--headless runs it bare\\)\\.\n");
+  EXPECT_EXIT(
+      RunProbeAppOnAnUnreachableDisplay("--headless runs it bare"), testing::ExitedWithCode(1),
+      "needs a desktop session: the display :4093 could not be opened \\(--headless runs it bare\\)\\.\n");
 }
 
 TEST(WinAppMain, FalseStartUpEndsWithStatusZero) {
