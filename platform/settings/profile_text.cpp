@@ -150,7 +150,7 @@ std::string EncodeValue(std::string_view value) {
     const unsigned char u = static_cast<unsigned char>(c);
     quote = quote || c == ';' || c == ',' || c == '=';
     const bool control = u < 0x20 || u == 0x7F;
-    if (const size_t named = kNamed.find(c); named != std::string_view::npos && c != '\0') {
+    if (const size_t named = kNamed.find(c); named != std::string_view::npos) {
       out += {'\\', kLetter[named]};
       afterHex = false;
     } else if (control || (afterHex && HexDigit(c) >= 0)) {
