@@ -316,7 +316,8 @@ TEST_F(MidiLearnTest, LearningAndForgettingKeepTheRestOfTheSettingsFile) {
     RunLearningPanel([&](CQuilletDlg& panel) {
       ChooseFromContextMenu(panel, kIdFineTuning, kLearn);
       Controller(16, 64);
-      EXPECT_TRUE(WaitUntil([&] { return FileText(path) == learned; }, 5000)) << header << ":\n" << FileText(path);
+      EXPECT_TRUE(WaitUntil([&] { return FileText(path) == learned; }, 5000)) << header << ":\n"
+                                                                              << FileText(path);
       ChooseFromContextMenu(panel, kIdFineTuning, "Forget MIDI controller (CC 16)");
     });
     EXPECT_EQ(FileText(path), before) << header;
