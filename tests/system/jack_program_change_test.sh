@@ -41,6 +41,13 @@ gone() {
 }
 title_is() { appears "$1" || die "the title did not become '$1'"; }
 keys() { xdotool windowfocus --sync "$window" key "$@"; }
+# Keys to the window named exactly TITLE, once it has the focus (a dialog just shown
+# may not have it yet).
+keys_to() {
+  local title=$1
+  shift
+  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)" key "$@"
+}
 # The program shows COUNT windows or more: a menu opened by keys is one of them.
 windows_shown() {
   for _ in $(seq 400); do
@@ -52,7 +59,7 @@ windows_shown() {
 # The question over unsaved changes (a box titled with the application's name), answered.
 answer() {
   appears Corvane || die "no question came: $*"
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Corvane$' | head -n 1)" key "$1"
+  keys_to Corvane "$1"
   gone Corvane || die "the question stayed after $1"
 }
 # The mouse wheel over Osc 1 Level, a notch up from wherever it is, until the title
@@ -93,7 +100,7 @@ xdotool search --onlyvisible --name '^Corvane$' >/dev/null 2>&1 && die "a Progra
 # Save on a factory sound is Save As: the dialog, cancelled; the open file kept its bytes.
 keys ctrl+s
 appears 'Save Preset' || die "Save after the Program Changes asked for no file"
-xdotool key Escape
+keys_to 'Save Preset' Escape
 gone 'Save Preset' || die "the save dialog stayed"
 cmp -s "$work/original" "$work/My Saws.tinkertone" || die "the file that was open was written: $(cat "$work/My Saws.tinkertone")"
 
@@ -137,10 +144,11 @@ edit_sound '*Start - Tinkertone'
 keys ctrl+o
 answer alt+s "Open"
 appears 'Save Preset' || die "Save of the starting sound asked for no file"
-xdotool key ctrl+a type "$work/new.tinkertone"
+keys_to 'Save Preset' ctrl+a
+xdotool type "$work/new.tinkertone"
 xdotool key Return
 appears 'Open Preset' || die "no open dialog after the save"
-xdotool key Escape
+keys_to 'Open Preset' Escape
 gone 'Open Preset' || die "the open dialog stayed"
 title_is 'new - Tinkertone'
 grep -q '^name = new$' "$work/new.tinkertone" || die "Save As did not write new.tinkertone"
