@@ -11,7 +11,7 @@ unsigned ClassicNoteSink::NoteOn(int note, int velocity) {
 unsigned ClassicNoteSink::NoteOff(int note) {
   const int index = Forget(note);
   if (index < 0 || index < m_heldCount) return 0;  // not held, or not the one sounding
-  if (m_heldCount > 0) return SoundTop();           // legato back, at the note's own velocity
+  if (m_heldCount > 0) return SoundTop();          // legato back, at the note's own velocity
   m_engine.NoteOff();
   return kEngineChangedVolume;
 }

@@ -65,18 +65,36 @@ TEST_P(NoteSinkCalls, AreTheRulesCallsOfTheirSink) {
 }
 
 const SinkCase kSinkCases[] = {
-    {"NoteOnAndOff", [](NoteRules& r) { Send(r, {On(60, 100), Off(60)}); }, {"on 60 100", "off 60"}},
-    {"VelocityZeroIsANoteOff", [](NoteRules& r) { Send(r, {On(60, 100), On(60, 0)}); }, {"on 60 100", "off 60"}},
+    {"NoteOnAndOff",
+     [](NoteRules& r) {
+       Send(r, {On(60, 100), Off(60)});
+     },
+     {"on 60 100", "off 60"}},
+    {"VelocityZeroIsANoteOff",
+     [](NoteRules& r) {
+       Send(r, {On(60, 100), On(60, 0)});
+     },
+     {"on 60 100", "off 60"}},
     // Last-note priority and the legato return are the sink's: the rules hand on every key.
     {"LegatoIsHandedOnKeyByKey",
-     [](NoteRules& r) { Send(r, {On(60, 100), On(64, 50), Off(64), Off(60)}); },
+     [](NoteRules& r) {
+       Send(r, {On(60, 100), On(64, 50), Off(64), Off(60)});
+     },
      {"on 60 100", "on 64 50", "off 64", "off 60"}},
     {"ARestruckKeyIsOneHeldKey",
-     [](NoteRules& r) { Send(r, {On(60, 100), On(60, 30), Off(60)}); },
+     [](NoteRules& r) {
+       Send(r, {On(60, 100), On(60, 30), Off(60)});
+     },
      {"on 60 100", "on 60 30", "off 60"}},
-    {"AnUnheldKeysNoteOffIsNotHandedOn", [](NoteRules& r) { Send(r, {Off(60), On(61, 0)}); }, {}},
+    {"AnUnheldKeysNoteOffIsNotHandedOn",
+     [](NoteRules& r) {
+       Send(r, {Off(60), On(61, 0)});
+     },
+     {}},
     {"OnlyTheChosenChannelIsHeard",
-     [](NoteRules& r) { Send(r, {On(60, 100, 9), On(64, 100, 0), Bend(0, 3), Cc(123, 0, 1), Off(60, 9)}); },
+     [](NoteRules& r) {
+       Send(r, {On(60, 100, 9), On(64, 100, 0), Bend(0, 3), Cc(123, 0, 1), Off(60, 9)});
+     },
      {"on 60 100", "off 60"},
      0,
      10},
@@ -88,7 +106,9 @@ const SinkCase kSinkCases[] = {
      },
      {"on 60 100", "notes off"}},
     {"BendInSemitones",
-     [](NoteRules& r) { Send(r, {Bend(16383), Bend(0), Bend(12288), Bend(8192)}); },
+     [](NoteRules& r) {
+       Send(r, {Bend(16383), Bend(0), Bend(12288), Bend(8192)});
+     },
      {"bend 1.99976", "bend -2", "bend 1", "bend 0"}},
     {"ANewBendRangeMovesABentNote",
      [](NoteRules& r) {
@@ -99,25 +119,41 @@ const SinkCase kSinkCases[] = {
        r.SetBendRange(24);
      },
      {"bend 1", "bend 6", "bend 0"}},
-    {"ControllerSevenIsTheLevel", [](NoteRules& r) { Send(r, {Cc(7, 0), Cc(7, 127)}); }, {"level 0", "level 1"}},
+    {"ControllerSevenIsTheLevel",
+     [](NoteRules& r) {
+       Send(r, {Cc(7, 0), Cc(7, 127)});
+     },
+     {"level 0", "level 1"}},
     {"ThePedalGoesDownAndUpOnce",
-     [](NoteRules& r) { Send(r, {Cc(64, 64), Cc(64, 127), Cc(64, 63), Cc(64, 0)}); },
+     [](NoteRules& r) {
+       Send(r, {Cc(64, 64), Cc(64, 127), Cc(64, 63), Cc(64, 0)});
+     },
      {"pedal down", "pedal up"}},
     {"ControllerOneAndProgramChangeAreSettingsNotNotes",
-     [](NoteRules& r) { Send(r, {On(60, 100), Cc(1, 90), Message{0xC0, 0}, Message{0xC0, 5}}); },
+     [](NoteRules& r) {
+       Send(r, {On(60, 100), Cc(1, 90), Message{0xC0, 0}, Message{0xC0, 5}});
+     },
      {"on 60 100"},
      1},
     {"AllSoundOff",
-     [](NoteRules& r) { Send(r, {On(60, 100), On(64, 50), Cc(120, 0), Off(64)}); },
+     [](NoteRules& r) {
+       Send(r, {On(60, 100), On(64, 50), Cc(120, 0), Off(64)});
+     },
      {"on 60 100", "on 64 50", "sound off"}},
     {"AllNotesOff",
-     [](NoteRules& r) { Send(r, {On(60, 100), Cc(123, 0), Off(60)}); },
+     [](NoteRules& r) {
+       Send(r, {On(60, 100), Cc(123, 0), Off(60)});
+     },
      {"on 60 100", "notes off"}},
     {"ResetControllers",
-     [](NoteRules& r) { Send(r, {Cc(64, 127), On(60, 100), Cc(121, 0), Off(60), Cc(64, 127)}); },
+     [](NoteRules& r) {
+       Send(r, {Cc(64, 127), On(60, 100), Cc(121, 0), Off(60), Cc(64, 127)});
+     },
      {"pedal down", "on 60 100", "reset", "pedal down"}},
     {"SystemReset",
-     [](NoteRules& r) { Send(r, {On(60, 100), Message{0xFF}, Off(60)}); },
+     [](NoteRules& r) {
+       Send(r, {On(60, 100), Message{0xFF}, Off(60)});
+     },
      {"on 60 100", "reset"}},
     {"KeyboardAndMidiHoldOneKey",
      [](NoteRules& r) {
