@@ -12,32 +12,18 @@
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
 #include "midi/note_rules.h"
+#include "tests/midi/midi_messages.h"
 #include "tests/support/recording_note_sink.h"
 
 namespace {
 
-using Message = std::vector<unsigned char>;
+using midi_messages::Bend;
+using midi_messages::Cc;
+using midi_messages::Message;
+using midi_messages::Off;
+using midi_messages::On;
+using midi_messages::Send;
 using Calls = std::vector<std::string>;
-
-Message On(int note, int velocity, int channel = 0) {
-  return {static_cast<unsigned char>(0x90 | channel), static_cast<unsigned char>(note),
-          static_cast<unsigned char>(velocity)};
-}
-Message Off(int note, int channel = 0) {
-  return {static_cast<unsigned char>(0x80 | channel), static_cast<unsigned char>(note), 0x40};
-}
-Message Bend(int value, int channel = 0) {
-  return {static_cast<unsigned char>(0xE0 | channel), static_cast<unsigned char>(value & 0x7F),
-          static_cast<unsigned char>(value >> 7)};
-}
-Message Cc(int controller, int value, int channel = 0) {
-  return {static_cast<unsigned char>(0xB0 | channel), static_cast<unsigned char>(controller),
-          static_cast<unsigned char>(value)};
-}
-
-void Send(NoteRules& rules, std::initializer_list<Message> messages) {
-  for (const Message& m : messages) rules.OnMessage(m.data(), static_cast<int>(m.size()));
-}
 
 struct SinkCase {
   std::string name;

@@ -16,23 +16,17 @@
 #include "engine/queued_note_sink.h"
 #include "engine/synth_engine.h"
 #include "midi/note_rules.h"
+#include "tests/midi/midi_messages.h"
 #include "tests/support/recording_note_sink.h"
 
 namespace {
 
-using Message = std::vector<unsigned char>;
+using midi_messages::Bend;
+using midi_messages::Cc;
+using midi_messages::Message;
+using midi_messages::Off;
+using midi_messages::On;
 using Calls = std::vector<std::string>;
-
-Message On(int note, int velocity) {
-  return {0x90, static_cast<unsigned char>(note), static_cast<unsigned char>(velocity)};
-}
-Message Off(int note) { return {0x80, static_cast<unsigned char>(note), 0x40}; }
-Message Bend(int value) {
-  return {0xE0, static_cast<unsigned char>(value & 0x7F), static_cast<unsigned char>(value >> 7)};
-}
-Message Cc(int controller, int value) {
-  return {0xB0, static_cast<unsigned char>(controller), static_cast<unsigned char>(value)};
-}
 
 struct Program {
   CSynthEngine engine;
@@ -40,9 +34,7 @@ struct Program {
   NoteRules rules{engine, queued};
   RecordingNoteSink voices;
 
-  void Send(std::initializer_list<Message> messages) {
-    for (const Message& m : messages) rules.OnMessage(m.data(), static_cast<int>(m.size()));
-  }
+  void Send(std::initializer_list<midi_messages::Message> messages) { midi_messages::Send(rules, messages); }
   Calls Render() {
     voices.ClearCalls();
     queued.DeliverTo(voices);

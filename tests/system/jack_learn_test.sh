@@ -39,12 +39,7 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
 launcher_pid=$!
 
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  TINKERTONE_CONNECT_OUTPUTS=false "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
-  die "no window titled Tinkertone appeared"
+start_panel_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 click_start
 # Osc 1 Pan's context menu: its first entry learns. The menu is the program's second window.
 click 25 130 3

@@ -28,13 +28,7 @@ die() {
   exit 1
 }
 
-mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb TINKERTONE_CONNECT_OUTPUTS=false \
-  TINKERTONE_JACK_STREAM=lineout "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
-  die "no window titled Tinkertone appeared"
+start_panel_program TINKERTONE_JACK_STREAM=lineout
 click_start
 
 # Ten seconds of MIDI, one message every 20 ms: notes held over one another, bends,
@@ -71,15 +65,7 @@ sliders_pid=
 peak=$("$here/jack_sound.py" "$work/rec.wav" peak 0.5 10)
 python3 -c "raise SystemExit(0 if $peak > 0.02 else 1)" || die "the program played nothing (peak $peak)"
 
-# Stop, and end the server before the program: a program that exits while its JACK
-# client's thread still runs inside the uninstrumented JACK library is reported by
-# ThreadSanitizer as finished with ignores enabled.
-click_stop
-threads=$(ls "/proc/$program_pid/task" | wc -l)
-jack_server --stop
-for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-close_panel "$window" "$program_pid" || die "Escape did not end the program within 10 s"
-program_pid=
+close_after_server
 grep -q "ThreadSanitizer\|AddressSanitizer\|runtime error" "$work/program.log" && die "a sanitizer reported"
 [[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 echo "10 s of MIDI into the line-out stream while the sliders moved: peak $peak, no report"
