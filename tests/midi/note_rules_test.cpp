@@ -15,11 +15,7 @@
 
 namespace {
 
-using midi_messages::Bend;
-using midi_messages::Cc;
-using midi_messages::Message;
-using midi_messages::Off;
-using midi_messages::On;
+using namespace midi_messages;
 
 uint32_t Bits(float x) {
   uint32_t b;

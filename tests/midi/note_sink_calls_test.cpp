@@ -17,12 +17,7 @@
 
 namespace {
 
-using midi_messages::Bend;
-using midi_messages::Cc;
-using midi_messages::Message;
-using midi_messages::Off;
-using midi_messages::On;
-using midi_messages::Send;
+using namespace midi_messages;
 using Calls = std::vector<std::string>;
 
 struct SinkCase {

@@ -21,11 +21,7 @@
 
 namespace {
 
-using midi_messages::Bend;
-using midi_messages::Cc;
-using midi_messages::Message;
-using midi_messages::Off;
-using midi_messages::On;
+using namespace midi_messages;
 using Calls = std::vector<std::string>;
 
 struct Program {

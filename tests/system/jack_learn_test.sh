@@ -25,11 +25,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-die() {
-  echo "FAIL: $*" >&2
-  cat "$work/program.log" >&2 || true
-  exit 1
-}
 
 mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
 dbus-daemon --session --fork --nopidfile --address="unix:path=$work/bus" --print-pid=3 3>"$work/bus.pid" ||

@@ -10,23 +10,13 @@ program=${1:?usage: jack_lineout_threads_test.sh PROGRAM PROBE}
 probe=${2:?}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/session.sh"
-needs jack_lsp xdotool python3
+needs xdotool python3
 needs_private_x
 needs_private_jack
 
 work=$(mktemp -d /tmp/tinkertone-lineout-threads.XXXXXX)
 program_pid= sliders_pid=
-cleanup() {
-  stop "$sliders_pid"
-  stop "$program_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-die() {
-  echo "FAIL: $*" >&2
-  cat "$work/program.log" >&2 || true
-  exit 1
-}
+trap 'stop "$sliders_pid"; stop "$program_pid"; rm -rf "$work"' EXIT
 
 start_panel_program TINKERTONE_JACK_STREAM=lineout
 click_start

@@ -3,6 +3,7 @@
 # (scripts/with-private-x.sh, scripts/with-private-jack.sh or
 # scripts/with-private-pipewire.sh --jack), which stop them.
 #   needs TOOL...        fails unless every tool is installed
+#   die MESSAGE          fails with the program's output (a test may define its own)
 #   needs_private_x      fails unless the display is a private X server's
 #   needs_private_jack   fails unless the JACK server is a private one
 #   stop PID             ends a process the test started, bounded (see below)
@@ -18,6 +19,11 @@ needs() {
   for tool in "$@"; do
     command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool: run scripts/install-deps.sh test" >&2; exit 1; }
   done
+}
+die() {
+  echo "FAIL: $*" >&2
+  cat "$work/program.log" >&2 || true
+  exit 1
 }
 needs_private_x() {
   [[ -n "${TINKERTONE_PRIVATE_DISPLAY:-}" && "${DISPLAY:-}" == "$TINKERTONE_PRIVATE_DISPLAY" ]] ||
