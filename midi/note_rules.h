@@ -5,7 +5,7 @@
 // pitch bend covers +-2 semitones or the range chosen, CC 7 scales the velocity's
 // volume, CC 64 is the pedal, CC 1 sets the LFO depth, CC 123 releases every key,
 // CC 120 silences, and CC 121 or System Reset also centre the bend and the level.
-// Program Change N applies the Nth of the programs set, if there is one. Whatever
+// Program Change N applies program N of the table set, if it has one. Whatever
 // is malformed or unknown is ignored. Without a sink of its own the rules play the
 // classic voice (engine/classic_note_sink.h).
 //
@@ -15,6 +15,7 @@
 // through one atomic word, which another thread may take.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/classic_note_sink.h"
@@ -81,13 +82,17 @@ class NoteRules {
     m_controllerContext = context;
   }
 
-  // The sounds Program Change 0, 1, ... selects (the factory bank's values). Set once,
-  // before any thread delivers MIDI; the memory must outlive the rules. Empty (the
-  // start, and the plugin's choice) ignores Program Change.
-  void SetPrograms(std::span<const SoundValues> programs) { m_programs = programs; }
+  // The sounds Program Change 0, 1, ... selects (the factory bank's values, by program
+  // number); an empty entry is a gap, which changes nothing. Set once, before any
+  // thread delivers MIDI; the memory must outlive the rules. Empty (the start, and
+  // the plugin's choice) ignores Program Change.
+  void SetPrograms(std::span<const std::optional<SoundValues>> programs) { m_programs = programs; }
 
   // The kChanged bits gathered since the last call, cleared; safe from any one thread.
   unsigned TakeChanges();
+  // A gap a Program Change asked for, each number once for the rules' life (so that
+  // it is logged once): the lowest not taken yet, or -1. Safe from any one thread.
+  int TakeMissedProgram();
 
   float MasterLevel() const { return m_masterLevel; }
   int Bend() const { return m_bend; }
@@ -119,8 +124,10 @@ class NoteRules {
   float m_masterLevel = 1.0f;  // CC 7 / 127
   int m_channel = kOmni;
   int m_bendRange = kDefaultBendRange;
-  std::span<const SoundValues> m_programs;
+  std::span<const std::optional<SoundValues>> m_programs;
   std::atomic<unsigned> m_changes{0};
+  std::atomic<uint64_t> m_missedPrograms[2] = {};  // bit n % 64 of word n / 64
+  uint64_t m_takenMissed[2] = {};                  // the taking thread's own
   ControllerHook m_controllerHook = nullptr;
   void* m_controllerContext = nullptr;
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds every variant and runs
 # every test headless: the plain build (warnings as errors), then AddressSanitizer with
-# UndefinedBehaviorSanitizer, then ThreadSanitizer. Sound tests play into a
-# private PulseAudio server with a null sink.
+# UndefinedBehaviorSanitizer, then ThreadSanitizer, then the release build's unit and
+# integration tests. Sound tests play into a private PulseAudio server with a null
+# sink.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" test
@@ -15,13 +16,20 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 run_variant() {
   local variant=$1
+  local labels=()
+  # Release runs the code as it ships, but only its unit and integration tests: the
+  # panel and system suites would add several minutes for the same code the plain
+  # build runs them on. It builds as users build it, without -Werror: at -O3 GCC 12
+  # warns (-Wrestrict) inside the standard library's own string code.
+  [[ $variant == release ]] && labels=(-L 'unit|integration')
   echo "=== $variant build"
   "$root/scripts/build.sh" "$variant"
   echo "=== $variant tests"
   "$root/scripts/with-private-pulse.sh" \
-    ctest --test-dir "$root/build/$variant" --output-on-failure -j "${TINKERTONE_JOBS:-$(nproc)}" --timeout 300
+    ctest --test-dir "$root/build/$variant" --output-on-failure -j "${TINKERTONE_JOBS:-$(nproc)}" --timeout 300 \
+    "${labels[@]}"
 }
 
 # Variants may be named to run fewer: scripts/test.sh plain
-if [[ $# -eq 0 ]]; then set -- plain address thread; fi
+if [[ $# -eq 0 ]]; then set -- plain address thread release; fi
 for v in "$@"; do run_variant "$v"; done

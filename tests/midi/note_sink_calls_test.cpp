@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,7 +37,7 @@ TEST_P(NoteSinkCalls, AreTheRulesCallsOfTheirSink) {
   CSynthEngine engine;
   RecordingNoteSink sink;
   NoteRules rules(engine, sink);
-  const SoundValues programs[1] = {CaptureSoundValues(engine)};
+  const std::optional<SoundValues> programs[1] = {CaptureSoundValues(engine)};
   rules.SetPrograms(programs);
   rules.SetChannel(c.channel);
   c.play(rules);
