@@ -110,12 +110,14 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void OnHScroll(UINT code, UINT pos, CWnd* sender);
 
   // The controls of the sound parameters, read from their rows (quillet_dlg_parameters.cpp).
-  // How a sound is shown: as initialisation leaves it (tuning centred), or each
+  // How a sound is shown: as initialisation puts it (a slider where the value's
+  // distance from its top gives, truncated; the tuning pair centred), or each
   // slider at the position nearest to the engine's value.
   enum class Placement { kStarting, kNearest };
   void SetParameterRanges();
   // Moves every control of a sound value to what the engine holds, without engine calls.
   void ShowSoundControls(Placement placement);
+  void ShowRow(const SoundParameter& row, Placement placement);
   // The engine call of the parameter slider that moved; false for another slider.
   bool ApplyParameterSlider(CWnd* sender);
   void ApplyTuning();

@@ -8,7 +8,7 @@
 
 #include "engine/engine_changes.h"
 #include "engine/synth_engine.h"
-#include "panel/panel_ids.h"
+#include "engine/parameters.h"
 #include "panel/quillet_dlg.h"
 #include "engine/control_scale.h"
 
@@ -59,7 +59,8 @@ void CQuilletDlg::FollowEngine() {
     ShowFrequency();
   }
   if (changes & kEngineChangedVolume) m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
-  if (changes & kEngineChangedLfoDepth) Slider(kIdLfoDepth).SetPos(VerticalSliderPosition(1.0, g_synth.GetLfoDepth()));
+  // CC 1 puts the depth slider where initialisation would.
+  if (changes & kEngineChangedLfoDepth) ShowRow(*FindSoundParameter("lfo.depth"), Placement::kStarting);
   // A Program Change: every sound value, as opening a preset shows it.
   if (changes & kEngineChangedSound) ShowSoundControls(Placement::kNearest);
 }

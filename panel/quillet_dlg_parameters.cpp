@@ -39,42 +39,44 @@ void CQuilletDlg::SetParameterRanges() {
 // keeps its values until a control is moved; the waveform's effect on its sliders
 // is shown too.
 void CQuilletDlg::ShowSoundControls(Placement placement) {
+  for (const SoundParameter& row : SoundParameters()) ShowRow(row, placement);
+  NoteTuningPositions();
+}
+
+void CQuilletDlg::ShowRow(const SoundParameter& row, Placement placement) {
+  const ParameterControl* view = ControlOfRow(row);
+  if (view == nullptr) return;
   const bool starting = placement == Placement::kStarting;
-  for (const SoundParameter& row : SoundParameters()) {
-    const ParameterControl* view = ControlOfRow(row);
-    if (view == nullptr) continue;
-    const float value = row.get(g_synth);
-    const int maximum = row.control.positions;
-    switch (row.control.kind) {
-      case ControlKind::kVertical:
-        Slider(view->id).SetPos(starting ? VerticalSliderPosition(maximum / 100.0, value)
-                                         : NearestPosition(0, maximum, value, [maximum](int p) {
-                                             return VerticalSliderValue(maximum, p);
-                                           }));
-        break;
-      case ControlKind::kPan:
-        Slider(view->id).SetPos(starting ? PanSliderPosition(value)
-                                         : NearestPosition(-100, 100, value, PanSliderValue));
-        break;
-      case ControlKind::kTuning: {
-        // The engine's starting detune stays until a tuning slider moves.
-        const TuningPositions tuning =
-            starting ? TuningPositions{kCoarseTuningPositions / 2, kFineTuningPositions / 2}
-                     : TuningPositionsFor(static_cast<int>(value), kCoarseTuningPositions, kFineTuningPositions);
-        Slider(view->id).SetPos(tuning.coarse);
-        Slider(view->fineId).SetPos(tuning.fine);
-        break;
-      }
-      case ControlKind::kChoice: {
-        const int code = static_cast<int>(value);
-        for (size_t b = 0; b < view->buttons.size(); ++b)
-          CheckDlgButton(view->buttons[b].id, row.control.codes[b] == code ? BST_CHECKED : BST_UNCHECKED);
-        if (view->oscillator >= 0) ShowOscWaveform(view->oscillator, code);
-        break;
-      }
+  const float value = row.get(g_synth);
+  const int maximum = row.control.positions;
+  switch (row.control.kind) {
+    case ControlKind::kVertical:
+      Slider(view->id).SetPos(starting ? VerticalSliderPosition(maximum / 100.0, value)
+                                       : NearestPosition(0, maximum, value, [maximum](int p) {
+                                           return VerticalSliderValue(maximum, p);
+                                         }));
+      break;
+    case ControlKind::kPan:
+      Slider(view->id).SetPos(starting ? PanSliderPosition(value)
+                                       : NearestPosition(-100, 100, value, PanSliderValue));
+      break;
+    case ControlKind::kTuning: {
+      // The engine's starting detune stays until a tuning slider moves.
+      const TuningPositions tuning =
+          starting ? TuningPositions{kCoarseTuningPositions / 2, kFineTuningPositions / 2}
+                   : TuningPositionsFor(static_cast<int>(value), kCoarseTuningPositions, kFineTuningPositions);
+      Slider(view->id).SetPos(tuning.coarse);
+      Slider(view->fineId).SetPos(tuning.fine);
+      break;
+    }
+    case ControlKind::kChoice: {
+      const int code = static_cast<int>(value);
+      for (size_t b = 0; b < view->buttons.size(); ++b)
+        CheckDlgButton(view->buttons[b].id, row.control.codes[b] == code ? BST_CHECKED : BST_UNCHECKED);
+      if (view->oscillator >= 0) ShowOscWaveform(view->oscillator, code);
+      break;
     }
   }
-  NoteTuningPositions();
 }
 
 bool CQuilletDlg::ApplyParameterSlider(CWnd* sender) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds every variant and runs
-# every test headless: the plain build (warnings as errors), then AddressSanitizer with
+# every test headless: the plain build (warnings as errors), then the scratch row's
+# build (only what its tests need), then AddressSanitizer with
 # UndefinedBehaviorSanitizer, then ThreadSanitizer. Sound tests play into a
 # private PulseAudio server with a null sink.
 set -euo pipefail
@@ -14,14 +15,20 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 
 run_variant() {
-  local variant=$1
+  local variant=$1 targets=() selection=()
+  # A scratch sound parameter added to the table: its tests and the bundle's check.
+  if [[ $variant == scratch ]]; then
+    targets=(scratch_row_tests tinkertone-render tinkertone_lv2)
+    selection=(-L scratch)
+  fi
   echo "=== $variant build"
-  "$root/scripts/build.sh" "$variant"
+  "$root/scripts/build.sh" "$variant" "${targets[@]}"
   echo "=== $variant tests"
   "$root/scripts/with-private-pulse.sh" \
-    ctest --test-dir "$root/build/$variant" --output-on-failure -j "${TINKERTONE_JOBS:-$(nproc)}" --timeout 300
+    ctest --test-dir "$root/build/$variant" --output-on-failure -j "${TINKERTONE_JOBS:-$(nproc)}" --timeout 300 \
+    "${selection[@]}"
 }
 
 # Variants may be named to run fewer: scripts/test.sh plain
-if [[ $# -eq 0 ]]; then set -- plain address thread; fi
+if [[ $# -eq 0 ]]; then set -- plain scratch address thread; fi
 for v in "$@"; do run_variant "$v"; done
