@@ -14,18 +14,20 @@ float SliderValue(const LearnableControl& control, int position) {
 }
 
 void ApplyDetune(const LearnableControl& control, CSynthEngine& engine, const LearnedControllers& learned) {
-  const int detune = TuningDetune(kCoarseTuningPositions, learned.CoarseTuningPosition(), kFineTuningPositions,
-                                  learned.FineTuningPosition());
+  const int detune = TuningDetune(kCoarseTuningPositions, learned.CoarseTuningPosition(),
+                                  kFineTuningPositions, learned.FineTuningPosition());
   control.row->set(engine, static_cast<float>(detune));
 }
 
 }  // namespace
 
-void ApplySliderRow(const LearnableControl& control, CSynthEngine& engine, LearnedControllers&, int position) {
+void ApplySliderRow(const LearnableControl& control, CSynthEngine& engine, LearnedControllers&,
+                    int position) {
   control.row->set(engine, SliderValue(control, position));
 }
 
-void ApplyChoiceRow(const LearnableControl& control, CSynthEngine& engine, LearnedControllers&, int position) {
+void ApplyChoiceRow(const LearnableControl& control, CSynthEngine& engine, LearnedControllers&,
+                    int position) {
   control.row->set(engine, static_cast<float>(control.row->control.codes[static_cast<size_t>(position)]));
 }
 

@@ -28,18 +28,18 @@ Table Build() {
     const ControlScale& scale = row.control;
     switch (scale.kind) {
       case ControlKind::kVertical:
-        table.controls.push_back(
-            {view->id, row.name, LearnableKind::kSlider, 0, scale.positions, true, nullptr, ApplySliderRow, &row});
+        table.controls.push_back({view->id, row.name, LearnableKind::kSlider, 0, scale.positions, true,
+                                  nullptr, ApplySliderRow, &row});
         break;
       case ControlKind::kPan:
         table.controls.push_back(
             {view->id, row.name, LearnableKind::kSlider, -100, 100, false, nullptr, ApplySliderRow, &row});
         break;
       case ControlKind::kTuning:
-        table.controls.push_back({view->id, view->name, LearnableKind::kSlider, 0, kCoarseTuningPositions, true,
-                                  nullptr, ApplyCoarseTuning, &row});
-        table.controls.push_back({view->fineId, view->fineName, LearnableKind::kSlider, 0, kFineTuningPositions,
-                                  true, nullptr, ApplyFineTuning, &row});
+        table.controls.push_back({view->id, view->name, LearnableKind::kSlider, 0, kCoarseTuningPositions,
+                                  true, nullptr, ApplyCoarseTuning, &row});
+        table.controls.push_back({view->fineId, view->fineName, LearnableKind::kSlider, 0,
+                                  kFineTuningPositions, true, nullptr, ApplyFineTuning, &row});
         break;
       case ControlKind::kChoice: {
         std::vector<int>& ids = table.buttons[r];

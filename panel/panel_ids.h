@@ -55,7 +55,7 @@ enum PanelControlId : int {
   kIdLfoRampUp = 1046,
   kIdLfoRampDown = 1047,
   kIdGate = 1048,
-  // New controls take the next ids from here on; the ones above never change.
+// New controls take the next ids from here on; the ones above never change.
 #if TINKERTONE_SCRATCH_ROW
   kIdScratch = 1049,
 #endif

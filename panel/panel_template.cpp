@@ -1,8 +1,7 @@
-// Dialog resource 102, the front panel: 66 items in template order (one more in the scratch build). Template order
-// is also the tab order and decides the radio groups: the statics carry WS_GROUP,
-// so each label after a run of radio buttons closes that run's group. The first
-// button of each choice group carries WS_TABSTOP, so that the keyboard reaches the
-// group (on its checked button); the lights' groups have none.
+// Dialog resource 102, the front panel: 66 items in template order (one more in the scratch build). Template
+// order is also the tab order and decides the radio groups: the statics carry WS_GROUP, so each label after a
+// run of radio buttons closes that run's group. The first button of each choice group carries WS_TABSTOP, so
+// that the keyboard reaches the group (on its checked button); the lights' groups have none.
 #include "panel/panel_template.h"
 
 #include <iterator>

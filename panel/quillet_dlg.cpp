@@ -3,12 +3,12 @@
 // panel's starting state.
 #include "panel/quillet_dlg.h"
 
+#include "engine/control_scale.h"
 #include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
 #include "panel/panel_ids.h"
 #include "panel/panel_resources.h"
 #include "panel/parameter_controls.h"
-#include "engine/control_scale.h"
 #include "platform/ui/icon.h"
 
 CQuilletDlg::CQuilletDlg(CWnd* parent) : CDialog(kPanelDialogResource, parent) {

@@ -22,9 +22,8 @@ struct AccessibleName {
 // What shows no sound parameter; the push buttons, the readout and the labels are
 // named by their captions.
 constexpr AccessibleName kNames[] = {
-    {kIdVolume, "Output Volume"},         {kIdPitch, "Synth Frequency"},
-    {kIdOsc2Light, "Osc 2 PWM Activity"}, {kIdOsc1Light, "Osc 1 PWM Activity"},
-    {kIdLfoLight, "LFO Activity"},
+    {kIdVolume, "Output Volume"},         {kIdPitch, "Synth Frequency"}, {kIdOsc2Light, "Osc 2 PWM Activity"},
+    {kIdOsc1Light, "Osc 1 PWM Activity"}, {kIdLfoLight, "LFO Activity"},
 };
 
 }  // namespace
@@ -45,7 +44,8 @@ void CQuilletDlg::DescribeForAssistiveTechnology() {
         CSliderCtrl& slider = Slider(view->id);
         slider.SetAccessibleName(row.name);
         slider.SetAccessibleValue(
-            [&slider](int position) { return VerticalSliderValue(slider.GetRangeMax(), position); }, row.unit);
+            [&slider](int position) { return VerticalSliderValue(slider.GetRangeMax(), position); },
+            row.unit);
         break;
       }
       case ControlKind::kPan:

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "engine/engine_changes.h"
-#include "engine/synth_engine.h"
-#include "engine/parameters.h"
-#include "panel/quillet_dlg.h"
 #include "engine/control_scale.h"
+#include "engine/engine_changes.h"
+#include "engine/parameters.h"
+#include "engine/synth_engine.h"
+#include "panel/quillet_dlg.h"
 
 void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
   if (sender == &m_volume) {

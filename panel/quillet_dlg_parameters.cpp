@@ -63,8 +63,9 @@ void CQuilletDlg::ShowRow(const SoundParameter& row, Placement placement) {
     case ControlKind::kTuning: {
       // The engine's starting detune stays until a tuning slider moves.
       const TuningPositions tuning =
-          starting ? TuningPositions{kCoarseTuningPositions / 2, kFineTuningPositions / 2}
-                   : TuningPositionsFor(static_cast<int>(value), kCoarseTuningPositions, kFineTuningPositions);
+          starting
+              ? TuningPositions{kCoarseTuningPositions / 2, kFineTuningPositions / 2}
+              : TuningPositionsFor(static_cast<int>(value), kCoarseTuningPositions, kFineTuningPositions);
       Slider(view->id).SetPos(tuning.coarse);
       Slider(view->fineId).SetPos(tuning.fine);
       break;
@@ -126,7 +127,8 @@ void CQuilletDlg::OnChoiceButton(UINT id) {
 // Only the controls that matter to the chosen waveform stay enabled; positions and
 // engine values of the others are kept.
 void CQuilletDlg::ShowOscWaveform(int osc, int waveform) {
-  Slider(osc == 0 ? kIdOsc1PulseWidth : kIdOsc2PulseWidth).EnableWindow(waveform == kWavePulse ? TRUE : FALSE);
+  Slider(osc == 0 ? kIdOsc1PulseWidth : kIdOsc2PulseWidth)
+      .EnableWindow(waveform == kWavePulse ? TRUE : FALSE);
   Slider(osc == 0 ? kIdOsc1PwmRate : kIdOsc2PwmRate).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
   Slider(osc == 0 ? kIdOsc1PwmDepth : kIdOsc2PwmDepth).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
 }

@@ -59,8 +59,7 @@ Ports BuildPorts(std::integer_sequence<int, kRows...>) {
 }  // namespace
 
 std::span<const ControlPort> AllControlPorts() {
-  static const Ports ports =
-      BuildPorts(std::make_integer_sequence<int, kSoundParameterCount>{});
+  static const Ports ports = BuildPorts(std::make_integer_sequence<int, kSoundParameterCount>{});
   return ports;
 }
 

@@ -61,11 +61,13 @@ std::vector<std::string> Mismatches(std::span<const SoundParameter> rows) {
     switch (row.control.kind) {
       case ControlKind::kVertical:
       case ControlKind::kPan:
-        if (!IsSlider(view->id)) problems.push_back(key + ": control " + std::to_string(view->id) + " is no slider");
+        if (!IsSlider(view->id))
+          problems.push_back(key + ": control " + std::to_string(view->id) + " is no slider");
         shown.insert(view->id);
         break;
       case ControlKind::kTuning:
-        if (!IsSlider(view->id) || !IsSlider(view->fineId)) problems.push_back(key + ": the tuning pair is no two sliders");
+        if (!IsSlider(view->id) || !IsSlider(view->fineId))
+          problems.push_back(key + ": the tuning pair is no two sliders");
         shown.insert({view->id, view->fineId});
         break;
       case ControlKind::kChoice: {
@@ -90,7 +92,8 @@ std::vector<std::string> Mismatches(std::span<const SoundParameter> rows) {
       problems.push_back("slider " + std::to_string(item.id) + " shows no row");
   }
   for (const std::vector<int>& group : ChoiceGroups()) {
-    if (shown.count(group.front()) == 0) problems.push_back("radio group " + std::to_string(group.front()) + " shows no row");
+    if (shown.count(group.front()) == 0)
+      problems.push_back("radio group " + std::to_string(group.front()) + " shows no row");
   }
   return problems;
 }

@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 
 #include "platform/ui/button.h"
-#include "platform/ui/qt/radio_groups.h"
 #include "platform/ui/qt/focus_mark.h"
+#include "platform/ui/qt/radio_groups.h"
 
 namespace {
 

@@ -196,7 +196,8 @@ void DialogWidget::AddItem(const DialogItemTemplate& item, int group) {
     case DialogItemClass::Button:
       switch (item.style & BS_TYPEMASK) {
         case BS_AUTORADIOBUTTON: {
-          auto* radio = new RadioButtonWidget(this, m_area, item.id, item.style, item.exStyle, m_radioGroups, group);
+          auto* radio =
+              new RadioButtonWidget(this, m_area, item.id, item.style, item.exStyle, m_radioGroups, group);
           m_radioGroups.Add(radio, group, (item.style & WS_TABSTOP) != 0);
           window = radio;
           break;

@@ -23,7 +23,8 @@ void RadioGroups::PlaceTabStop(int group) {
   if (templateStop == nullptr) return;
   QAbstractButton* stop = checked != nullptr ? checked : templateStop;
   for (const Member& member : m_members) {
-    if (member.group == group) member.radio->setFocusPolicy(member.radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    if (member.group == group)
+      member.radio->setFocusPolicy(member.radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
   }
 }
 
