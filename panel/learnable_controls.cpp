@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int kVolumePositions = 100;
-constexpr int kPitchPositions = 1000;
-
 struct Table {
   std::vector<LearnableControl> controls;
   // The buttons' ids of each radio group, which the controls point into.
@@ -50,10 +47,10 @@ Table Build() {
       }
     }
   }
-  table.controls.push_back(
-      {kIdVolume, "Output Volume", LearnableKind::kSlider, 0, kVolumePositions, true, nullptr, ApplyVolume});
-  table.controls.push_back(
-      {kIdPitch, "Synth Frequency", LearnableKind::kSlider, 0, kPitchPositions, false, nullptr, ApplyPitch});
+  table.controls.push_back({kIdVolume, NonParameterName(kIdVolume), LearnableKind::kSlider, 0,
+                            kVolumePositions, true, nullptr, ApplyVolume});
+  table.controls.push_back({kIdPitch, NonParameterName(kIdPitch), LearnableKind::kSlider, 0, kPitchPositions,
+                            false, nullptr, ApplyPitch});
   return table;
 }
 

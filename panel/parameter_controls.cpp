@@ -49,7 +49,8 @@ const ParameterControl kControls[] = {
 #endif
 };
 
-constexpr int kNonParameters[] = {kIdPitch, kIdVolume, kIdGate};
+constexpr NonParameterControl kNonParameters[] = {
+    {kIdPitch, "Synth Frequency"}, {kIdVolume, "Output Volume"}, {kIdGate, nullptr}};
 
 }  // namespace
 
@@ -72,4 +73,11 @@ ShownRow RowOfItem(int id) {
   return {};
 }
 
-std::span<const int> NonParameterControls() { return kNonParameters; }
+std::span<const NonParameterControl> NonParameterControls() { return kNonParameters; }
+
+const char* NonParameterName(int id) {
+  for (const NonParameterControl& control : kNonParameters) {
+    if (control.id == id) return control.name;
+  }
+  return nullptr;
+}

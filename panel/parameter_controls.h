@@ -41,5 +41,12 @@ struct ShownRow {
 };
 ShownRow RowOfItem(int id);
 
-// The sliders and check box that show no sound parameter: pitch, output volume, the gate.
-std::span<const int> NonParameterControls();
+// The sliders and the check box that show no sound parameter: pitch, output volume
+// and the gate (named by its caption).
+struct NonParameterControl {
+  int id;
+  const char* name;
+};
+std::span<const NonParameterControl> NonParameterControls();
+// The name of one of them, or nullptr.
+const char* NonParameterName(int id);

@@ -34,6 +34,9 @@ void CQuilletDlg::DescribeForAssistiveTechnology() {
   for (const AccessibleName& item : kNames) {
     if (CWnd* window = GetDlgItem(item.id)) window->SetAccessibleName(item.name);
   }
+  for (const NonParameterControl& control : NonParameterControls()) {
+    if (control.name != nullptr) GetDlgItem(control.id)->SetAccessibleName(control.name);
+  }
 
   // The value at a position is what the slider's handler passes to the engine.
   for (const SoundParameter& row : SoundParameters()) {

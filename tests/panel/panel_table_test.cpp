@@ -5,6 +5,7 @@
 // with no control must be refused by the same check.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@
 #include "panel_fixture.h"
 
 namespace {
+
+// The panel's sliders and check box that are no sound parameter.
+constexpr int kNoSoundParameter[] = {kIdPitch, kIdVolume, kIdGate};
 
 const DialogItemTemplate* Item(int id) {
   const DialogTemplate& panel = PanelTemplate();
@@ -50,7 +54,7 @@ std::vector<std::vector<int>> ChoiceGroups() {
 // What is wrong between rows and the panel, one line each; empty when they agree.
 std::vector<std::string> Mismatches(std::span<const SoundParameter> rows) {
   std::vector<std::string> problems;
-  std::set<int> shown(NonParameterControls().begin(), NonParameterControls().end());
+  std::set<int> shown(std::begin(kNoSoundParameter), std::end(kNoSoundParameter));
   for (const SoundParameter& row : rows) {
     const std::string key = row.key;
     const ParameterControl* view = ControlOfRow(row);
