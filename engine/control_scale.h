@@ -13,12 +13,14 @@ enum class ControlKind {
   kPan,       // a horizontal slider of -100..100, read p / 100
   kTuning,    // the coarse and fine tuning sliders, which make one whole number together
   kChoice,    // a radio group: button k stands for codes[k]
+  kMapped,    // a vertical slider of 0..positions with a mapping of its own, valueAt
 };
 
 struct ControlScale {
   ControlKind kind;
-  int positions = 0;           // kVertical: the range's maximum (its minimum is 0)
-  std::span<const int> codes;  // kChoice: each button's code, in panel order
+  int positions = 0;                         // kVertical, kMapped: the range's maximum (its minimum is 0)
+  std::span<const int> codes;                // kChoice: each button's code, in panel order
+  float (*valueAt)(int position) = nullptr;  // kMapped: the value at a position, lowest at the bottom
 };
 
 // The tuning sliders' ranges: 0..1000 and 0..50, centred on no detune.

@@ -61,9 +61,25 @@ constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
      kNoWords, 0, 1, nullptr, kUnitClamp, O1::SetLevel, O1::Level, kLevelScale, 4},
 #if TINKERTONE_SCRATCH_ROW
     // Only the scratch build's: a new row in the middle of the table reaches every front end.
-    {"scratch", "scratch", "Scratch", "LFO", "A value only the scratch build has; no sound hears it.",
-     K::kDecimal, kNoWords, 0, 1, nullptr, "kept as given", [](E& e, float v) { e.SetScratch(v); },
-     [](const E& e) { return e.GetScratch(); }, kUnitScale, 23},
+    {"scratch",
+     "scratch",
+     "Scratch",
+     "LFO",
+     "A value only the scratch build has; no sound hears it.",
+     K::kDecimal,
+     kNoWords,
+     0,
+     1,
+     nullptr,
+     "kept as given",
+     [](E& e, float v) { e.SetScratch(v); },
+     [](const E& e) { return e.GetScratch(); },
+     // A mapping of its own, the kind a logarithmic slider is: the square of the height.
+     {ControlKind::kMapped,
+      100,
+      {},
+      [](int p) { return static_cast<float>((100 - p) * (100 - p) / 10000.0); }},
+     23},
 #endif
     {"osc1.pan", "osc1_pan", "Osc 1 Pan", "Osc 1",
      "Stereo position of oscillator 1, from -1 (out 1 only) to +1 (out 2 only).", K::kDecimal, kNoWords, -1,

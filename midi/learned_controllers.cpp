@@ -9,8 +9,10 @@
 namespace {
 
 float SliderValue(const LearnableControl& control, int position) {
-  return control.row->control.kind == ControlKind::kPan ? PanSliderValue(position)
-                                                        : VerticalSliderValue(control.maximum, position);
+  const ControlScale& scale = control.row->control;
+  if (scale.kind == ControlKind::kPan) return PanSliderValue(position);
+  if (scale.kind == ControlKind::kMapped) return scale.valueAt(position);
+  return VerticalSliderValue(control.maximum, position);
 }
 
 void ApplyDetune(const LearnableControl& control, CSynthEngine& engine, const LearnedControllers& learned) {

@@ -25,6 +25,7 @@ Table Build() {
     const ControlScale& scale = row.control;
     switch (scale.kind) {
       case ControlKind::kVertical:
+      case ControlKind::kMapped:
         table.controls.push_back({view->id, row.name, LearnableKind::kSlider, 0, scale.positions, true,
                                   nullptr, ApplySliderRow, &row});
         break;

@@ -51,6 +51,10 @@ void CQuilletDlg::DescribeForAssistiveTechnology() {
             row.unit);
         break;
       }
+      case ControlKind::kMapped:
+        Slider(view->id).SetAccessibleName(row.name);
+        Slider(view->id).SetAccessibleValue(row.control.valueAt, row.unit);
+        break;
       case ControlKind::kPan:
         Slider(view->id).SetAccessibleName(row.name);
         Slider(view->id).SetAccessibleValue([](int position) { return PanSliderValue(position); }, row.unit);

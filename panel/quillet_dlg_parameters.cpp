@@ -19,6 +19,7 @@ void CQuilletDlg::SetParameterRanges() {
     if (view == nullptr) continue;
     switch (row.control.kind) {
       case ControlKind::kVertical:
+      case ControlKind::kMapped:
         Slider(view->id).SetRange(0, row.control.positions);
         if (view->ticFrequency != 0) Slider(view->id).SetTicFreq(view->ticFrequency);
         break;
@@ -60,6 +61,9 @@ void CQuilletDlg::ShowRow(const SoundParameter& row, Placement placement) {
       Slider(view->id).SetPos(starting ? PanSliderPosition(value)
                                        : NearestPosition(-100, 100, value, PanSliderValue));
       break;
+    case ControlKind::kMapped:
+      Slider(view->id).SetPos(NearestPosition(0, maximum, value, row.control.valueAt));
+      break;
     case ControlKind::kTuning: {
       // The engine's starting detune stays until a tuning slider moves.
       const TuningPositions tuning =
@@ -89,8 +93,10 @@ bool CQuilletDlg::ApplyParameterSlider(CWnd* sender) {
     return true;
   }
   CSliderCtrl& slider = Slider(shown.control->id);
-  const float value = shown.row->control.kind == ControlKind::kPan
-                          ? PanSliderValue(slider.GetPos())
+  const ControlScale& scale = shown.row->control;
+  const float value = scale.kind == ControlKind::kPan ? PanSliderValue(slider.GetPos())
+                      : scale.kind == ControlKind::kMapped
+                          ? scale.valueAt(slider.GetPos())
                           : VerticalSliderValue(slider.GetRangeMax(), slider.GetPos());
   CLockGuard guard(*m_panelLock);
   shown.row->set(g_synth, value);

@@ -65,6 +65,7 @@ std::vector<std::string> Mismatches(std::span<const SoundParameter> rows) {
     switch (row.control.kind) {
       case ControlKind::kVertical:
       case ControlKind::kPan:
+      case ControlKind::kMapped:
         if (!IsSlider(view->id))
           problems.push_back(key + ": control " + std::to_string(view->id) + " is no slider");
         shown.insert(view->id);

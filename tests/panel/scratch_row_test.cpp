@@ -43,6 +43,23 @@ TEST(ScratchRow, APresetHoldsIt) {
   EXPECT_NE(FormatPreset(read.preset).find("scratch = 0.25"), std::string::npos) << FormatPreset(read.preset);
 }
 
+// An opened preset shows the position whose value on the row's own mapping is nearest.
+TEST(ScratchRow, AnOpenedPresetShowsOnItsOwnMapping) {
+  ResetEngine();
+  CSynthEngine engine;
+  engine.SetScratch(0.5f);  // 70.7 steps up: position 29 gives 0.5041, 30 gives 0.49
+  TempDir dir;
+  const std::string path = dir.File("half.tinkertone");
+  std::string error;
+  ASSERT_NE(WritePresetFile(path, {"Half", CaptureSoundValues(engine)}, &error), 0) << error;
+  RunPanelPrepared([&](CQuilletDlg& panel) { panel.OpenAtStart(path); },
+                   [](CQuilletDlg& panel) {
+                     EXPECT_EQ(g_synth.GetScratch(), 0.5f);
+                     EXPECT_EQ(SliderPos(panel, kIdScratch), 29);
+                     panel.EndDialog(IDCANCEL);
+                   });
+}
+
 // After the shipped ports, whatever the row's place in the table: index 23, optional.
 TEST(ScratchRow, ThePluginHasItAtTheNextFreeIndexOptional) {
   CLilvWorld world;
@@ -65,8 +82,9 @@ TEST(ScratchRow, ThePanelShowsItAndAControllerLearnsIt) {
   RunPanelSteps([](CQuilletDlg& panel) {
     ASSERT_NE(ItemWidget(panel, kIdScratch), nullptr);
     EXPECT_EQ(ItemWidget(panel, kIdScratch)->accessibleName().toStdString(), "Scratch");
+    // Its own mapping: the square of the height.
     MoveSliderTo(panel, kIdScratch, 25);
-    EXPECT_EQ(g_synth.GetScratch(), static_cast<float>(75 / 100.0));
+    EXPECT_EQ(g_synth.GetScratch(), static_cast<float>(75 * 75 / 10000.0));
 
     MidiLearn learn(g_synth);
     const int control = LearnableIndexOfId(kIdScratch);
@@ -75,6 +93,8 @@ TEST(ScratchRow, ThePanelShowsItAndAControllerLearnsIt) {
     ASSERT_TRUE(learn.Assign(74, control));
     ASSERT_TRUE(learn.OnController(74, 0));
     EXPECT_EQ(g_synth.GetScratch(), 0.0f);
+    ASSERT_TRUE(learn.OnController(74, 64));  // 50 steps up from the bottom
+    EXPECT_EQ(g_synth.GetScratch(), 0.25f);
   });
 }
 
