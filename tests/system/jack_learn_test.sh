@@ -25,11 +25,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-die() {
-  echo "FAIL: $*" >&2
-  cat "$work/program.log" >&2 || true
-  exit 1
-}
 
 mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
 dbus-daemon --session --fork --nopidfile --address="unix:path=$work/bus" --print-pid=3 3>"$work/bus.pid" ||
@@ -39,12 +34,7 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
 launcher_pid=$!
 
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  TINKERTONE_CONNECT_OUTPUTS=false "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
-  die "no window titled Tinkertone appeared"
+start_panel_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 click_start
 # Osc 1 Pan's context menu: its first entry learns. The menu is the program's second window.
 click 25 130 3
@@ -93,9 +83,14 @@ xdotool search --onlyvisible --name '^\*Start - Tinkertone$' >/dev/null ||
 grep -qx 'cc20=1044' "$work/config/Tallowmere/Corvane.conf" ||
   fail "the settings file holds no cc20=1044: $(cat "$work/config/Tallowmere/Corvane.conf")"
 
-# Stop, and end the server before the program.
+# Stop, and end the server before the program: under ThreadSanitizer a program that
+# exits while its JACK client's thread is inside the (uninstrumented) JACK library is
+# reported as "finished with ignores enabled" (as in jack_rt_guard_test.sh).
 click_stop
-if close_panel_after_server "$window" "$program_pid"; then
+threads=$(ls "/proc/$program_pid/task" | wc -l)
+jack_server --stop
+for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
+if close_panel "$window" "$program_pid"; then
   program_pid=
   [[ $closed_status -eq 0 ]] || fail "the program ended with status $closed_status"
 else

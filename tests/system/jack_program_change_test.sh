@@ -82,13 +82,14 @@ program_change() {
 
 sed 's/^name = .*/name = My Saws/' "$session_root/dist/presets/06-wide-detuned-saws.tinkertone" >"$work/My Saws.tinkertone"
 cp "$work/My Saws.tinkertone" "$work/original"
-mkdir -p "$work/home" "$work/config"
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb \
-  TINKERTONE_PRESET_DIR="$session_root/dist/presets" TINKERTONE_CONNECT_OUTPUTS=false \
-  "$program" "$work/My Saws.tinkertone" >"$work/program.log" 2>&1 &
-program_pid=$!
-appears 'My Saws - Tinkertone' || die "no window titled 'My Saws - Tinkertone' appeared"
-window=$(xdotool search --onlyvisible --name '^My Saws - Tinkertone$' | head -n 1)
+start_panel_program TINKERTONE_PRESET_DIR="$session_root/dist/presets"
+# Open… the preset file, as a user does.
+keys ctrl+o
+appears 'Open Preset' || die "Ctrl+O showed no open dialog"
+keys_to 'Open Preset' ctrl+a
+xdotool type "$work/My Saws.tinkertone"
+xdotool key Return
+title_is 'My Saws - Tinkertone'
 
 edit_sound '*My Saws - Tinkertone'
 # Two Program Changes in a run: bank sounds 16 and 9, named, unsaved, and no question.
@@ -154,14 +155,13 @@ title_is 'new - Tinkertone'
 grep -q '^name = new$' "$work/new.tinkertone" || die "Save As did not write new.tinkertone"
 cmp -s "$work/edited" "$work/My Saws.tinkertone" || die "My Saws.tinkertone was written after it was closed"
 
-# Escape asks as well: Cancel keeps the panel, then close_panel's Discard ends it.
+# Escape asks as well: Cancel keeps the panel; close_after_server's Discard ends it.
 edit_sound '*new - Tinkertone'
 keys Escape
 answer alt+c "Escape"
 kill -0 "$program_pid" || die "Cancel did not keep the program"
 title_is '*new - Tinkertone'
 
-close_panel_after_server "$window" "$program_pid" || die "Escape and Discard did not end the program within 10 s"
-program_pid=
+close_after_server
 [[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 echo "JACK Program Change: two Program Changes asked nothing and wrote no file, the undo gave the sound back, and every opening and Escape asked"
