@@ -30,11 +30,30 @@ die() {
   exit 1
 }
 
-# The window named exactly TITLE appears (the panel's title, a dialog, the question).
-appears() { timeout 20 xdotool search --sync --onlyvisible --name "^$(sed 's/[].*^$[]/\\&/g' <<<"$1")\$" >/dev/null; }
-gone() {
+# The id of the window named exactly TITLE (the panel's title, a dialog, the
+# question), or nothing. A search fails now and then while another window goes away
+# (BadWindow): appears and gone look again.
+found() {
+  local pattern
+  pattern="^$(sed 's/[].*^$[]/\\&/g' <<<"$1")\$"
+  { xdotool search --onlyvisible --name "$pattern" 2>/dev/null || true; } | head -n 1
+}
+appears() {
   for _ in $(seq 400); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    [[ -n $(found "$1") ]] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+gone() {
+  local empty=0
+  for _ in $(seq 400); do
+    if [[ -z $(found "$1") ]]; then
+      empty=$((empty + 1))
+      [[ $empty -lt 2 ]] || return 0
+    else
+      empty=0
+    fi
     sleep 0.05
   done
   return 1
@@ -44,9 +63,11 @@ keys() { xdotool windowfocus --sync "$window" key "$@"; }
 # Keys to the window named exactly TITLE, once it has the focus (a dialog just shown
 # may not have it yet).
 keys_to() {
-  local title=$1
+  local id
+  id=$(found "$1")
+  [[ -n $id ]] || die "no window '$1' for the keys ${*:2}"
   shift
-  xdotool windowfocus --sync "$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)" key "$@"
+  xdotool windowfocus --sync "$id" key "$@"
 }
 # The program shows COUNT windows or more: a menu opened by keys is one of them.
 windows_shown() {
@@ -97,7 +118,7 @@ program_change 16
 title_is '*Siren - Tinkertone'
 program_change 9
 title_is '*Surf - Tinkertone'
-xdotool search --onlyvisible --name '^Corvane$' >/dev/null 2>&1 && die "a Program Change asked a question"
+[[ -z $(found Corvane) ]] || die "a Program Change asked a question"
 # Save on a factory sound is Save As: the dialog, cancelled; the open file kept its bytes.
 keys ctrl+s
 appears 'Save Preset' || die "Save after the Program Changes asked for no file"
@@ -113,7 +134,7 @@ xdotool key u
 title_is '*My Saws - Tinkertone'
 keys ctrl+s
 title_is 'My Saws - Tinkertone'
-xdotool search --onlyvisible --name '^Save Preset$' >/dev/null 2>&1 && die "Save after the undo asked for a file"
+[[ -z $(found 'Save Preset') ]] || die "Save after the undo asked for a file"
 grep -q '^name = My Saws$' "$work/My Saws.tinkertone" || die "the saved file does not name My Saws"
 [[ -z $(diff <(grep -v '^osc1.level' "$work/original") <(grep -v '^osc1.level' "$work/My Saws.tinkertone")) ]] ||
   die "the undone sound is not My Saws with its edit: $(diff "$work/original" "$work/My Saws.tinkertone")"
