@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "app/quillet_app.h"
+#include "diagnostics/debug_log.h"
 #include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
 #include "midi/render_at_events.h"
+#include "output/render_thread.h"
 #include "platform/jack/jack_client.h"
 
 namespace {
@@ -117,4 +119,11 @@ bool DirectSoundLost() {
   if (!s_playingDirect || ProgramJackClient().IsAlive()) return false;
   StopDirectSound();
   return true;
+}
+
+void LogJackStall() {
+  const unsigned stalledMs = ProgramJackClient().TakeLongestCycleGapMs();
+  if (stalledMs > LostAfterSilenceMs(kLineOutBlockLength)) {
+    DebugLog("Sound held up: the JACK server stalled for %u ms\n", stalledMs);
+  }
 }

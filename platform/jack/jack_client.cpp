@@ -51,6 +51,7 @@ bool JackClient::OpenLocked() {
   if (m_client == nullptr) return false;
   m_dead.store(0, std::memory_order_release);
   m_connected = false;
+  m_lastCycleUs.store(0, std::memory_order_relaxed);  // a new client's first cycle follows no other
   m_midiIn = jack_port_register(m_client, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   if (m_setup.withAudio) {
     m_out[0] = jack_port_register(m_client, "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -144,6 +145,7 @@ void JackClient::Detach() {
 // closed, so the callback reads them without the mutex.
 int JackClient::Process(jack_nframes_t frames, void* self) {
   auto* client = static_cast<JackClient*>(self);
+  client->NoteCycleStart();
   float* left = nullptr;
   float* right = nullptr;
   if (client->m_out[0] != nullptr) {
@@ -176,6 +178,23 @@ void JackClient::Shutdown(void* self) {
   if (source != nullptr) source->OnServerGone();
   client->m_noticing.store(0, std::memory_order_seq_cst);
   client->m_dead.store(1, std::memory_order_release);
+}
+
+// JACK's clock is the system's monotonic one, read through the vDSO without entering
+// the kernel. The server's own cycle times are no use here: after a stall its timer
+// starts afresh, and they were seen to go backwards.
+void JackClient::NoteCycleStart() {
+  const jack_time_t now = jack_get_time();
+  const jack_time_t last = m_lastCycleUs.load(std::memory_order_relaxed);
+  m_lastCycleUs.store(now, std::memory_order_relaxed);
+  if (last == 0 || now <= last) return;
+  if (now - last > m_longestGapUs.load(std::memory_order_relaxed)) {
+    m_longestGapUs.store(now - last, std::memory_order_relaxed);
+  }
+}
+
+unsigned JackClient::TakeLongestCycleGapMs() {
+  return static_cast<unsigned>(m_longestGapUs.exchange(0, std::memory_order_relaxed) / 1000);
 }
 
 JackClient& ProgramJackClient() {

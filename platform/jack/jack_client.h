@@ -49,9 +49,15 @@ class JackClient {
   // Returns once the process callback cannot be using the previous source.
   void Detach();
 
+  // The longest time between the starts of two process cycles since the last call,
+  // in milliseconds (0 before two cycles): a server that stalled, in either stream,
+  // shows here once it runs again. Any thread.
+  unsigned TakeLongestCycleGapMs();
+
  private:
   static int Process(jack_nframes_t frames, void* self);
   static void Shutdown(void* self);
+  void NoteCycleStart();
   bool OpenLocked();
   void CloseLocked();
   bool AliveLocked() const { return m_client != nullptr && m_dead.load(std::memory_order_acquire) == 0; }
@@ -66,6 +72,10 @@ class JackClient {
   std::atomic<int> m_busy{0};      // 1 while the callback may touch m_source's source
   std::atomic<int> m_dead{0};      // the server went away
   std::atomic<int> m_noticing{0};  // 1 while Shutdown may touch m_source's source
+  // JACK's clock at the start of the last cycle (0: none yet), the process thread's
+  // own; and the longest gap between two cycle starts not yet taken.
+  std::atomic<jack_time_t> m_lastCycleUs{0};
+  std::atomic<jack_time_t> m_longestGapUs{0};
 };
 
 // The program's client, shared by the line-out's JACK backend and the program's
