@@ -120,7 +120,8 @@ unsigned RenderThreadProc(void* argument) {
   if (opened) {
     const bool timedOut = output.ReportsLoss() == 0;
     const unsigned lostWhilePlaying = timedOut ? PollsFor(kLostAfterBlocks, frames) : kNeverLost;
-    const unsigned lostBeforePlaying = timedOut ? PollsFor(kLostBeforePlayingAfterBlocks, frames) : kNeverLost;
+    const unsigned lostBeforePlaying =
+        timedOut ? PollsFor(kLostBeforePlayingAfterBlocks, frames) : kNeverLost;
     bool running = !StopRequested(owner);
     int written = 0;  // counted up to kLostAfterBlocks only
     while (running) {

@@ -28,7 +28,8 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
       m_lfoLight.UpdateWindow();
     }
     // Outside the panel lock: the program asks its sound server, and may write its log.
-    directLost = m_directSound.lost != nullptr && m_directSound.lost(m_directSound.context) && m_playingDirect;
+    directLost =
+        m_directSound.lost != nullptr && m_directSound.lost(m_directSound.context) && m_playingDirect;
   }
   CDialog::OnTimer(timerId);
   // The render thread has told the user and is ending (see OnOutputGone).
