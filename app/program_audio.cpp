@@ -95,6 +95,8 @@ bool CloseProgramAudio() {
 
 bool StartDirectSound() {
   JackClient& client = ProgramJackClient();
+  // Either stream: a stall while nothing played is not logged late, as if it held the sound up.
+  (void)client.TakeLongestCycleGapMs();
   if (!s_directStream || !client.Refresh() || !client.HasAudio()) {
     // The line-out plays instead (the server has gone, say): at its own rate again.
     if (s_serverRate) g_synth.SetSampleRate(kLineOutSampleRate);

@@ -118,10 +118,10 @@ unsigned RenderThreadProc(void* argument) {
   // and the panel goes back to Stopped.
   const bool opened = output.Open() != 0;
   if (opened) {
-    const bool timedOut = output.ReportsLoss() == 0;
-    const unsigned lostWhilePlaying = timedOut ? PollsFor(kLostAfterBlocks, frames) : kNeverLost;
+    const bool timesOut = output.ReportsLoss() == 0;  // otherwise only its own word loses it
+    const unsigned lostWhilePlaying = timesOut ? PollsFor(kLostAfterBlocks, frames) : kNeverLost;
     const unsigned lostBeforePlaying =
-        timedOut ? PollsFor(kLostBeforePlayingAfterBlocks, frames) : kNeverLost;
+        timesOut ? PollsFor(kLostBeforePlayingAfterBlocks, frames) : kNeverLost;
     bool running = !StopRequested(owner);
     int written = 0;  // counted up to kLostAfterBlocks only
     while (running) {
