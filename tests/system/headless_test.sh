@@ -28,11 +28,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
 rate=$(jack_samplerate)
 
@@ -65,18 +60,6 @@ grep -c '^tinkertone: ' "$work/none.err" | grep -qx 1 ||
   fail "without a JACK server it did not print exactly one line of its own: $(cat "$work/none.err")"
 grep -q '^tinkertone: .*needs a running JACK server' "$work/none.err" ||
   fail "without a JACK server it did not say that one is needed: $(cat "$work/none.err")"
-
-# jack_lsp can be turned away by a busy server: ask again until it answers.
-lsp() {
-  local attempt
-  for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    jack_lsp "$@" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  return 1
-}
-ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
-wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 
 # Starts the program headless with the extra environment given; waits for its line.
 start_headless() {

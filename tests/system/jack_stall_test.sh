@@ -26,18 +26,12 @@ program_pid= seq_pid= rec_pid= stopped_server=
 cleanup() {
   # A server this test stopped runs again, whatever happened: no test leaves it stopped.
   [[ -n "$stopped_server" ]] && kill -CONT "$stopped_server" 2>/dev/null || true
-  stop "$rec_pid"
-  stop "$seq_pid"
-  stop "$program_pid"
+  local pid
+  for pid in "$rec_pid" "$seq_pid" "$program_pid"; do stop "$pid"; done
   [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 finish() {
   if [[ $failures -ne 0 ]]; then
     echo "--- program output ---" >&2
@@ -47,18 +41,6 @@ finish() {
 }
 rate=$(jack_samplerate)
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# jack_lsp can be turned away by a busy server: ask again until it answers.
-lsp() {
-  local attempt
-  for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    jack_lsp "$@" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  return 1
-}
-ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
-wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 
 mkdir -p "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"

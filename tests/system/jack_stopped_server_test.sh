@@ -20,11 +20,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 # Once the program is gone the server is let run again and, once it has dropped the
 # client that vanished while it was stopped, asked to end (asked before that, jackd
 # 1.9 was seen still there 30 s later).
