@@ -94,9 +94,9 @@ int RunHeadless(const CommandLine& line) {
     return 1;
   }
   std::printf(
-      "tinkertone: playing as JACK client Tinkertone (midi_in, out_1, out_2), %s stream; "
+      "tinkertone: playing as JACK client %s (midi_in, out_1, out_2), %s stream; "
       "SIGINT or SIGTERM ends\n",
-      StreamName(options.jackStream));
+      ProgramJackClient().Name().c_str(), StreamName(options.jackStream));
   std::fflush(stdout);
 
   int status = 0;
@@ -106,6 +106,7 @@ int RunHeadless(const CommandLine& line) {
     if (signal == SIGINT || signal == SIGTERM) break;
     if (signal < 0 && errno != EAGAIN && errno != EINTR) break;
     LogJackStall();
+    LogMissedPrograms();
     const bool ended =
         direct ? DirectSoundLost() : transport.EndedByItself() || !ProgramJackClient().IsAlive();
     if (ended) {

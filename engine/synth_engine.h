@@ -67,6 +67,12 @@ class CSynthEngine {
   int GetDetune() const;
   void SetGate(int g);
   int GetGate() const;
+#if TINKERTONE_SCRATCH_ROW
+  // The scratch build's row: kept, never heard.
+  void SetScratch(float x) { scratch.store(x, std::memory_order_relaxed); }
+  float GetScratch() const { return scratch.load(std::memory_order_relaxed); }
+  std::atomic<float> scratch{0.0f};
+#endif
   void SetSampleRate(int rate);
   void SetLfoRate(float x);
   float GetLfoRate() const;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "platform/jack/jack_cycle.h"
 
@@ -32,6 +33,9 @@ class JackClient {
 
   bool IsAlive();
   bool HasAudio();
+  // The name the server gave the client: "Tinkertone", or one it made unique, such as
+  // "Tinkertone-01" beside another instance. Empty while no client is open.
+  std::string Name();
   unsigned SampleRate();
   unsigned BufferFrames();
 

@@ -207,7 +207,13 @@ void ExpectAFailedStartThenSound(const char* variable, const char* value, const 
       ScopedVariable broken(variable, value);
       Click(panel, kIdStart);
       EXPECT_TRUE(QTest::qWaitFor([&] { return stopped(panel); }, 20000)) << "the panel still shows playing";
-      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"ERROR: Cannot open audio output device!"});
+      // Its first line as always, the reason on the second.
+      const std::vector<std::string> texts = boxes.Texts();
+      EXPECT_EQ(texts.size(), 1u);
+      const std::string box = texts.empty() ? "" : texts[0];
+      const std::string first = "ERROR: Cannot open audio output device!\n";
+      EXPECT_EQ(box.rfind(first, 0), 0u) << box;
+      EXPECT_NE(box.find(reason, first.size()), std::string::npos) << box;
       const std::string text = log.Text();
       EXPECT_EQ(text.rfind("Cannot open audio output device: ", 0), 0u) << text;
       EXPECT_NE(text.find(reason), std::string::npos) << text;
