@@ -71,7 +71,7 @@ TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
     Click(panel, kIdStart);
     // Opening the sound system can take a while; the first block is rendered one
     // block period after the stream starts, and ends its glide at the pitch.
-    while (g_synth.prevFrequency[0].load() == 0 && clock.elapsed() < 20000) QTest::qWait(2);
+    while (g_synth.ClassicState().prevFrequency[0].load() == 0 && clock.elapsed() < 20000) QTest::qWait(2);
     firstBlockAt = clock.elapsed() / 1000.0;
     QTest::qWait(1500);
     // The pitch slider moved by the keyboard to 600.
@@ -142,11 +142,11 @@ TEST(FullStackTest, ASoundServerKilledWhilePlayingIsReportedAndStartTriesAgain) 
   const auto stopped = [](CQuilletDlg& panel) {
     return IsEnabled(panel, kIdStart) && !IsEnabled(panel, kIdStop);
   };
-  const auto playing = [] { return g_synth.prevFrequency[0].load() != 0; };
+  const auto playing = [] { return g_synth.ClassicState().prevFrequency[0].load() != 0; };
 
   CQuilletDlg panel(nullptr);
   QTimer::singleShot(0, [&] {
-    g_synth.prevFrequency[0].store(0);
+    g_synth.ClassicState().prevFrequency[0].store(0);
     Click(panel, kIdStart);
     // Generous bounds: they only keep a broken run from hanging.
     EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "no block was rendered";
@@ -157,7 +157,7 @@ TEST(FullStackTest, ASoundServerKilledWhilePlayingIsReportedAndStartTriesAgain) 
     // A server that comes up afterwards is found by the next Start.
     ASSERT_TRUE(second.Start(&why)) << why;
     address.PointAt(second.Address());
-    g_synth.prevFrequency[0].store(0);
+    g_synth.ClassicState().prevFrequency[0].store(0);
     Click(panel, kIdStart);
     EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "the second Start rendered nothing";
     EXPECT_FALSE(stopped(panel));
@@ -198,7 +198,7 @@ void ExpectAFailedStartThenSound(const char* variable, const char* value, const 
   const auto stopped = [](CQuilletDlg& panel) {
     return IsEnabled(panel, kIdStart) && !IsEnabled(panel, kIdStop);
   };
-  const auto playing = [] { return g_synth.prevFrequency[0].load() != 0; };
+  const auto playing = [] { return g_synth.ClassicState().prevFrequency[0].load() != 0; };
   ScratchDebugLog log;
   MessageBoxRecorder boxes;
   CQuilletDlg panel(nullptr);
@@ -219,7 +219,7 @@ void ExpectAFailedStartThenSound(const char* variable, const char* value, const 
       EXPECT_NE(text.find(reason), std::string::npos) << text;
       EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     }
-    g_synth.prevFrequency[0].store(0);
+    g_synth.ClassicState().prevFrequency[0].store(0);
     Click(panel, kIdStart);
     EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "the next Start rendered nothing";
     EXPECT_FALSE(stopped(panel));
