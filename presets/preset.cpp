@@ -54,8 +54,8 @@ bool UnderflowsFloat(std::string_view text) {
   const size_t point = std::min(mantissa.find('.'), mantissa.size());
   const size_t first = mantissa.find_first_of("123456789");
   if (first == std::string_view::npos) return true;
-  const long long power = first < point ? static_cast<long long>(point - first) - 1
-                                        : -static_cast<long long>(first - point);
+  const long long power =
+      first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
   return exponent + power < 0;
 }
 
@@ -138,8 +138,10 @@ int ParseValue(const SoundParameter& p, std::string_view text, float& v, std::st
         return 0;
       }
       // Too small for a float is 0, as it would be after rounding.
-      if (r.ec == std::errc::result_out_of_range && UnderflowsFloat(text)) x = 0;
-      else if (r.ec != std::errc()) x = std::numeric_limits<float>::infinity();
+      if (r.ec == std::errc::result_out_of_range && UnderflowsFloat(text))
+        x = 0;
+      else if (r.ec != std::errc())
+        x = std::numeric_limits<float>::infinity();
       if (!(x >= p.minimum && x <= p.maximum)) {
         problem = quoted + " is outside " + RangeText(p);
         return 0;
@@ -326,6 +328,7 @@ int WritePresetFile(const std::string& path, const Preset& preset, std::string* 
   const int failure = ReplaceFileWith(path, FormatPreset(preset));
   if (failure == 0) return 1;
   if (error)
-    *error = EscapeControls(path) + ": " + (failure == EINVAL ? std::string("not a regular file") : std::strerror(failure));
+    *error = EscapeControls(path) + ": " +
+             (failure == EINVAL ? std::string("not a regular file") : std::strerror(failure));
   return 0;
 }

@@ -18,10 +18,36 @@
 namespace {
 
 // Pieces hostile names and lines are made of.
-const std::vector<std::string> kPieces = {
-    "a", "Pad", " ", "\t", "\n", "\r", "\x1b[2J", "\x7f", "\xc2\x9b", "\xe9", "\xff", "\xc0\xaf",
-    "\xed\xa0\x80", "\xe2\x82", "\xe2\x82\xac", "\xEF\xBB\xBF", "\xf0\x9f\x8e\xb9", "#", "=", "name",
-    "osc1.level", "1e-50", "1e-45", "-0", "0.5", "1e50", "nan", "pwm", "tinkertone-preset 1", std::string(1, '\0')};
+const std::vector<std::string> kPieces = {"a",
+                                          "Pad",
+                                          " ",
+                                          "\t",
+                                          "\n",
+                                          "\r",
+                                          "\x1b[2J",
+                                          "\x7f",
+                                          "\xc2\x9b",
+                                          "\xe9",
+                                          "\xff",
+                                          "\xc0\xaf",
+                                          "\xed\xa0\x80",
+                                          "\xe2\x82",
+                                          "\xe2\x82\xac",
+                                          "\xEF\xBB\xBF",
+                                          "\xf0\x9f\x8e\xb9",
+                                          "#",
+                                          "=",
+                                          "name",
+                                          "osc1.level",
+                                          "1e-50",
+                                          "1e-45",
+                                          "-0",
+                                          "0.5",
+                                          "1e50",
+                                          "nan",
+                                          "pwm",
+                                          "tinkertone-preset 1",
+                                          std::string(1, '\0')};
 
 class CaseMaker {
  public:
@@ -64,10 +90,18 @@ class CaseMaker {
     for (int edits = Uniform(0, 4); edits > 0; --edits) {
       const size_t line = static_cast<size_t>(Uniform(1, static_cast<int>(lines.size()) - 1));
       switch (Uniform(0, 3)) {
-        case 0: lines.erase(lines.begin() + static_cast<long>(line)); break;
-        case 1: lines[line] = lines[line].substr(0, lines[line].find('=') + 1) + " " + Hostile(1); break;
-        case 2: lines.insert(lines.begin() + static_cast<long>(line), "name = " + Hostile(Uniform(1, 5))); break;
-        default: lines[line] += Hostile(1); break;
+        case 0:
+          lines.erase(lines.begin() + static_cast<long>(line));
+          break;
+        case 1:
+          lines[line] = lines[line].substr(0, lines[line].find('=') + 1) + " " + Hostile(1);
+          break;
+        case 2:
+          lines.insert(lines.begin() + static_cast<long>(line), "name = " + Hostile(Uniform(1, 5)));
+          break;
+        default:
+          lines[line] += Hostile(1);
+          break;
       }
       if (lines.size() < 2) break;
     }
@@ -85,14 +119,16 @@ class CaseMaker {
       float& v = preset.values[i];
       switch (p.kind) {
         case ParameterKind::kCode:
-          v = static_cast<float>(p.words[static_cast<size_t>(Uniform(0, static_cast<int>(p.words.size()) - 1))].code);
+          v = static_cast<float>(
+              p.words[static_cast<size_t>(Uniform(0, static_cast<int>(p.words.size()) - 1))].code);
           break;
         case ParameterKind::kInteger:
           v = static_cast<float>(Uniform(static_cast<int>(p.minimum), static_cast<int>(p.maximum)));
           break;
         case ParameterKind::kDecimal:
-          v = Chance(0.3) ? std::ldexp(std::uniform_real_distribution<float>(0, 1)(m_random), -Uniform(0, 160))
-                          : std::uniform_real_distribution<float>(p.minimum, p.maximum)(m_random);
+          v = Chance(0.3)
+                  ? std::ldexp(std::uniform_real_distribution<float>(0, 1)(m_random), -Uniform(0, 160))
+                  : std::uniform_real_distribution<float>(p.minimum, p.maximum)(m_random);
           if (Chance(0.1)) v = Chance(0.5) ? p.minimum : p.maximum;
           if (v < p.minimum || v > p.maximum) v = p.minimum;
           break;

@@ -90,7 +90,8 @@ TEST(PresetFormat, WriteOverAHardLinkedFileKeepsEveryNameOnTheNewPreset) {
   TempDir dir;
   const std::string path = dir.File("mine.tinkertone");
   const std::string other = dir.File("also mine.tinkertone");
-  WriteFileBytes(path, "an older and longer preset than the new one will be, " + std::string(2000, '#') + "\n");
+  WriteFileBytes(path,
+                 "an older and longer preset than the new one will be, " + std::string(2000, '#') + "\n");
   ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
   struct stat before;
   ASSERT_EQ(stat(path.c_str(), &before), 0);

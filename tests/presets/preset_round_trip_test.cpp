@@ -23,21 +23,33 @@ struct NameCase {
 std::vector<NameCase> NameCases() {
   return {
       {"Latin-1", "caf\xe9", "caf" + kReplacement},
-      {"UTF-8 kept", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9"},
+      {"UTF-8 kept", "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9",
+       "Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9"},
       {"a tab", "tab\there", "tab here"},
       {"line breaks", "new\nline\r", "newline"},
       {"an escape sequence", "\x1b[31mred", "[31mred"},
-      {"a C1 control", "clear\xc2\x9b" "2J", "clear2J"},
+      {"a C1 control",
+       "clear\xc2\x9b"
+       "2J",
+       "clear2J"},
       {"DEL", "de\x7fl", "del"},
-      {"a byte-order mark", "\xEF\xBB\xBF" "bom", "\xEF\xBB\xBF" "bom"},
-      {"an overlong slash", "a\xc0\xaf" "b", "a" + kReplacement + kReplacement + "b"},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "bom",
+       "\xEF\xBB\xBF"
+       "bom"},
+      {"an overlong slash",
+       "a\xc0\xaf"
+       "b",
+       "a" + kReplacement + kReplacement + "b"},
       {"a surrogate", "\xed\xa0\x80", kReplacement + kReplacement + kReplacement},
       {"a cut sequence", "end\xe2\x82", "end" + kReplacement + kReplacement},
       {"outer blanks", " \t blanks \t ", "blanks"},
       {"only controls", "\x01\x02\x03", ""},
       {"a hash", "#1 hit", "#1 hit"},
       {"long", std::string(5000, 'x'), std::string(kMaxPresetNameBytes, 'x')},
-      {"long, cut at a character", [] {
+      {"long, cut at a character",
+       [] {
          std::string s;
          for (int i = 0; i < 600; ++i) s += "\xe2\x82\xac";
          return s;
@@ -47,7 +59,8 @@ std::vector<NameCase> NameCases() {
          for (size_t i = 0; i < kMaxPresetNameBytes / 3; ++i) s += "\xe2\x82\xac";
          return s;
        }()},
-      {"long Latin-1", std::string(240, '\xe9'), [] {
+      {"long Latin-1", std::string(240, '\xe9'),
+       [] {
          std::string s;
          for (int i = 0; i < 240; ++i) s += kReplacement;
          return s;
@@ -133,7 +146,8 @@ TEST(PresetRoundTrip, AByteOrderMarkIsSkippedAndADecimalTooSmallForAFloatIsZero)
     const char* reason;
   } refused[] = {
       {std::string(kPresetFormatLine) + "\nosc1.level = 1e50\n", "\"1e50\" is outside 0..1"},
-      {std::string(kPresetFormatLine) + "\nosc1.level = 100000" + std::string(40, '0') + "e-5\n", "is outside 0..1"},
+      {std::string(kPresetFormatLine) + "\nosc1.level = 100000" + std::string(40, '0') + "e-5\n",
+       "is outside 0..1"},
       {std::string(kPresetFormatLine) + "\nosc1.level = 1e+99999999999999999999\n", "is outside 0..1"},
       {"\xEF\xBB\xBF\xEF\xBB\xBF" + std::string(kPresetFormatLine) + "\n", "not a Tinkertone preset"},
   };

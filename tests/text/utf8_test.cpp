@@ -37,11 +37,21 @@ TEST(Utf8, SequencesAreWellFormedOnly) {
     size_t length;
     char32_t cp;
   } cases[] = {
-      {"A", 1, U'A'},         {"\xc2\x80", 2, 0x80},        {"\xdf\xbf", 2, 0x7FF},
-      {"\xe0\xa0\x80", 3, 0x800}, {"\xef\xbf\xbd", 3, 0xFFFD}, {"\xf0\x90\x80\x80", 4, 0x10000},
-      {"\xf4\x8f\xbf\xbf", 4, 0x10FFFF}, {"\xc1\xbf", 0, 0},  {"\xe0\x9f\xbf", 0, 0},
-      {"\xed\xbf\xbf", 0, 0}, {"\xf0\x8f\xbf\xbf", 0, 0},  {"\xf5\x80\x80\x80", 0, 0},
-      {"\x80", 0, 0},         {"\xc2", 0, 0},               {"\xc2\x41", 0, 0},
+      {"A", 1, U'A'},
+      {"\xc2\x80", 2, 0x80},
+      {"\xdf\xbf", 2, 0x7FF},
+      {"\xe0\xa0\x80", 3, 0x800},
+      {"\xef\xbf\xbd", 3, 0xFFFD},
+      {"\xf0\x90\x80\x80", 4, 0x10000},
+      {"\xf4\x8f\xbf\xbf", 4, 0x10FFFF},
+      {"\xc1\xbf", 0, 0},
+      {"\xe0\x9f\xbf", 0, 0},
+      {"\xed\xbf\xbf", 0, 0},
+      {"\xf0\x8f\xbf\xbf", 0, 0},
+      {"\xf5\x80\x80\x80", 0, 0},
+      {"\x80", 0, 0},
+      {"\xc2", 0, 0},
+      {"\xc2\x41", 0, 0},
   };
   for (const auto& c : cases) {
     char32_t cp = 0;
