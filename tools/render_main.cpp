@@ -17,6 +17,7 @@
 #include "output/output_wave_file.h"
 #include "presets/preset.h"
 #include "presets/preset_bank.h"
+#include "text/utf8.h"
 #include "tools/progress_bar.h"
 #include "tools/render_help.h"
 #include "tools/render_loop.h"
@@ -62,7 +63,7 @@ int LoadPrograms(const RenderOptions& options, std::vector<SoundValues>& program
   for (const RenderItem& item : options.items) {
     if (!item.setting || std::string(item.setting->name) != "program") continue;
     if (item.value.first >= static_cast<int>(programs.size())) {
-      error = item.text + ": the bank in " + dir + " has " + std::to_string(programs.size()) + " presets";
+      error = item.text + ": the bank in " + EscapeControls(dir) + " has " + std::to_string(programs.size()) + " presets";
       return 0;
     }
   }
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     output.SetPath(options.outputPath, static_cast<uint32_t>(totalFrames));
     output.SetTemporaryFileWatcher(RemoveOnSignal);
   }
-  const std::string shownPath = toStandardOutput ? "standard output" : options.outputPath;
+  const std::string shownPath = toStandardOutput ? "standard output" : EscapeControls(options.outputPath);
   // Before Open, so a signal can always remove the unfinished file. A broken pipe
   // on standard output ends the program as usual; there is no file to remove then.
   InstallSignalCleanup(!toStandardOutput);

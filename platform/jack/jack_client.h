@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "platform/jack/jack_cycle.h"
 
@@ -31,6 +32,10 @@ class JackClient {
   void Close();
 
   bool IsAlive();
+  // Why the last open failed, when a server answered and would not take the
+  // client: "the JACK server refused the client: " and JACK's status words, or the
+  // step refused. "" when no server was found, or none refused since.
+  std::string Refusal();
   bool HasAudio();
   unsigned SampleRate();
   unsigned BufferFrames();
@@ -62,6 +67,7 @@ class JackClient {
   jack_port_t* m_midiIn = nullptr;
   jack_port_t* m_out[2] = {nullptr, nullptr};
   bool m_connected = false;
+  std::string m_refusal;
   std::atomic<JackAudioSource*> m_source{nullptr};
   std::atomic<int> m_busy{0};      // 1 while the callback may touch m_source's source
   std::atomic<int> m_dead{0};      // the server went away
