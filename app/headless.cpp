@@ -117,6 +117,7 @@ int RunHeadless(const CommandLine& line) {
     const int signal = sigtimedwait(&endings, nullptr, &look);
     if (signal == SIGINT || signal == SIGTERM) break;
     if (signal < 0 && errno != EAGAIN && errno != EINTR) break;
+    LogMissedPrograms();
     const bool ended =
         direct ? DirectSoundLost() : transport.EndedByItself() || !ProgramJackClient().IsAlive();
     if (ended) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,15 +26,14 @@ namespace {
 
 // Read once at start: a Program Change on JACK's thread applies values already here.
 PresetBank s_presetBank;
-std::vector<SoundValues> s_programs;
+std::vector<std::optional<SoundValues>> s_programs;
 
 void LoadTheBank() {
   s_presetBank = LoadPresetBank(PresetBankDirectory());
   for (const std::string& problem : s_presetBank.problems) {
     std::fprintf(stderr, "tinkertone: factory bank: %s\n", problem.c_str());
   }
-  s_programs.clear();
-  for (const Preset& preset : s_presetBank.presets) s_programs.push_back(preset.values);
+  s_programs = ProgramValues(s_presetBank);
   g_noteRules.SetPrograms(s_programs);
 }
 
@@ -49,9 +49,21 @@ bool DeliverController(void* learn, int controller, int value) {
   return static_cast<MidiLearn*>(learn)->OnController(controller, value);
 }
 
-unsigned TakeNoteChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeChanges(); }
+// The panel's follow timer: what the rules changed, and their gaps' log on the way.
+unsigned TakeNoteChanges(void* rules) {
+  LogMissedPrograms();
+  return static_cast<NoteRules*>(rules)->TakeChanges();
+}
 
 }  // namespace
+
+void LogMissedPrograms() {
+  for (int program; (program = g_noteRules.TakeMissedProgram()) >= 0;) {
+    std::fprintf(stderr,
+                 "tinkertone: Program Change %d: the factory bank has no preset %d; the sound stays\n",
+                 program, program);
+  }
+}
 
 void CloseJackOrEnd(int status) {
   if (CloseProgramAudio()) return;

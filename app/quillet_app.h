@@ -31,6 +31,11 @@ extern CQuilletApp g_app;
 // debug log are written through at each call, so nothing else is pending.
 void CloseJackOrEnd(int status);
 
+// Names each factory bank gap a MIDI Program Change asked for, once, on standard
+// error: the note rules only note it, on JACK's thread. The thread that follows the
+// rules calls it (the panel's follow timer, the headless wait).
+void LogMissedPrograms();
+
 // The command line as main read it.
 extern CommandLine g_commandLine;
 // The note rules that MIDI input plays the program's engine through.

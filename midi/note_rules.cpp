@@ -1,5 +1,7 @@
 #include "midi/note_rules.h"
 
+#include <bit>
+
 namespace {
 
 constexpr int kNoteOff = 0x80;
@@ -77,11 +79,27 @@ void NoteRules::Reset() {
 // The sound only: the sounding note, its volume and the gate stay as they are.
 void NoteRules::ProgramChange(int program) {
   if (program >= static_cast<int>(m_programs.size())) return;
-  ApplySoundValues(m_engine, m_programs[static_cast<size_t>(program)]);
+  const std::optional<SoundValues>& values = m_programs[static_cast<size_t>(program)];
+  if (!values) {
+    m_missedPrograms[program / 64].fetch_or(uint64_t{1} << (program % 64), std::memory_order_relaxed);
+    return;
+  }
+  ApplySoundValues(m_engine, *values);
   Publish(kSoundChanged);
 }
 
 unsigned NoteRules::TakeChanges() { return m_changes.exchange(0, std::memory_order_acquire); }
+
+int NoteRules::TakeMissedProgram() {
+  for (int word = 0; word < 2; ++word) {
+    const uint64_t fresh = m_missedPrograms[word].load(std::memory_order_relaxed) & ~m_takenMissed[word];
+    if (fresh == 0) continue;
+    const int bit = std::countr_zero(fresh);
+    m_takenMissed[word] |= uint64_t{1} << bit;
+    return word * 64 + bit;
+  }
+  return -1;
+}
 
 void NoteRules::Publish(unsigned changes) { m_changes.fetch_or(changes, std::memory_order_release); }
 

@@ -3,8 +3,8 @@
 // Monophonic with last-note priority; every channel counts, or only the one chosen.
 // Pitch bend covers +-2 semitones or the range chosen, CC 7 scales the velocity's
 // volume, CC 1 sets the LFO depth, CC 120/123 end every note and CC 121 or System
-// Reset also centre the bend and the level. Program Change N applies the Nth of the
-// programs set, if there is one. Whatever is malformed or unknown is ignored.
+// Reset also centre the bend and the level. Program Change N applies program N of
+// the table set, if it has one. Whatever is malformed or unknown is ignored.
 //
 // The rules are meant for one thread at a time (the one that delivers MIDI): they
 // never block, allocate or do I/O, so a real-time thread may call them. The
@@ -12,6 +12,7 @@
 // through one atomic word, which another thread may take.
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/engine_changes.h"
@@ -67,13 +68,17 @@ class NoteRules {
     m_controllerContext = context;
   }
 
-  // The sounds Program Change 0, 1, ... selects (the factory bank's values). Set once,
-  // before any thread delivers MIDI; the memory must outlive the rules. Empty (the
-  // start, and the plugin's choice) ignores Program Change.
-  void SetPrograms(std::span<const SoundValues> programs) { m_programs = programs; }
+  // The sounds Program Change 0, 1, ... selects (the factory bank's values, by program
+  // number); an empty entry is a gap, which changes nothing. Set once, before any
+  // thread delivers MIDI; the memory must outlive the rules. Empty (the start, and
+  // the plugin's choice) ignores Program Change.
+  void SetPrograms(std::span<const std::optional<SoundValues>> programs) { m_programs = programs; }
 
   // The kChanged bits gathered since the last call, cleared; safe from any one thread.
   unsigned TakeChanges();
+  // A gap a Program Change asked for, each number once for the rules' life (so that
+  // it is logged once): the lowest not taken yet, or -1. Safe from any one thread.
+  int TakeMissedProgram();
 
   float MasterLevel() const { return m_masterLevel; }
   int Bend() const { return m_bend; }
@@ -109,8 +114,10 @@ class NoteRules {
   float m_masterLevel = 1.0f;  // CC 7 / 127
   int m_channel = kOmni;
   int m_bendRange = kDefaultBendRange;
-  std::span<const SoundValues> m_programs;
+  std::span<const std::optional<SoundValues>> m_programs;
   std::atomic<unsigned> m_changes{0};
+  std::atomic<uint64_t> m_missedPrograms[2] = {};  // bit n % 64 of word n / 64
+  uint64_t m_takenMissed[2] = {};                  // the taking thread's own
   ControllerHook m_controllerHook = nullptr;
   void* m_controllerContext = nullptr;
 };

@@ -3,6 +3,7 @@
 // preset applies its values through the engine's setters, as the controls do, and
 // then shows them on the controls without their handlers' engine calls.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/synth_engine.h"
@@ -66,14 +67,19 @@ void CQuilletDlg::FillBankMenu() {
   CMenu* bank = sound != nullptr ? sound->GetSubMenu(kBankMenuPosition) : nullptr;
   if (bank == nullptr) return;
   bank->RemoveAllItems();
-  const size_t count = m_bank != nullptr ? m_bank->presets.size() : 0;
-  for (size_t i = 0; i < count && i <= kIdBankLast - kIdBankFirst; ++i) {
+  bool any = false;
+  const size_t count = m_bank != nullptr ? m_bank->sounds.size() : 0;
+  for (size_t program = 0; program < count && program <= kIdBankLast - kIdBankFirst; ++program) {
+    const std::optional<BankSound>& sound = m_bank->sounds[program];
+    if (!sound) continue;
+    // The program number as the file and a Program Change give it: "05 Siren".
     char number[8];
-    std::snprintf(number, sizeof number, "%02zu ", i);
-    bank->AppendMenu(MF_STRING, kIdBankFirst + static_cast<UINT>(i),
-                     (number + MenuText(m_bank->presets[i].name)).c_str());
+    std::snprintf(number, sizeof number, "%02zu ", program);
+    bank->AppendMenu(MF_STRING, kIdBankFirst + static_cast<UINT>(program),
+                     (number + MenuText(sound->preset.name)).c_str());
+    any = true;
   }
-  if (count == 0) bank->AppendMenu(MF_GRAYED, 0, "No factory presets found");
+  if (!any) bank->AppendMenu(MF_GRAYED, 0, "No factory presets found");
 }
 
 void CQuilletDlg::OnSoundNew() {
@@ -97,8 +103,8 @@ void CQuilletDlg::OnSoundSaveAs() { SaveAs(); }
 
 void CQuilletDlg::OnBankPreset(UINT id) {
   const size_t program = id - kIdBankFirst;
-  if (m_bank == nullptr || program >= m_bank->presets.size()) return;
-  const Preset& preset = m_bank->presets[program];
+  if (m_bank == nullptr || program >= m_bank->sounds.size() || !m_bank->sounds[program]) return;
+  const Preset& preset = m_bank->sounds[program]->preset;
   ApplyAndShow(preset.values);
   // A factory preset has no file of its own to save to.
   Opened(preset.name, std::string());

@@ -9,7 +9,7 @@
 #include "tools/progress_bar.h"
 
 int RunRenderPlan(CSynthEngine& engine, const RenderPlan& plan, int frames, COutputSource& output,
-                  ProgressBar* progress, std::span<const SoundValues> programs) {
+                  ProgressBar* progress, std::span<const std::optional<SoundValues>> programs) {
   std::vector<float> channel1(static_cast<size_t>(frames));
   std::vector<float> channel2(static_cast<size_t>(frames));
   NoteRules rules(engine);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,9 @@ void Warn(const std::string& warning) {
 }
 
 // The factory bank's sounds when a program item needs them; 0 with `error` set when
-// an item names a preset the bank does not have.
-int LoadPrograms(const RenderOptions& options, std::vector<SoundValues>& programs, std::string& error) {
+// an item names a number the bank has no sound for.
+int LoadPrograms(const RenderOptions& options, std::vector<std::optional<SoundValues>>& programs,
+                 std::string& error) {
   bool wanted = false;
   for (const RenderItem& item : options.items)
     wanted |= item.setting && std::string(item.setting->name) == "program";
@@ -59,11 +61,13 @@ int LoadPrograms(const RenderOptions& options, std::vector<SoundValues>& program
   const std::string dir = PresetBankDirectory();
   const PresetBank bank = LoadPresetBank(dir);
   for (const std::string& problem : bank.problems) Warn(problem);
-  for (const Preset& preset : bank.presets) programs.push_back(preset.values);
+  programs = ProgramValues(bank);
   for (const RenderItem& item : options.items) {
     if (!item.setting || std::string(item.setting->name) != "program") continue;
-    if (item.value.first >= static_cast<int>(programs.size())) {
-      error = item.text + ": the bank in " + EscapeControls(dir) + " has " + std::to_string(programs.size()) + " presets";
+    const int program = item.value.first;
+    if (program >= static_cast<int>(programs.size()) || !programs[static_cast<size_t>(program)]) {
+      error =
+          item.text + ": the bank in " + EscapeControls(dir) + " has no preset " + std::to_string(program);
       return 0;
     }
   }
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
     for (const std::string& warning : read.warnings) Warn(warning);
     ApplySoundValues(engine, read.preset.values);
   }
-  std::vector<SoundValues> programs;
+  std::vector<std::optional<SoundValues>> programs;
   if (!LoadPrograms(options, programs, error)) return BadInput(error);
 
   RenderPlan plan;

@@ -22,12 +22,18 @@ std::string RefusalOf(jack_status_t status) {
     int bit;
     const char* name;
   } kStatusWords[] = {
-      {JackFailure, "JackFailure"},           {JackInvalidOption, "JackInvalidOption"},
-      {JackNameNotUnique, "JackNameNotUnique"}, {JackServerStarted, "JackServerStarted"},
-      {JackServerFailed, "JackServerFailed"}, {JackServerError, "JackServerError"},
-      {JackNoSuchClient, "JackNoSuchClient"}, {JackLoadFailure, "JackLoadFailure"},
-      {JackInitFailure, "JackInitFailure"},   {JackShmFailure, "JackShmFailure"},
-      {JackVersionError, "JackVersionError"}, {JackBackendError, "JackBackendError"},
+      {JackFailure, "JackFailure"},
+      {JackInvalidOption, "JackInvalidOption"},
+      {JackNameNotUnique, "JackNameNotUnique"},
+      {JackServerStarted, "JackServerStarted"},
+      {JackServerFailed, "JackServerFailed"},
+      {JackServerError, "JackServerError"},
+      {JackNoSuchClient, "JackNoSuchClient"},
+      {JackLoadFailure, "JackLoadFailure"},
+      {JackInitFailure, "JackInitFailure"},
+      {JackShmFailure, "JackShmFailure"},
+      {JackVersionError, "JackVersionError"},
+      {JackBackendError, "JackBackendError"},
       {JackClientZombie, "JackClientZombie"},
   };
   if ((status & ~(JackFailure | JackServerFailed)) == 0 && (status & JackServerFailed) != 0) return "";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "plugin/description/lv2_description.h"
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
     if (name.starts_with("preset-") && name.ends_with(".ttl")) std::filesystem::remove(entry.path(), error);
   }
   std::vector<BankPreset> presets;
-  for (size_t i = 0; i < bank.presets.size(); ++i)
-    presets.push_back({std::filesystem::path(bank.files[i]).filename().string(), bank.presets[i]});
+  for (const std::optional<BankSound>& sound : bank.sounds)
+    if (sound) presets.push_back({std::filesystem::path(sound->file).filename().string(), sound->preset});
 
   bool ok = WriteText(bundle / "tinkertone.ttl", PluginDescription());
   for (const BankPreset& preset : presets)

@@ -53,8 +53,10 @@ bool HasControl(const std::string& line) {
 std::vector<std::string> SanitizerEnvironment() {
   const char* lsan = std::getenv("LSAN_OPTIONS");
   const char* tsan = std::getenv("TSAN_OPTIONS");
-  return {std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") + "suppressions=" + LSAN_SUPPRESSIONS,
-          std::string("TSAN_OPTIONS=") + (tsan ? std::string(tsan) + ":" : "") + "ignore_noninstrumented_modules=1"};
+  return {std::string("LSAN_OPTIONS=") + (lsan ? std::string(lsan) + ":" : "") +
+              "suppressions=" + LSAN_SUPPRESSIONS,
+          std::string("TSAN_OPTIONS=") + (tsan ? std::string(tsan) + ":" : "") +
+              "ignore_noninstrumented_modules=1"};
 }
 
 // Holds every client the private server takes, until it ends.
@@ -90,11 +92,12 @@ class FullServer {
 TEST(Messages, OneLineEachThatNamesItsProgramWithControlsShownEscaped) {
   ASSERT_NE(std::getenv("JACK_DEFAULT_SERVER"), nullptr) << "run under with-private-jack.sh";
   TempDir dir;
-  // A bank of one good sound and one broken file whose name would forge a line.
+  // A bank of one good sound, a broken file and an unnumbered one, whose names would forge lines.
   const std::string bank = dir.File("bank");
   ASSERT_EQ(CommandOutput("mkdir '" + bank + "' && echo ok"), "ok\n");
   WriteFileBytes(bank + "/00-good.tinkertone", "tinkertone-preset 1\n");
   WriteFileBytes(bank + "/01-bad\nwarning: forged.tinkertone", "junk\n");
+  WriteFileBytes(bank + "/un\nnumbered.tinkertone", "tinkertone-preset 1\n");
   // No display, no sound server but JACK, and settings of the test's own.
   const std::vector<std::string> headless = {"DISPLAY",
                                              "WAYLAND_DISPLAY",
@@ -104,39 +107,110 @@ TEST(Messages, OneLineEachThatNamesItsProgramWithControlsShownEscaped) {
                                              "ALSA_CONFIG_PATH=" + dir.File("no-alsa.conf"),
                                              "TINKERTONE_CONNECT_OUTPUTS=false"};
   const MessageCase cases[] = {
-      {"an unknown option with a line feed", Program::kTinkertone, {"--x\ny"}, {}, Server::kNone, 2,
-       "tinkertone: unknown option '--x\\ny' (tinkertone --help lists the options)", true},
-      {"a second file with an escape sequence", Program::kTinkertone, {"a.tinkertone", "b\x1b[2J"}, {},
-       Server::kNone, 2, "tinkertone: only one preset file can be opened, not also 'b\\x1B[2J'", true},
-      {"a value with a tab", Program::kTinkertone, {"--block-frames", "1\t2"}, {}, Server::kNone, 2,
-       "tinkertone: --block-frames: block frames must be a power of two from 64 to 2048, not '1\\t2'", true},
-      {"no server", Program::kTinkertone, {"--headless"}, headless, Server::kNone, 1,
-       "tinkertone: --headless needs a running JACK server, and none was found", true},
-      {"a server that refuses the client", Program::kTinkertone, {"--headless"}, headless, Server::kFull, 1,
-       "tinkertone: --headless: the JACK server refused the client: JackFailure, JackServerError", true},
-      {"a message box without a window", Program::kTinkertone, {"--headless", "--jack-stream", "lineout"},
+      {"an unknown option with a line feed",
+       Program::kTinkertone,
+       {"--x\ny"},
+       {},
+       Server::kNone,
+       2,
+       "tinkertone: unknown option '--x\\ny' (tinkertone --help lists the options)",
+       true},
+      {"a second file with an escape sequence",
+       Program::kTinkertone,
+       {"a.tinkertone", "b\x1b[2J"},
+       {},
+       Server::kNone,
+       2,
+       "tinkertone: only one preset file can be opened, not also 'b\\x1B[2J'",
+       true},
+      {"a value with a tab",
+       Program::kTinkertone,
+       {"--block-frames", "1\t2"},
+       {},
+       Server::kNone,
+       2,
+       "tinkertone: --block-frames: block frames must be a power of two from 64 to 2048, not '1\\t2'",
+       true},
+      {"no server",
+       Program::kTinkertone,
+       {"--headless"},
+       headless,
+       Server::kNone,
+       1,
+       "tinkertone: --headless needs a running JACK server, and none was found",
+       true},
+      {"a server that refuses the client",
+       Program::kTinkertone,
+       {"--headless"},
+       headless,
+       Server::kFull,
+       1,
+       "tinkertone: --headless: the JACK server refused the client: JackFailure, JackServerError",
+       true},
+      {"a message box without a window",
+       Program::kTinkertone,
+       {"--headless", "--jack-stream", "lineout"},
        [&] {
          std::vector<std::string> e = headless;
          e.push_back("TINKERTONE_BACKEND=portaudio");
          return e;
        }(),
-       Server::kRunning, 1, "tinkertone: ERROR: Cannot open audio output device!", false},
-      {"a setting with an escape sequence", Program::kRender, {"osc1.level=\x1b[2J"}, {}, Server::kNone, 2,
+       Server::kRunning,
+       1,
+       "tinkertone: ERROR: Cannot open audio output device!",
+       false},
+      {"a setting with an escape sequence",
+       Program::kRender,
+       {"osc1.level=\x1b[2J"},
+       {},
+       Server::kNone,
+       2,
        "tinkertone-render: osc1.level=\\x1B[2J: malformed value; expected a finite decimal number from "
        "-1000000 to 1000000",
        true},
-      {"an option's value with a line feed", Program::kRender, {"--format", "s\n16"}, {}, Server::kNone, 2,
-       "tinkertone-render: --format s\\n16: expected u8, s16 or f32", true},
-      {"a preset file's Latin-1 name", Program::kRender, {"--preset", "caf\xe9\n.tinkertone"}, {},
-       Server::kNone, 2, "tinkertone-render: caf\\xE9\\n.tinkertone: No such file or directory", true},
-      {"an output file's name", Program::kRender, {"-o", "missing/a\nb.wav", "--blocks", "1"}, {},
-       Server::kNone, 1, "ERROR: Cannot create audio output file!: No such file or directory: missing/a\\nb.wav",
+      {"an option's value with a line feed",
+       Program::kRender,
+       {"--format", "s\n16"},
+       {},
+       Server::kNone,
+       2,
+       "tinkertone-render: --format s\\n16: expected u8, s16 or f32",
        true},
-      {"a bank file's name", Program::kRender, {"program=0", "-o", "out.wav"}, {"TINKERTONE_PRESET_DIR=bank"},
-       Server::kNone, 0,
+      {"a preset file's Latin-1 name",
+       Program::kRender,
+       {"--preset", "caf\xe9\n.tinkertone"},
+       {},
+       Server::kNone,
+       2,
+       "tinkertone-render: caf\\xE9\\n.tinkertone: No such file or directory",
+       true},
+      {"an output file's name",
+       Program::kRender,
+       {"-o", "missing/a\nb.wav", "--blocks", "1"},
+       {},
+       Server::kNone,
+       1,
+       "ERROR: Cannot create audio output file!: No such file or directory: missing/a\\nb.wav",
+       true},
+      {"a broken bank file's name",
+       Program::kRender,
+       {"program=0", "-o", "out.wav"},
+       {"TINKERTONE_PRESET_DIR=bank"},
+       Server::kNone,
+       0,
        "tinkertone-render: warning: bank/01-bad\\nwarning: forged.tinkertone:1: not a Tinkertone preset (the "
        "first line must be \"tinkertone-preset 1\")",
-       true},
+       false},
+      {"an unnumbered bank file's name",
+       Program::kRender,
+       {"program=0", "-o", "out.wav"},
+       {"TINKERTONE_PRESET_DIR=bank"},
+       Server::kNone,
+       0,
+       "tinkertone-render: warning: bank/un\\nnumbered.tinkertone: not numbered as the other files of the "
+       "bank "
+       "are (NN-name.tinkertone); left out",
+       false},
   };
   const std::string server = std::getenv("JACK_DEFAULT_SERVER");
   for (const MessageCase& c : cases) {

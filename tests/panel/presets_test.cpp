@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,8 +76,9 @@ class PresetsTest : public ::testing::Test {
       m_questions.emplace_back(text);
       return m_answer;
     });
-    m_bank.presets = {MakePreset("Zero", kWaveSine, kWaveNoise),
-                      MakePreset("One & Only", kWavePulse, kWavePwm)};
+    // Program 1 is a gap: its file could not be read.
+    m_bank.sounds = {BankSound{"00-zero.tinkertone", MakePreset("Zero", kWaveSine, kWaveNoise)}, std::nullopt,
+                     BankSound{"02-one.tinkertone", MakePreset("One & Only", kWavePulse, kWavePwm)}};
   }
   void TearDown() override {
     SetFileDialogAnswer(nullptr);
@@ -403,13 +405,14 @@ TEST_F(PresetsTest, TheBankIsReachedByKeyboardAndOpensLikeAFile) {
     ASSERT_TRUE(WaitUntil([&] { return OpenPopup() != nullptr && OpenPopup() != sound; }, 5000));
     QMenu* bank = OpenPopup();
     ASSERT_EQ(bank->actions().size(), 2);
-    EXPECT_EQ(bank->actions()[1]->text(), QStringLiteral("01 One && Only"));
+    EXPECT_EQ(bank->actions()[0]->text(), QStringLiteral("00 Zero"));
+    EXPECT_EQ(bank->actions()[1]->text(), QStringLiteral("02 One && Only")) << "its own number past the gap";
     // Opened by key, a submenu starts on its first item.
     ASSERT_EQ(bank->activeAction(), bank->actions()[0]);
     QTest::keyClick(bank, Qt::Key_Down);
     QTest::keyClick(bank, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([] { return OpenPopup() == nullptr; }, 5000));
-    EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[1].values);
+    EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.sounds[2]->preset.values);
     ExpectOscShown(panel, 0, kWavePulse);
     EXPECT_EQ(Title(panel), "One & Only - Tinkertone");
     // A factory sound has no file of its own: Save asks where to put it.
@@ -487,25 +490,26 @@ unsigned TakeChanges(void* rules) { return static_cast<NoteRules*>(rules)->TakeC
 
 TEST_F(PresetsTest, ProgramChangeShowsTheBankSoundAndCountsAsAChange) {
   NoteRules rules(g_synth);
-  std::vector<SoundValues> programs;
-  for (const Preset& preset : m_bank.presets) programs.push_back(preset.values);
+  const std::vector<std::optional<SoundValues>> programs = ProgramValues(m_bank);
   rules.SetPrograms(programs);
   Run(
       [&](CQuilletDlg& panel) {
-        const unsigned char change[] = {0xC3, 1};
+        const unsigned char change[] = {0xC3, 2};
         rules.OnMessage(change, 2);
         EXPECT_TRUE(WaitUntil([&] { return IsChecked(panel, kIdOsc1Pulse); }, 5000));
-        EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[1].values);
+        EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.sounds[2]->preset.values);
         ExpectOscShown(panel, 0, kWavePulse);
         ExpectOscShown(panel, 1, kWavePwm);
         EXPECT_EQ(SliderPos(panel, kIdOsc1PwmRate), 397);
         EXPECT_EQ(SliderPos(panel, kIdCoarseTuning), 377);
         EXPECT_EQ(Title(panel), "*Start - Tinkertone");
-        // A program the bank does not have changes nothing.
-        const unsigned char missing[] = {0xC0, 5};
-        rules.OnMessage(missing, 2);
+        // A gap, and a program beyond the bank, change nothing.
+        for (const int program : {1, 5}) {
+          const unsigned char missing[] = {0xC0, static_cast<unsigned char>(program)};
+          rules.OnMessage(missing, 2);
+        }
         Pump(50);
-        EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.presets[1].values);
+        EXPECT_EQ(CaptureSoundValues(g_synth), m_bank.sounds[2]->preset.values);
         // Closing now asks: the Program Change is unsaved.
         m_answer = IDNO;
         WidgetForTest(panel)->close();

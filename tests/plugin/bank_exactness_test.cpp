@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
@@ -67,12 +68,13 @@ class BankInEveryFrontEnd : public testing::Test {
 
 TEST_F(BankInEveryFrontEnd, RendererPluginAndEngineByHandGiveTheSameBits) {
   const PresetBank bank = LoadPresetBank(TINKERTONE_BANK_DIR);
-  ASSERT_GE(bank.presets.size(), 16u);
+  ASSERT_GE(bank.sounds.size(), 16u);
   CLilvWorld world;
   ASSERT_NE(world.Plugin(), nullptr) << "the staged bundle is not found in " TINKERTONE_LV2_PATH;
   TempDir dir;
-  for (size_t i = 0; i < bank.presets.size(); ++i) {
-    const std::string& file = bank.files[i];
+  for (const std::optional<BankSound>& sound : bank.sounds) {
+    ASSERT_TRUE(sound) << "the factory bank has a gap";
+    const std::string& file = sound->file;
     SCOPED_TRACE(file);
     const ToolRun run = RunTool({"--format", "f32", "--start", "panel", "--frames", std::to_string(kBlock),
                                  "--seed", "5", "--preset", file, "-o", "r.wav", "sample-rate=48000",
@@ -88,7 +90,7 @@ TEST_F(BankInEveryFrontEnd, RendererPluginAndEngineByHandGiveTheSameBits) {
     ASSERT_TRUE(plugin.Set("master", 1));
     plugin.Play({{0, kNote}}, int64_t{kBlocks} * kBlock, kBlock);
 
-    const std::string byHand = ByHand(bank.presets[i].values);
+    const std::string byHand = ByHand(sound->preset.values);
     EXPECT_EQ(rendered.data, byHand) << "the renderer";
     EXPECT_EQ(Interleaved(plugin.out1, plugin.out2), byHand) << "the plugin";
     float peak = 0;
@@ -136,9 +138,15 @@ TEST(PluginPresets, HostsListEveryBankPresetByNameAndUri) {
     return !part.empty() &&
            part.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
   };
-  for (size_t i = 0; i < bank.presets.size(); ++i) {
-    EXPECT_TRUE(isUriPart(Stem(bank.files[i]))) << bank.files[i];
-    expected[UriOf(bank.files[i])] = bank.presets[i].name;
+  for (size_t program = 0; program < bank.sounds.size(); ++program) {
+    ASSERT_TRUE(bank.sounds[program]) << program;
+    const BankSound& sound = *bank.sounds[program];
+    EXPECT_TRUE(isUriPart(Stem(sound.file))) << sound.file;
+    // A host's preset and a Program Change name a sound by the same number.
+    const std::string number =
+        "#preset-" + std::string(program < 10 ? "0" : "") + std::to_string(program) + "-";
+    EXPECT_NE(UriOf(sound.file).find(number), std::string::npos) << UriOf(sound.file);
+    expected[UriOf(sound.file)] = sound.preset.name;
   }
   EXPECT_EQ(listed, expected);
 }

@@ -78,12 +78,14 @@ TEST(ParameterViews, TheRenderersManualNamesEveryRowAndNoOtherKey) {
 TEST(ParameterViews, TheProgramsManualListsTheBankByNumberAndName) {
   const std::string page = ReadFileBytes(TINKERTONE_PROGRAM_MANUAL);
   const PresetBank bank = LoadPresetBank(TINKERTONE_BANK_DIR);
-  ASSERT_FALSE(bank.presets.empty());
-  for (size_t i = 0; i < bank.presets.size(); ++i) {
-    const std::string entry = ".TP 4\n.B " + std::to_string(i) + "\n\\&" + bank.presets[i].name + "\n";
+  ASSERT_FALSE(bank.sounds.empty());
+  for (size_t program = 0; program < bank.sounds.size(); ++program) {
+    ASSERT_TRUE(bank.sounds[program]) << program;
+    const std::string entry =
+        ".TP 4\n.B " + std::to_string(program) + "\n\\&" + bank.sounds[program]->preset.name + "\n";
     EXPECT_NE(page.find(entry), std::string::npos) << entry;
   }
-  EXPECT_EQ(page.find(".TP 4\n.B " + std::to_string(bank.presets.size()) + "\n"), std::string::npos)
+  EXPECT_EQ(page.find(".TP 4\n.B " + std::to_string(bank.sounds.size()) + "\n"), std::string::npos)
       << "the manual lists a preset the bank does not have";
 }
 
