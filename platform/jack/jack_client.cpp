@@ -15,6 +15,8 @@ constexpr auto kDetachGuard = std::chrono::seconds(2);
 
 void QuietJack(const char*) {}
 
+const std::string kRefused = "the JACK server refused the client: ";
+
 // jack_client_open's failure: "" when it found no server to ask, otherwise the
 // refusal with the status bits by their names.
 std::string RefusalOf(jack_status_t status) {
@@ -41,7 +43,7 @@ std::string RefusalOf(jack_status_t status) {
   for (const auto& word : kStatusWords) {
     if ((status & word.bit) != 0) words += (words.empty() ? "" : ", ") + std::string(word.name);
   }
-  return "the JACK server refused the client: " + (words.empty() ? "no status" : words);
+  return kRefused + (words.empty() ? "no status" : words);
 }
 
 }  // namespace
@@ -92,14 +94,14 @@ bool JackClient::OpenLocked() {
   const bool ported =
       m_midiIn != nullptr && (!m_setup.withAudio || (m_out[0] != nullptr && m_out[1] != nullptr));
   if (!ported || jack_set_process_callback(m_client, &JackClient::Process, this) != 0) {
-    m_refusal = std::string("the JACK server refused the client: ") +
-                (ported ? "its process callback could not be set" : "its ports could not be registered");
+    m_refusal =
+        kRefused + (ported ? "its process callback could not be set" : "its ports could not be registered");
     CloseLocked();
     return false;
   }
   jack_on_shutdown(m_client, &JackClient::Shutdown, this);
   if (jack_activate(m_client) != 0) {
-    m_refusal = "the JACK server refused the client: it could not be activated";
+    m_refusal = kRefused + "it could not be activated";
     CloseLocked();
     return false;
   }
