@@ -17,9 +17,9 @@ void QuietJack(const char*) {}
 
 const std::string kRefused = "the JACK server refused the client: ";
 
-// jack_client_open's failure: "" when it found no server to ask, otherwise the
-// refusal with the status bits by their names.
-std::string RefusalOf(jack_status_t status) {
+}  // namespace
+
+std::string JackRefusal(jack_status_t status) {
   constexpr struct {
     int bit;
     const char* name;
@@ -45,8 +45,6 @@ std::string RefusalOf(jack_status_t status) {
   }
   return kRefused + (words.empty() ? "no status" : words);
 }
-
-}  // namespace
 
 JackCycle::JackCycle(void* midiBuffer, float* out1, float* out2, uint32_t frames)
     : m_midi(midiBuffer),
@@ -80,7 +78,7 @@ bool JackClient::OpenLocked() {
   jack_status_t status{};
   m_client = jack_client_open(kClientName, JackNoStartServer, &status);
   if (m_client == nullptr) {
-    m_refusal = RefusalOf(status);
+    m_refusal = JackRefusal(status);
     return false;
   }
   m_refusal.clear();

@@ -74,6 +74,10 @@ class JackClient {
   std::atomic<int> m_noticing{0};  // 1 while Shutdown may touch m_source's source
 };
 
+// What jack_client_open's failing `status` says: "" when it found no server to
+// ask, otherwise "the JACK server refused the client: " and the status bits' names.
+std::string JackRefusal(jack_status_t status);
+
 // The program's client, shared by the line-out's JACK backend and the program's
 // own rendering in the cycle.
 JackClient& ProgramJackClient();

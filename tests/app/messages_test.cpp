@@ -1,7 +1,7 @@
 // The programs' messages against hostile file names and values, and the JACK
 // server's answers: each message is one line that names its program, with
 // control characters and bytes that are not UTF-8 shown escaped. Run whole under
-// with-private-jack.sh; a row may fill that server's table of clients first.
+// with-private-jack.sh; a row may start that server again with a port limit first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -19,7 +18,7 @@
 namespace {
 
 enum class Program { kTinkertone, kRender };
-enum class Server { kNone, kRunning, kFull };
+enum class Server { kNone, kRunning, kPortLimited };
 
 struct MessageCase {
   const char* label;
@@ -59,34 +58,23 @@ std::vector<std::string> SanitizerEnvironment() {
               "ignore_noninstrumented_modules=1"};
 }
 
-// Holds every client the private server takes, until it ends.
-class FullServer {
+// The private server, started again with room for its own ports only, so that it
+// refuses the client's; and then as it was.
+class PortLimitedServer {
  public:
-  explicit FullServer(const TempDir& dir) : m_output(dir.File("fill.out")) {
-    ChildSetup setup;
-    setup.withInput = true;
-    setup.stdoutPath = m_output;
-    setup.stderrPath = dir.File("fill.err");
-    setup.endsWithTest = true;
-    m_filler.Start({JACK_FILL_PATH}, setup);
-  }
-  ~FullServer() {
-    m_filler.Send("\n");
-    m_filler.End(SIGTERM, std::chrono::seconds(30));
-  }
-  // Waits for the filler's word that the server refused it a client.
-  std::string Refusal() {
-    for (int i = 0; i < 1200; ++i) {
-      const std::string out = ReadFileBytes(m_output);
-      if (out.find('\n') != std::string::npos) return out.substr(0, out.find('\n'));
-      if (m_filler.WaitFor(std::chrono::milliseconds(50)).has_value()) return "ended";
-    }
-    return "no word in 60 s";
-  }
+  PortLimitedServer() { m_ok = Restart("5"); }
+  ~PortLimitedServer() { Restart("0"); }
+  bool Ok() const { return m_ok; }
 
  private:
-  std::string m_output;
-  ChildProcess m_filler;
+  static bool Restart(const std::string& ports) {
+    int status = -1;
+    CommandOutput(std::string("bash ") + WITH_PRIVATE_JACK + " --stop && bash " + WITH_PRIVATE_JACK +
+                      " --start --port-max " + ports + " 2>&1",
+                  &status);
+    return status == 0;
+  }
+  bool m_ok = false;
 };
 
 TEST(Messages, OneLineEachThatNamesItsProgramWithControlsShownEscaped) {
@@ -143,9 +131,9 @@ TEST(Messages, OneLineEachThatNamesItsProgramWithControlsShownEscaped) {
        Program::kTinkertone,
        {"--headless"},
        headless,
-       Server::kFull,
+       Server::kPortLimited,
        1,
-       "tinkertone: --headless: the JACK server refused the client: JackFailure, JackServerError",
+       "tinkertone: --headless: the JACK server refused the client: its ports could not be registered",
        true},
       {"a message box without a window",
        Program::kTinkertone,
@@ -215,10 +203,10 @@ TEST(Messages, OneLineEachThatNamesItsProgramWithControlsShownEscaped) {
   const std::string server = std::getenv("JACK_DEFAULT_SERVER");
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.label);
-    std::optional<FullServer> full;
-    if (c.server == Server::kFull) {
-      full.emplace(dir);
-      ASSERT_EQ(full->Refusal().rfind("full ", 0), 0u);
+    std::optional<PortLimitedServer> limited;
+    if (c.server == Server::kPortLimited) {
+      limited.emplace();
+      ASSERT_TRUE(limited->Ok());
     }
     ChildSetup setup;
     setup.environment = SanitizerEnvironment();
