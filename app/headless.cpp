@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -57,8 +58,12 @@ class HeadlessTransport : public CRenderThreadOwner {
 };
 
 // Without a window a message is one of the program's lines on standard error,
-// named as its others are.
-void PresentAsProgramLine(const char*, const char* text) { std::fprintf(stderr, "tinkertone: %s\n", text); }
+// named as its others are; a box's lines are joined into it.
+void PresentAsProgramLine(const char*, const char* text) {
+  std::string line(text);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::fprintf(stderr, "tinkertone: %s\n", line.c_str());
+}
 
 const char* StreamName(JackStream stream) { return stream == JackStream::kDirect ? "direct" : "lineout"; }
 
@@ -106,9 +111,9 @@ int RunHeadless(const CommandLine& line) {
     return 1;
   }
   std::printf(
-      "tinkertone: playing as JACK client Tinkertone (midi_in, out_1, out_2), %s stream; "
+      "tinkertone: playing as JACK client %s (midi_in, out_1, out_2), %s stream; "
       "SIGINT or SIGTERM ends\n",
-      StreamName(options.jackStream));
+      ProgramJackClient().Name().c_str(), StreamName(options.jackStream));
   std::fflush(stdout);
 
   int status = 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "midi/note_rules.h"
-#include "platform/wave/wave_spsc_ring.h"
+#include "platform/sync/spsc_ring.h"
 
 class KeyboardNotes {
  public:

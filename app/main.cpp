@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
   }
   if (g_commandLine.headless) return RunHeadless(g_commandLine);
   char* qtArguments[] = {argv[0], nullptr};
-  return WinAppMain(1, qtArguments);
+  return WinAppMain(1, qtArguments, "--headless runs it without a window, as a sound module under JACK");
 }

@@ -2,6 +2,7 @@
 // The order every program option is read in: the settings file's section, then the
 // environment. A value that does not fit is reported on standard error and ignored,
 // so the option keeps what the source before gave it.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -13,11 +14,13 @@ template <typename Options, typename Apply, typename EnvironmentName>
 void ReadOptionSources(Options* options, const char* organisation, const char* application,
                        const char* section, std::span<const char* const> keys, Apply apply,
                        EnvironmentName environmentName) {
+  ProfileEntries stored;
+  ReadProfileSection(organisation, application, section, &stored);
   for (const char* key : keys) {
     std::string error;
-    char stored[64];
-    if (ReadProfileSetting(organisation, application, section, key, stored, sizeof stored) &&
-        !apply(options, key, stored, &error)) {
+    const auto entry =
+        std::find_if(stored.begin(), stored.end(), [&](const auto& e) { return e.first == key; });
+    if (entry != stored.end() && !apply(options, key, entry->second.c_str(), &error)) {
       std::fprintf(stderr, "tinkertone: settings file, [%s] %s: %s; ignored\n", section, key, error.c_str());
     }
     const char* name = environmentName(key);

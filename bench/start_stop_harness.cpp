@@ -83,9 +83,9 @@ void Print(const char* label, int cycle, const Sample& s) {
 bool Cycle(QAbstractButton* start, QAbstractButton* stop) {
   // No render thread runs here, so the engine's glide start can be cleared: the
   // first block rendered after Start sets it again.
-  g_synth.prevFrequency[0].store(0);
+  g_synth.ClassicState().prevFrequency[0].store(0);
   start->click();
-  if (!PumpUntil([] { return g_synth.prevFrequency[0].load() != 0; })) {
+  if (!PumpUntil([] { return g_synth.ClassicState().prevFrequency[0].load() != 0; })) {
     std::fprintf(stderr, "start-stop: no buffer came back after Start\n");
     return false;
   }

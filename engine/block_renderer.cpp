@@ -42,44 +42,29 @@ void CSynthEngine::Render(float* channel1, float* channel2, int frameCount) {
       targetFrequencies[1] >= 1 &&
       RenderTogether(waveforms, targetFrequencies, targetAmplitudes, channel1, channel2, frameCount);
 
-  const float savedLfoPhase = Load(lfoPhase);
-  const float savedLfoValue = Load(lfoValue);
+  ClassicVoiceState& state = m_classic;
+  const float savedLfoPhase = Load(state.lfoPhase);
+  const float savedLfoValue = Load(state.lfoValue);
   for (int i = 0; i < 2 && !together; ++i) {
     const float targetAmplitude = TargetAmplitude(*this, i);
     const int targetFrequency = TargetFrequency(*this, i);
     if (i == 1) {
       if (targetFrequency < 1) continue;
-      Store(lfoPhase, savedLfoPhase);
-      Store(lfoValue, savedLfoValue);
+      Store(state.lfoPhase, savedLfoPhase);
+      Store(state.lfoValue, savedLfoValue);
     }
-    switch (Load(osc[i].waveform)) {
-      case kWaveSine:
-        RenderSine(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
-        break;
-      case kWaveSawtooth:
-        RenderSawtooth(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
-        break;
-      case kWaveTriangle:
-        RenderTriangle(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
-        break;
-      case kWavePulse:
-        RenderPulse(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
-        break;
-      case kWavePwm:
-        RenderPwm(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
-        break;
-      case kWaveNoise:
-        RenderNoise(i, targetFrequency, targetAmplitude, channel1, channel2, frameCount);
-        break;
-      default:
-        break;  // unknown code: silent, and the LFO does not move
+    const int waveform = Load(osc[i].waveform);
+    // An unknown code is silent, and the LFO does not move.
+    if (IsKnownWaveform(waveform)) {
+      engine_detail::RenderOscillator(*this, waveform, i, targetFrequency, targetAmplitude, channel1,
+                                      channel2, frameCount);
     }
   }
 
   // Read afresh: a change that landed during the block becomes the next start directly.
   for (int i = 0; i < 2; ++i) {
-    Store(prevAmplitude[i], static_cast<float>(static_cast<double>(Load(osc[i].level)) * Load(volume)));
+    Store(state.prevAmplitude[i], static_cast<float>(static_cast<double>(Load(osc[i].level)) * Load(volume)));
   }
-  Store(prevFrequency[0], Load(frequency));
-  Store(prevFrequency[1], SaturatingAdd(Load(frequency), Load(detune)));
+  Store(state.prevFrequency[0], Load(frequency));
+  Store(state.prevFrequency[1], SaturatingAdd(Load(frequency), Load(detune)));
 }

@@ -9,10 +9,10 @@ using engine_detail::Load;
 using engine_detail::Store;
 
 void CSynthEngine::StepLfo(int* frequencyInOut, float* amplitudeInOut) {
-  float value = Load(lfoValue);
+  float value = Load(m_classic.lfoValue);
   const int shape = Load(lfoWaveform);
   if (engine_detail::IsLfoShape(shape)) {
-    float phase = Load(lfoPhase);
+    float phase = Load(m_classic.lfoPhase);
     const engine_detail::LfoSettings settings =
         engine_detail::LfoSettingsFor(shape, Load(lfoRate), Load(sampleRate), Load(lfoDepth));
     const bool wrapped = engine_detail::StepLfoPhase(settings, phase);
@@ -26,8 +26,8 @@ void CSynthEngine::StepLfo(int* frequencyInOut, float* amplitudeInOut) {
     } else if (wrapped) {
       value = engine_detail::SampleAndHoldValue(settings, m_random.Next());
     }
-    Store(lfoPhase, phase);
-    Store(lfoValue, value);
+    Store(m_classic.lfoPhase, phase);
+    Store(m_classic.lfoValue, value);
   }
   engine_detail::ApplyLfo(Load(lfoDestination), value, frequencyInOut, amplitudeInOut);
 }

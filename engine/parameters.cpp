@@ -37,61 +37,110 @@ constexpr const char* kRateFloor = "Hz; below 0 becomes 0";
 constexpr const char* kPanRule = "-1 channel 1 .. +1 channel 2, not clamped";
 constexpr const char* kWaveformRule = "a code outside 0..5 is silent";
 
+// The radio buttons' codes in panel order, which is not code order.
+constexpr int kOscButtonCodes[] = {kWaveSine, kWaveTriangle, kWaveSawtooth, kWavePulse, kWavePwm, kWaveNoise};
+constexpr int kLfoButtonCodes[] = {kLfoSine, kLfoSquare, kLfoSampleAndHold, kLfoRampUp, kLfoRampDown};
+constexpr int kDestinationButtonCodes[] = {kLfoToNone, kLfoToFrequency, kLfoToAmplitude};
+
+constexpr ControlScale Vertical(int positions) { return {ControlKind::kVertical, positions, {}}; }
+constexpr ControlScale kPanScale{ControlKind::kPan, 0, {}};
+constexpr ControlScale Choice(std::span<const int> codes) { return {ControlKind::kChoice, 0, codes}; }
+// Level sliders have twice the positions of the row's range: the engine clamps the upper half.
+constexpr ControlScale kLevelScale = Vertical(200);
+constexpr ControlScale kUnitScale = Vertical(100);
+constexpr ControlScale kPwmRateScale = Vertical(400);
+
 // The ranges are the panel's: PWM rate 0..4 Hz, LFO rate 0..20 Hz, the two tuning
 // sliders together -525..+525 Hz, pan -1..+1 (beyond it a channel's gain only grows).
 constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
     {"osc1.waveform", "osc1_waveform", "Osc 1 Waveform", "Osc 1",
      "Waveform of oscillator 1; PWM is a pulse whose width the oscillator's own slow sine moves.", K::kCode,
-     kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O1::SetWaveform, O1::Waveform},
+     kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O1::SetWaveform, O1::Waveform, Choice(kOscButtonCodes),
+     3},
     {"osc1.level", "osc1_level", "Osc 1 Mix Level", "Osc 1", "Mix level of oscillator 1.", K::kDecimal,
-     kNoWords, 0, 1, nullptr, kUnitClamp, O1::SetLevel, O1::Level},
+     kNoWords, 0, 1, nullptr, kUnitClamp, O1::SetLevel, O1::Level, kLevelScale, 4},
+#if TINKERTONE_SCRATCH_ROW
+    // Only the scratch build's: a new row in the middle of the table reaches every front end.
+    {"scratch",
+     "scratch",
+     "Scratch",
+     "LFO",
+     "A value only the scratch build has; no sound hears it.",
+     K::kDecimal,
+     kNoWords,
+     0,
+     1,
+     nullptr,
+     "kept as given",
+     [](E& e, float v) { e.SetScratch(v); },
+     [](const E& e) { return e.GetScratch(); },
+     // A mapping of its own, the kind a logarithmic slider is: the square of the height.
+     {ControlKind::kMapped,
+      100,
+      {},
+      [](int p) { return static_cast<float>((100 - p) * (100 - p) / 10000.0); }},
+     23},
+#endif
     {"osc1.pan", "osc1_pan", "Osc 1 Pan", "Osc 1",
      "Stereo position of oscillator 1, from -1 (out 1 only) to +1 (out 2 only).", K::kDecimal, kNoWords, -1,
-     1, nullptr, kPanRule, O1::SetPan, O1::Pan},
+     1, nullptr, kPanRule, O1::SetPan, O1::Pan, kPanScale, 5},
     {"osc1.pulse-width", "osc1_pulse_width", "Osc 1 Pulse Width", "Osc 1",
      "Duty cycle of oscillator 1's Pulse waveform.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
-     O1::SetPulseWidth, O1::PulseWidth},
+     O1::SetPulseWidth, O1::PulseWidth, kUnitScale, 6},
     {"osc1.pwm-rate", "osc1_pwm_rate", "Osc 1 PWM Rate", "Osc 1",
      "Rate of oscillator 1's pulse-width modulator, heard with the PWM waveform.", K::kDecimal, kNoWords, 0,
-     4, "Hz", kRateFloor, O1::SetPwmRate, O1::PwmRate},
+     4, "Hz", kRateFloor, O1::SetPwmRate, O1::PwmRate, kPwmRateScale, 7},
     {"osc1.pwm-depth", "osc1_pwm_depth", "Osc 1 PWM Depth", "Osc 1",
      "Depth of oscillator 1's pulse-width modulation.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
-     O1::SetPwmDepth, O1::PwmDepth},
+     O1::SetPwmDepth, O1::PwmDepth, kUnitScale, 8},
     {"osc2.waveform", "osc2_waveform", "Osc 2 Waveform", "Osc 2",
      "Waveform of oscillator 2; PWM is a pulse whose width the oscillator's own slow sine moves.", K::kCode,
-     kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O2::SetWaveform, O2::Waveform},
+     kOscWaveformNames, 0, 5, nullptr, kWaveformRule, O2::SetWaveform, O2::Waveform, Choice(kOscButtonCodes),
+     9},
     {"osc2.level", "osc2_level", "Osc 2 Mix Level", "Osc 2", "Mix level of oscillator 2.", K::kDecimal,
-     kNoWords, 0, 1, nullptr, kUnitClamp, O2::SetLevel, O2::Level},
+     kNoWords, 0, 1, nullptr, kUnitClamp, O2::SetLevel, O2::Level, kLevelScale, 10},
     {"osc2.pan", "osc2_pan", "Osc 2 Pan", "Osc 2",
      "Stereo position of oscillator 2, from -1 (out 1 only) to +1 (out 2 only).", K::kDecimal, kNoWords, -1,
-     1, nullptr, kPanRule, O2::SetPan, O2::Pan},
+     1, nullptr, kPanRule, O2::SetPan, O2::Pan, kPanScale, 11},
     {"osc2.pulse-width", "osc2_pulse_width", "Osc 2 Pulse Width", "Osc 2",
      "Duty cycle of oscillator 2's Pulse waveform.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
-     O2::SetPulseWidth, O2::PulseWidth},
+     O2::SetPulseWidth, O2::PulseWidth, kUnitScale, 12},
     {"osc2.pwm-rate", "osc2_pwm_rate", "Osc 2 PWM Rate", "Osc 2",
      "Rate of oscillator 2's pulse-width modulator, heard with the PWM waveform.", K::kDecimal, kNoWords, 0,
-     4, "Hz", kRateFloor, O2::SetPwmRate, O2::PwmRate},
+     4, "Hz", kRateFloor, O2::SetPwmRate, O2::PwmRate, kPwmRateScale, 13},
     {"osc2.pwm-depth", "osc2_pwm_depth", "Osc 2 PWM Depth", "Osc 2",
      "Depth of oscillator 2's pulse-width modulation.", K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp,
-     O2::SetPwmDepth, O2::PwmDepth},
-    {"detune", "detune", "Detune", "Osc 2",
-     "Whole Hz added to oscillator 2's pitch; the two beat at that rate.", K::kInteger, kNoWords, -525, 525,
-     "Hz", "Hz added to oscillator 2; below 1 Hz in all it is silent",
-     [](E& e, float v) { e.SetDetune(Whole(v)); }, [](const E& e) { return Value(e.GetDetune()); }},
+     O2::SetPwmDepth, O2::PwmDepth, kUnitScale, 14},
+    {"detune",
+     "detune",
+     "Detune",
+     "Osc 2",
+     "Whole Hz added to oscillator 2's pitch; the two beat at that rate.",
+     K::kInteger,
+     kNoWords,
+     -525,
+     525,
+     "Hz",
+     "Hz added to oscillator 2; below 1 Hz in all it is silent",
+     [](E& e, float v) { e.SetDetune(Whole(v)); },
+     [](const E& e) { return Value(e.GetDetune()); },
+     {ControlKind::kTuning, 0, {}},
+     15},
     {"lfo.waveform", "lfo_waveform", "LFO Waveform", "LFO", "Shape of the low-frequency oscillator.",
      K::kCode, kLfoShapeNames, 0, 4, nullptr, "another code holds the LFO where it is",
-     [](E& e, float v) { e.SetLfoWaveform(Whole(v)); }, [](const E& e) { return Value(e.GetLfoWaveform()); }},
+     [](E& e, float v) { e.SetLfoWaveform(Whole(v)); }, [](const E& e) { return Value(e.GetLfoWaveform()); },
+     Choice(kLfoButtonCodes), 16},
     {"lfo.destination", "lfo_destination", "LFO Modulation", "LFO",
      "What the LFO moves: nothing, the amplitude or the pitch of both oscillators.", K::kCode,
      kLfoDestinationNames, 0, 2, nullptr, "other codes modulate nothing",
      [](E& e, float v) { e.SetLfoDestination(Whole(v)); },
-     [](const E& e) { return Value(e.GetLfoDestination()); }},
+     [](const E& e) { return Value(e.GetLfoDestination()); }, Choice(kDestinationButtonCodes), 17},
     {"lfo.rate", "lfo_rate", "LFO Rate", "LFO", "Rate of the LFO, in cycles per second for every shape.",
      K::kDecimal, kNoWords, 0, 20, "Hz", kRateFloor, [](E& e, float v) { e.SetLfoRate(v); },
-     [](const E& e) { return e.GetLfoRate(); }},
+     [](const E& e) { return e.GetLfoRate(); }, Vertical(2000), 18},
     {"lfo.depth", "lfo_depth", "LFO Depth", "LFO", "How far the LFO moves its destination.", K::kDecimal,
      kNoWords, 0, 1, nullptr, kUnitClamp, [](E& e, float v) { e.SetLfoDepth(v); },
-     [](const E& e) { return e.GetLfoDepth(); }},
+     [](const E& e) { return e.GetLfoDepth(); }, kUnitScale, 19},
 }};
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
-// The sound's parameters, defined once: the 17 engine values a preset holds, in the
+// The sound's parameters, defined once: the engine values a preset holds, in the
 // order they are applied. The renderer's settings, the plugin's control ports and
-// its description, the preset files and the panel's names are all read from here,
-// so a parameter cannot mean one thing in one front end and another elsewhere.
+// its description, the preset files, the panel's controls and MIDI learn are all
+// read from here, so a parameter cannot mean one thing in one front end and another
+// elsewhere.
 // The note (frequency, volume, gate) and the sample rate are not sound parameters:
 // a preset leaves them alone.
 #include <array>
+#include <cstdint>
 #include <span>
 
+#include "engine/control_scale.h"
 #include "engine/waveform_codes.h"
 
 class CSynthEngine;
@@ -32,9 +35,15 @@ struct SoundParameter {
   const char* setterRule;                          // what the setter does with any other value, for --help
   void (*set)(CSynthEngine& engine, float value);  // an int's value is whole already
   float (*get)(const CSynthEngine& engine);
+  ControlScale control;  // how the panel's control shows it (panel/parameter_controls.cpp names it)
+  uint32_t port;         // the plugin's port index: released ones never change, a new row takes the next free
 };
 
+#if TINKERTONE_SCRATCH_ROW
+inline constexpr int kSoundParameterCount = 18;
+#else
 inline constexpr int kSoundParameterCount = 17;
+#endif
 
 std::span<const SoundParameter> SoundParameters();
 // The row with this key, or nullptr.

@@ -35,18 +35,18 @@ CSynthEngine::CSynthEngine() : m_random(static_cast<uint32_t>(std::time(nullptr)
     Store(osc[i].waveform, 0);
     Store(osc[i].level, 0.0f);
     Store(osc[i].pan, startPan[i]);
-    Store(osc[i].lastSample, 0.0f);
-    Store(osc[i].phase, startPhase[i]);
+    Store(m_classic.osc[i].lastSample, 0.0f);
+    Store(m_classic.osc[i].phase, startPhase[i]);
     Store(osc[i].pulseWidth, 0.5f);
-    Store(osc[i].pwmPhase, startPhase[i]);
+    Store(m_classic.osc[i].pwmPhase, startPhase[i]);
     Store(osc[i].pwmRate, startPwmRate[i]);
     Store(osc[i].pwmDepth, 0.95f);
   }
   Store(frequency, 440);
   Store(volume, 0.0f);
   for (int i = 0; i < 2; ++i) {
-    Store(prevFrequency[i], 0);
-    Store(prevAmplitude[i], 0.0f);
+    Store(m_classic.prevFrequency[i], 0);
+    Store(m_classic.prevAmplitude[i], 0.0f);
   }
   Store(detune, 2);
   Store(gate, 1);
@@ -54,8 +54,8 @@ CSynthEngine::CSynthEngine() : m_random(static_cast<uint32_t>(std::time(nullptr)
   Store(lfoDepth, 0.0f);
   Store(lfoDestination, 0);
   Store(lfoWaveform, 0);
-  Store(lfoPhase, 0.0f);
-  Store(lfoValue, 0.0f);
+  Store(m_classic.lfoPhase, 0.0f);
+  Store(m_classic.lfoValue, 0.0f);
   Store(sampleRate, kLineOutSampleRate);
 }
 
@@ -86,6 +86,7 @@ void CSynthEngine::SetGate(int g) {
 
 int CSynthEngine::GetGate() const { return Load(gate); }
 void CSynthEngine::SetSampleRate(int rate) { Store(sampleRate, rate); }
+int CSynthEngine::GetSampleRate() const { return Load(sampleRate); }
 void CSynthEngine::SetLfoRate(float x) { Store(lfoRate, ClampNonNegative(x)); }
 float CSynthEngine::GetLfoRate() const { return Load(lfoRate); }
 void CSynthEngine::SetLfoDepth(float x) { Store(lfoDepth, ClampUnit(x)); }
@@ -114,8 +115,8 @@ int CSynthEngine::NoteFrequency(double note) {
   return engine_detail::SaturatingTruncate(f);
 }
 
-bool CSynthEngine::IsLfoIndicatorLit() const { return Load(lfoPhase) < kHalfCircle; }
-bool CSynthEngine::IsOscIndicatorLit(int i) const { return Load(osc[i].pwmPhase) < kHalfCircle; }
+bool CSynthEngine::IsLfoIndicatorLit() const { return Load(m_classic.lfoPhase) < kHalfCircle; }
+bool CSynthEngine::IsOscIndicatorLit(int i) const { return Load(m_classic.osc[i].pwmPhase) < kHalfCircle; }
 
 void CSynthEngine::SeedRandomForTest(uint32_t seed) { m_random.Seed(seed); }
 uint32_t CSynthEngine::RandomStateForTest() const { return m_random.State(); }

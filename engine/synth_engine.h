@@ -1,24 +1,34 @@
 #pragma once
-// The synthesis engine: every sound parameter, the running state of the two
-// oscillators and of the LFO, and the block renderer that turns them into two
+// The synthesis engine: every sound parameter, the classic voice's running state
+// (engine/classic_voice_state.h), and the block renderer that turns them into two
 // float channels. The engine has no lock: the front panel writes parameters
 // while the render thread renders, so every field is a 32-bit atomic accessed
 // with relaxed loads and stores, and a change may land in the middle of a block.
+// Code outside the engine reads and writes the settings through the setters and
+// getters; only tests reach the fields.
 
 #include <atomic>
 #include <cstdint>
 
+#include "engine/classic_voice_state.h"
 #include "engine/random_generator.h"
 
-// One oscillator's parameters and running state.
+class CSynthEngine;
+
+namespace engine_detail {
+// One oscillator's block of a known waveform code, added into the buffers, gliding
+// from the classic voice's prevFrequency/prevAmplitude towards the targets (Noise
+// takes no frequency). The block renderer's step, and the engine suites' probe.
+void RenderOscillator(CSynthEngine& engine, int waveform, int oscIndex, int targetFrequency,
+                      float targetAmplitude, float* channel1, float* channel2, int frameCount);
+}  // namespace engine_detail
+
+// One oscillator's settings.
 struct SynthOsc {
   std::atomic<int> waveform;      // an OscWaveform code (engine/waveform_codes.h)
   std::atomic<float> level;       // mix level 0..1
   std::atomic<float> pan;         // -1 (channel 1 only) .. +1 (channel 2 only)
-  std::atomic<float> lastSample;  // last sample; Triangle keeps its direction here
-  std::atomic<float> phase;       // main phase, in the current waveform's units
   std::atomic<float> pulseWidth;  // Pulse duty cycle 0..1
-  std::atomic<float> pwmPhase;    // pulse-width modulator phase, radians
   std::atomic<float> pwmRate;     // pulse-width modulator rate, Hz
   std::atomic<float> pwmDepth;    // pulse-width modulation depth 0..1
 };
@@ -33,19 +43,19 @@ class CSynthEngine {
   CSynthEngine& operator=(const CSynthEngine&) = delete;
 
   SynthOsc osc[2];
-  std::atomic<int> frequency;         // base pitch, whole Hz
-  std::atomic<float> volume;          // note amplitude and master volume
-  std::atomic<int> prevFrequency[2];  // where the previous block's glide ended
-  std::atomic<float> prevAmplitude[2];
-  std::atomic<int> detune;  // Hz added to frequency for oscillator 2
+  std::atomic<int> frequency;  // base pitch, whole Hz
+  std::atomic<float> volume;   // note amplitude and master volume
+  std::atomic<int> detune;     // Hz added to frequency for oscillator 2
   std::atomic<int> gate;
   std::atomic<float> lfoRate;       // Hz
   std::atomic<float> lfoDepth;      // 0..1
   std::atomic<int> lfoDestination;  // an LfoDestination code
   std::atomic<int> lfoWaveform;     // an LfoShape code
-  std::atomic<float> lfoPhase;
-  std::atomic<float> lfoValue;
   std::atomic<int> sampleRate;
+
+  // The classic voice's running state, for the engine, tests and tools.
+  ClassicVoiceState& ClassicState() { return m_classic; }
+  const ClassicVoiceState& ClassicState() const { return m_classic; }
 
   void SetOscWaveform(int osc, int waveform);
   int GetOscWaveform(int osc) const;
@@ -67,7 +77,14 @@ class CSynthEngine {
   int GetDetune() const;
   void SetGate(int g);
   int GetGate() const;
+#if TINKERTONE_SCRATCH_ROW
+  // The scratch build's row: kept, never heard.
+  void SetScratch(float x) { scratch.store(x, std::memory_order_relaxed); }
+  float GetScratch() const { return scratch.load(std::memory_order_relaxed); }
+  std::atomic<float> scratch{0.0f};
+#endif
   void SetSampleRate(int rate);
+  int GetSampleRate() const;
   void SetLfoRate(float x);
   float GetLfoRate() const;
   void SetLfoDepth(float x);
@@ -90,20 +107,13 @@ class CSynthEngine {
   // Advances the LFO one sample and modulates the caller's frame values; either may be null.
   void StepLfo(int* frequency, float* amplitude);
 
-  // The voice renderers add one oscillator's block into the buffers, gliding
-  // from prevFrequency/prevAmplitude towards the targets.
-  void RenderSine(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
-                  int frameCount);
-  void RenderSawtooth(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                      float* channel2, int frameCount);
-  void RenderTriangle(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                      float* channel2, int frameCount);
-  void RenderPulse(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
-                   int frameCount);
-  void RenderPwm(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
-                 int frameCount);
-  void RenderNoise(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
-                   int frameCount);
+  // Tests only: make Noise and Sample and hold reproducible, and show where the
+  // generator stands. The program never calls them.
+  void SeedRandomForTest(uint32_t seed);
+  uint32_t RandomStateForTest() const;
+
+ private:
+  friend void engine_detail::RenderOscillator(CSynthEngine&, int, int, int, float, float*, float*, int);
 
   // Both oscillators' calls in one pass, where that gives exactly what one
   // after the other gives: each waveform Sine to PWM, the LFO not Sample and hold.
@@ -111,12 +121,7 @@ class CSynthEngine {
   bool RenderTogether(const int waveform[2], const int targetFrequency[2], const float targetAmplitude[2],
                       float* channel1, float* channel2, int frameCount);
 
-  // Tests only: make Noise and Sample and hold reproducible, and show where the
-  // generator stands. The program never calls them.
-  void SeedRandomForTest(uint32_t seed);
-  uint32_t RandomStateForTest() const;
-
- private:
+  ClassicVoiceState m_classic;
   CRandomGenerator m_random;
 };
 

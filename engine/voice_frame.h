@@ -114,8 +114,8 @@ struct VoiceLane {
             float* ch2, Voice& v)
       : voice(v),
         gains(GainsFromPan(Load(engine.osc[oscIndex].pan))),
-        glideFrequency(Load(engine.prevFrequency[oscIndex])),
-        glideAmplitude(Load(engine.prevAmplitude[oscIndex])),
+        glideFrequency(Load(engine.ClassicState().prevFrequency[oscIndex])),
+        glideAmplitude(Load(engine.ClassicState().prevAmplitude[oscIndex])),
         target(static_cast<float>(targetFrequency)),
         targetAmplitude(targetAmplitudeIn),
         channel1(ch1),
@@ -208,8 +208,8 @@ inline void RunFrames(CSynthEngine& engine, RandomStream& random, int shape, int
   const LfoSettings lfo = LfoSettingsFor(shape, Load(engine.lfoRate), rateBase, Load(engine.lfoDepth));
   (lanes.voice.Begin(rateBase), ...);
   // Only the render thread writes the LFO's state, so a local copy is exact.
-  float lfoPhase = Load(engine.lfoPhase);
-  float lfoValue = Load(engine.lfoValue);
+  float lfoPhase = Load(engine.ClassicState().lfoPhase);
+  float lfoValue = Load(engine.ClassicState().lfoValue);
   bool lfoHeld = !IsLfoShape(shape);
   constexpr bool kLanesDraw = (Lanes::kDraws || ...);
 
@@ -255,10 +255,10 @@ inline void RunFrames(CSynthEngine& engine, RandomStream& random, int shape, int
     }(lanes.voice.state...);
     (lanes.Finish(start, count), ...);
 
-    if (IsLfoShape(shape)) Store(engine.lfoPhase, lfoPhase);
+    if (IsLfoShape(shape)) Store(engine.ClassicState().lfoPhase, lfoPhase);
     (lanes.voice.StoreLights(), ...);
   }
-  Store(engine.lfoValue, lfoValue);
+  Store(engine.ClassicState().lfoValue, lfoValue);
   (lanes.voice.StoreEnd(), ...);
 }
 

@@ -29,9 +29,10 @@ struct SineVoice {
   struct State {
     float phase;
   };
-  SynthOsc& osc;
-  State state{Load(osc.phase)};
-  float last = Load(osc.lastSample);
+  const SynthOsc& osc;
+  ClassicOscState& running;
+  State state{Load(running.phase)};
+  float last = Load(running.lastSample);
 
   void Begin(double) {}
   void Prepare(int) {}
@@ -47,8 +48,8 @@ struct SineVoice {
   }
   void StoreLights() {}
   void StoreEnd() {
-    Store(osc.phase, state.phase);
-    Store(osc.lastSample, last);
+    Store(running.phase, state.phase);
+    Store(running.lastSample, last);
   }
 };
 
@@ -59,9 +60,10 @@ struct SawtoothVoice {
   struct State {
     float p;
   };
-  SynthOsc& osc;
-  State state{Load(osc.phase)};
-  float last = Load(osc.lastSample);
+  const SynthOsc& osc;
+  ClassicOscState& running;
+  State state{Load(running.phase)};
+  float last = Load(running.lastSample);
   float phase[kRunLength] = {};
 
   void Begin(double) {}
@@ -80,8 +82,8 @@ struct SawtoothVoice {
   }
   void StoreLights() {}
   void StoreEnd() {
-    Store(osc.phase, state.p);
-    Store(osc.lastSample, last);
+    Store(running.phase, state.p);
+    Store(running.lastSample, last);
   }
 };
 
@@ -95,8 +97,9 @@ struct TriangleVoice {
     float p;
     float direction;
   };
-  SynthOsc& osc;
-  State state{Load(osc.phase), Load(osc.lastSample)};
+  const SynthOsc& osc;
+  ClassicOscState& running;
+  State state{Load(running.phase), Load(running.lastSample)};
   float phase[kRunLength] = {};
 
   // Only a call's first frame can find a direction other than +1 or -1.
@@ -119,8 +122,8 @@ struct TriangleVoice {
   float Finish(int j, float, float a) { return static_cast<float>(static_cast<double>(a) * phase[j]); }
   void StoreLights() {}
   void StoreEnd() {
-    Store(osc.phase, state.p);
-    Store(osc.lastSample, state.direction);
+    Store(running.phase, state.p);
+    Store(running.lastSample, state.direction);
   }
 };
 
@@ -132,10 +135,11 @@ struct PulseVoice {
   struct State {
     float p;
   };
-  SynthOsc& osc;
+  const SynthOsc& osc;
+  ClassicOscState& running;
   double threshold = Load(osc.pulseWidth) * 0.5;
-  State state{Load(osc.phase)};
-  float last = Load(osc.lastSample);
+  State state{Load(running.phase)};
+  float last = Load(running.lastSample);
   float phase[kRunLength] = {};
 
   void Begin(double) {}
@@ -153,8 +157,8 @@ struct PulseVoice {
   }
   void StoreLights() {}
   void StoreEnd() {
-    Store(osc.phase, state.p);
-    Store(osc.lastSample, last);
+    Store(running.phase, state.p);
+    Store(running.lastSample, last);
   }
 };
 
@@ -169,11 +173,12 @@ struct PwmVoice {
     float modPhase;
     float p;
   };
-  SynthOsc& osc;
+  const SynthOsc& osc;
+  ClassicOscState& running;
   double depth = Load(osc.pwmDepth);
   double modIncrement = 0.0;
-  State state{Load(osc.pwmPhase), Load(osc.phase)};
-  float last = Load(osc.lastSample);
+  State state{Load(running.pwmPhase), Load(running.phase)};
+  float last = Load(running.lastSample);
   float phase[kRunLength] = {};
 
   void Begin(double rateBase) { modIncrement = Load(osc.pwmRate) * kFullCircle / rateBase; }
@@ -192,11 +197,11 @@ struct PwmVoice {
     last = phase[j] > width ? a : -a;
     return last;
   }
-  void StoreLights() { Store(osc.pwmPhase, state.modPhase); }
+  void StoreLights() { Store(running.pwmPhase, state.modPhase); }
   void StoreEnd() {
-    Store(osc.pwmPhase, state.modPhase);
-    Store(osc.phase, state.p);
-    Store(osc.lastSample, last);
+    Store(running.pwmPhase, state.modPhase);
+    Store(running.phase, state.p);
+    Store(running.lastSample, last);
   }
 };
 
@@ -206,10 +211,11 @@ struct NoiseVoice {
   static constexpr bool kCallsSin = false;
   static constexpr bool kDraws = true;
   struct State {};
-  SynthOsc& osc;
+  const SynthOsc& osc;
+  ClassicOscState& running;
   RandomStream& random;
   State state = {};
-  float last = Load(osc.lastSample);
+  float last = Load(running.lastSample);
   int draw[kRunLength] = {};
 
   void Begin(double) {}
@@ -220,58 +226,44 @@ struct NoiseVoice {
     return last;
   }
   void StoreLights() {}
-  void StoreEnd() { Store(osc.lastSample, last); }
+  void StoreEnd() { Store(running.lastSample, last); }
 };
 
 // Calls use(voice) with the voice of a waveform code, random for Noise's draws.
 template <class Use>
-void WithVoice(int waveform, SynthOsc& osc, RandomStream& random, Use&& use) {
+void WithVoice(int waveform, const SynthOsc& osc, ClassicOscState& running, RandomStream& random, Use&& use) {
   switch (waveform) {
     case kWaveSine: {
-      SineVoice v{osc};
+      SineVoice v{osc, running};
       use(v);
       break;
     }
     case kWaveSawtooth: {
-      SawtoothVoice v{osc};
+      SawtoothVoice v{osc, running};
       use(v);
       break;
     }
     case kWaveTriangle: {
-      TriangleVoice v{osc};
+      TriangleVoice v{osc, running};
       use(v);
       break;
     }
     case kWavePulse: {
-      PulseVoice v{osc};
+      PulseVoice v{osc, running};
       use(v);
       break;
     }
     case kWavePwm: {
-      PwmVoice v{osc};
+      PwmVoice v{osc, running};
       use(v);
       break;
     }
     default: {  // kWaveNoise
-      NoiseVoice v{osc, random};
+      NoiseVoice v{osc, running, random};
       use(v);
       break;
     }
   }
-}
-
-bool IsKnownWaveform(int waveform) { return waveform >= kWaveSine && waveform <= kWaveNoise; }
-
-// One oscillator alone: the LFO's draws and the voice's share the generator, frame by frame.
-void RenderAlone(CSynthEngine& engine, CRandomGenerator& generator, int oscIndex, int waveform,
-                 int targetFrequency, float targetAmplitude, float* channel1, float* channel2,
-                 int frameCount) {
-  RandomStream random{generator.State()};
-  WithVoice(waveform, engine.osc[oscIndex], random, [&](auto& voice) {
-    RunVoiceFrames(engine, random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
-                   voice);
-  });
-  generator.Seed(random.state);
 }
 
 }  // namespace
@@ -290,8 +282,8 @@ bool CSynthEngine::RenderTogether(const int waveform[2], const int targetFrequen
   const uint32_t secondDraws = waveform[1] == kWaveNoise ? draws : 0u;
   RandomStream first{start};
   RandomStream second{RandomStream::StateAfter(start, firstDraws)};
-  WithVoice(waveform[0], osc[0], first, [&](auto& voice1) {
-    WithVoice(waveform[1], osc[1], second, [&](auto& voice2) {
+  WithVoice(waveform[0], osc[0], m_classic.osc[0], first, [&](auto& voice1) {
+    WithVoice(waveform[1], osc[1], m_classic.osc[1], second, [&](auto& voice2) {
       engine_detail::VoiceLane lane1(*this, 0, targetFrequency[0], targetAmplitude[0], channel1, channel2,
                                      voice1);
       engine_detail::VoiceLane lane2(*this, 1, targetFrequency[1], targetAmplitude[1], channel1, channel2,
@@ -304,37 +296,15 @@ bool CSynthEngine::RenderTogether(const int waveform[2], const int targetFrequen
   return true;
 }
 
-void CSynthEngine::RenderSine(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                              float* channel2, int frameCount) {
-  RenderAlone(*this, m_random, oscIndex, kWaveSine, targetFrequency, targetAmplitude, channel1, channel2,
-              frameCount);
-}
-
-void CSynthEngine::RenderSawtooth(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                                  float* channel2, int frameCount) {
-  RenderAlone(*this, m_random, oscIndex, kWaveSawtooth, targetFrequency, targetAmplitude, channel1, channel2,
-              frameCount);
-}
-
-void CSynthEngine::RenderTriangle(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                                  float* channel2, int frameCount) {
-  RenderAlone(*this, m_random, oscIndex, kWaveTriangle, targetFrequency, targetAmplitude, channel1, channel2,
-              frameCount);
-}
-
-void CSynthEngine::RenderPulse(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                               float* channel2, int frameCount) {
-  RenderAlone(*this, m_random, oscIndex, kWavePulse, targetFrequency, targetAmplitude, channel1, channel2,
-              frameCount);
-}
-
-void CSynthEngine::RenderPwm(int oscIndex, int targetFrequency, float targetAmplitude, float* channel1,
-                             float* channel2, int frameCount) {
-  RenderAlone(*this, m_random, oscIndex, kWavePwm, targetFrequency, targetAmplitude, channel1, channel2,
-              frameCount);
-}
-
-void CSynthEngine::RenderNoise(int oscIndex, int /*targetFrequency*/, float targetAmplitude, float* channel1,
-                               float* channel2, int frameCount) {
-  RenderAlone(*this, m_random, oscIndex, kWaveNoise, 0, targetAmplitude, channel1, channel2, frameCount);
+// One oscillator alone: the LFO's draws and the voice's share the generator, frame by frame.
+void engine_detail::RenderOscillator(CSynthEngine& engine, int waveform, int oscIndex, int targetFrequency,
+                                     float targetAmplitude, float* channel1, float* channel2,
+                                     int frameCount) {
+  RandomStream random{engine.m_random.State()};
+  const int frequency = waveform == kWaveNoise ? 0 : targetFrequency;
+  WithVoice(waveform, engine.osc[oscIndex], engine.m_classic.osc[oscIndex], random, [&](auto& voice) {
+    RunVoiceFrames(engine, random, oscIndex, frequency, targetAmplitude, channel1, channel2, frameCount,
+                   voice);
+  });
+  engine.m_random.Seed(random.state);
 }

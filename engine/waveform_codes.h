@@ -16,6 +16,9 @@ enum OscWaveform : int {
   kWaveNoise = 5,
 };
 
+// Whether the voices know the code; every dispatch leaves any other one silent.
+inline bool IsKnownWaveform(int code) { return code >= kWaveSine && code <= kWaveNoise; }
+
 enum LfoShape : int {
   kLfoSine = 0,
   kLfoSquare = 1,

@@ -15,13 +15,17 @@ constexpr int kSystemReset = 0xFF;
 
 constexpr int kModulationWheel = 1;
 constexpr int kChannelVolume = 7;
+constexpr int kSustainPedal = 64;
+constexpr int kPedalDownFrom = 64;
 constexpr int kAllSoundOff = 120;
 constexpr int kResetAllControllers = 121;
 constexpr int kAllNotesOff = 123;
 
 }  // namespace
 
-NoteRules::NoteRules(CSynthEngine& engine) : m_engine(engine) {}
+NoteRules::NoteRules(CSynthEngine& engine) : m_engine(engine), m_sink(m_classic) {}
+
+NoteRules::NoteRules(CSynthEngine& engine, NoteSink& sink) : m_engine(engine), m_sink(sink) {}
 
 void NoteRules::OnMessage(const unsigned char* data, int size) {
   if (data == nullptr || size < 1) return;
@@ -65,15 +69,26 @@ void NoteRules::OnMessage(const unsigned char* data, int size) {
 }
 
 void NoteRules::EndAllNotes() {
-  m_heldCount = 0;
-  m_engine.NoteOff();
-  Publish(kVolumeChanged);
+  ForgetHeldKeys();
+  Publish(m_sink.AllNotesOff());
+}
+
+void NoteRules::EndAllSound() {
+  ForgetHeldKeys();
+  Publish(m_sink.AllSoundOff());
 }
 
 void NoteRules::Reset() {
-  EndAllNotes();
+  ForgetHeldKeys();
   m_bend = kBendCentre;
   m_masterLevel = 1.0f;
+  m_pedalDown = false;
+  Publish(m_sink.Reset());
+}
+
+void NoteRules::ForgetHeldKeys() {
+  for (uint8_t& velocity : m_heldVelocity) velocity = 0;
+  m_heldCount = 0;
 }
 
 // The sound only: the sounding note, its volume and the gate stay as they are.
@@ -104,64 +119,25 @@ int NoteRules::TakeMissedProgram() {
 void NoteRules::Publish(unsigned changes) { m_changes.fetch_or(changes, std::memory_order_release); }
 
 void NoteRules::NoteOn(int note, int velocity) {
-  Forget(note);
-  m_held[m_heldCount++] = {static_cast<uint8_t>(note), static_cast<uint8_t>(velocity)};
-  SoundTop();
+  if (m_heldVelocity[note] == 0) ++m_heldCount;
+  m_heldVelocity[note] = static_cast<uint8_t>(velocity);
+  Publish(m_sink.NoteOn(note, velocity));
 }
 
 void NoteRules::NoteOff(int note) {
-  const int index = Forget(note);
-  if (index < 0 || index < m_heldCount) return;  // not held, or not the one sounding
-  if (m_heldCount > 0) {
-    SoundTop();  // legato back to the most recent held note, at its own velocity
-  } else {
-    m_engine.NoteOff();
-    Publish(kVolumeChanged);
-  }
+  if (m_heldVelocity[note] == 0) return;
+  m_heldVelocity[note] = 0;
+  --m_heldCount;
+  Publish(m_sink.NoteOff(note));
 }
 
-int NoteRules::Forget(int note) {
-  for (int i = 0; i < m_heldCount; ++i) {
-    if (m_held[i].note != note) continue;
-    for (int j = i + 1; j < m_heldCount; ++j) m_held[j - 1] = m_held[j];
-    --m_heldCount;
-    return i;
-  }
-  return -1;
-}
-
-void NoteRules::SoundTop() {
-  const HeldNote& top = m_held[m_heldCount - 1];
-  m_engine.NoteOn(top.note, top.velocity);
-  // While bend and level are at rest, the note's bits are a plain NoteOn's.
-  if (!BendAtRest()) ApplyBend();
-  if (m_masterLevel < 1.0f) ApplyLevel();
-  Publish(kPitchChanged | kVolumeChanged);
-}
-
-void NoteRules::ApplyBend() {
-  const HeldNote& top = m_held[m_heldCount - 1];
-  const double semitones = static_cast<double>(m_bendRange) * (m_bend - kBendCentre) / kBendCentre;
-  const int hz = CSynthEngine::NoteFrequency(top.note + semitones);
-  // SetFrequency floors at 10 Hz; a bend at rest must restore the note's own pitch,
-  // which for the lowest notes only NoteOn can set.
-  if (BendAtRest() && hz < 10) {
-    SoundTop();
-    return;
-  }
-  m_engine.SetFrequency(hz);
-  Publish(kPitchChanged);
-}
-
-void NoteRules::ApplyLevel() {
-  const HeldNote& top = m_held[m_heldCount - 1];
-  m_engine.SetVolume(static_cast<float>(top.velocity / 127.0 * m_masterLevel));
-  Publish(kVolumeChanged);
+double NoteRules::BendSemitones() const {
+  return static_cast<double>(m_bendRange) * (m_bend - kBendCentre) / kBendCentre;
 }
 
 void NoteRules::SetMasterLevel(float level) {
   m_masterLevel = level;
-  if (m_heldCount > 0) ApplyLevel();
+  Publish(m_sink.Level(level));
 }
 
 void NoteRules::SetChannel(int channel) {
@@ -175,12 +151,12 @@ void NoteRules::SetBendRange(int semitones) {
   const int range = semitones < 0 ? 0 : semitones > kMaxBendRange ? kMaxBendRange : semitones;
   if (range == m_bendRange) return;
   m_bendRange = range;
-  if (m_heldCount > 0 && m_bend != kBendCentre) ApplyBend();
+  if (m_bend != kBendCentre) Publish(m_sink.Bend(BendSemitones()));
 }
 
 void NoteRules::PitchBend(int value) {
   m_bend = value;
-  if (m_heldCount > 0) ApplyBend();
+  Publish(m_sink.Bend(BendSemitones()));
 }
 
 void NoteRules::ControlChange(int controller, int value) {
@@ -193,7 +169,12 @@ void NoteRules::ControlChange(int controller, int value) {
     case kChannelVolume:
       SetMasterLevel(static_cast<float>(value / 127.0));
       break;
+    case kSustainPedal:
+      Pedal(value >= kPedalDownFrom);
+      break;
     case kAllSoundOff:
+      EndAllSound();
+      break;
     case kAllNotesOff:
       EndAllNotes();
       break;
@@ -203,4 +184,10 @@ void NoteRules::ControlChange(int controller, int value) {
     default:
       break;
   }
+}
+
+void NoteRules::Pedal(bool down) {
+  if (down == m_pedalDown) return;
+  m_pedalDown = down;
+  Publish(down ? m_sink.PedalDown() : m_sink.PedalUp());
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The note rules: one complete MIDI message at a time becomes engine calls.
-// Monophonic with last-note priority; every channel counts, or only the one chosen.
-// Pitch bend covers +-2 semitones or the range chosen, CC 7 scales the velocity's
-// volume, CC 1 sets the LFO depth, CC 120/123 end every note and CC 121 or System
-// Reset also centre the bend and the level. Program Change N applies program N of
-// the table set, if it has one. Whatever is malformed or unknown is ignored.
+// The note rules: one complete MIDI message at a time becomes calls of a note sink
+// (the voices) and of the engine's settings. Every channel counts, or only the one
+// chosen. The rules keep one set of held keys for MIDI and the computer keyboard;
+// pitch bend covers +-2 semitones or the range chosen, CC 7 scales the velocity's
+// volume, CC 64 is the pedal, CC 1 sets the LFO depth, CC 123 releases every key,
+// CC 120 silences, and CC 121 or System Reset also centre the bend and the level.
+// Program Change N applies program N of the table set, if it has one. Whatever
+// is malformed or unknown is ignored. Without a sink of its own the rules play the
+// classic voice (engine/classic_note_sink.h).
 //
 // The rules are meant for one thread at a time (the one that delivers MIDI): they
 // never block, allocate or do I/O, so a real-time thread may call them. The
@@ -15,7 +18,9 @@
 #include <optional>
 #include <span>
 
+#include "engine/classic_note_sink.h"
 #include "engine/engine_changes.h"
+#include "engine/note_sink.h"
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
 
@@ -33,15 +38,19 @@ class NoteRules {
   static constexpr int kDefaultBendRange = 2;
   static constexpr int kMaxBendRange = 24;
 
+  // Notes for the engine's classic voice.
   explicit NoteRules(CSynthEngine& engine);
+  // Notes for the sink, which must outlive the rules; settings for the engine.
+  NoteRules(CSynthEngine& engine, NoteSink& sink);
   NoteRules(const NoteRules&) = delete;
   NoteRules& operator=(const NoteRules&) = delete;
 
   // One message, status byte first, as JACK and LV2 deliver them.
   void OnMessage(const unsigned char* data, int size);
-  // What CC 120 and CC 123 do: forget every held note and silence the engine.
+  // What CC 123 does: forget every held key and release its note.
   void EndAllNotes();
-  // What CC 121 and System Reset do: end every note, centre the bend, level back to 1.
+  // What CC 121 and System Reset do: forget every held key, silence, centre the bend,
+  // level back to 1, pedal up.
   void Reset();
 
   // What CC 7 sets, for a front end with a finer control of it (the plugin's master
@@ -55,9 +64,14 @@ class NoteRules {
   void SetBendRange(int semitones);
 
   // A note from another source than MIDI (the computer keyboard), on the same held
-  // stack: a note held by both is one held note, and a release from either ends it.
-  void PlayKey(int note, int velocity) { NoteOn(note, velocity); }
-  void ReleaseKey(int note) { NoteOff(note); }
+  // keys: a note held by both is one held note, and a release from either ends it.
+  // A note outside 0..127 or a velocity outside 1..127 is ignored.
+  void PlayKey(int note, int velocity) {
+    if (IsNote(note) && velocity >= 1 && velocity <= 127) NoteOn(note, velocity);
+  }
+  void ReleaseKey(int note) {
+    if (IsNote(note)) NoteOff(note);
+  }
 
   // Each control change goes to hook(context, controller, value) first; when it
   // returns true the controller has been taken (learned) and its own meaning is
@@ -83,33 +97,29 @@ class NoteRules {
   float MasterLevel() const { return m_masterLevel; }
   int Bend() const { return m_bend; }
   int HeldCount() const { return m_heldCount; }
+  bool PedalIsDown() const { return m_pedalDown; }
   int Channel() const { return m_channel; }
   int BendRange() const { return m_bendRange; }
 
  private:
-  struct HeldNote {
-    uint8_t note;
-    uint8_t velocity;
-  };
-
+  static bool IsNote(int note) { return note >= 0 && note <= 127; }
   void NoteOn(int note, int velocity);
   void NoteOff(int note);
+  void EndAllSound();
+  void ForgetHeldKeys();
   void ControlChange(int controller, int value);
+  void Pedal(bool down);
   void PitchBend(int value);
   void ProgramChange(int program);
-  // Plays the most recent held note: NoteOn, then its bend and its level.
-  void SoundTop();
-  void ApplyBend();
-  void ApplyLevel();
-  // A centred bend, or a range of 0: the note's own pitch.
-  bool BendAtRest() const { return m_bend == kBendCentre || m_bendRange == 0; }
-  // Drops the note from the held stack; its index there, or -1 when it was not held.
-  int Forget(int note);
+  double BendSemitones() const;
   void Publish(unsigned changes);
 
   CSynthEngine& m_engine;
-  HeldNote m_held[128] = {};  // oldest first; the last one sounds
+  ClassicNoteSink m_classic{m_engine};
+  NoteSink& m_sink;
+  uint8_t m_heldVelocity[128] = {};  // 0: not held
   int m_heldCount = 0;
+  bool m_pedalDown = false;
   int m_bend = kBendCentre;    // 0..16383
   float m_masterLevel = 1.0f;  // CC 7 / 127
   int m_channel = kOmni;

@@ -21,6 +21,12 @@ namespace {
 std::mutex s_liveMutex;
 COutputLineOut* s_liveHead = nullptr;
 
+// The log and the box give the same reason.
+void ReportCannotOpen(const char* reason) {
+  DebugLog("Cannot open audio output device: %s\n", reason);
+  ShowMessageById(IDS_CANNOT_OPEN_OUTPUT_DEVICE, reason);
+}
+
 }  // namespace
 
 COutputLineOut::COutputLineOut() {
@@ -101,8 +107,7 @@ int COutputLineOut::Open() {
     if (m_waveOut != nullptr) {
       // A device whose close notification is still outstanding is not open.
       if (m_closeRequested) {
-        DebugLog("Cannot open audio output device: the previous one has not finished closing\n");
-        ShowMessageById(IDS_CANNOT_OPEN_OUTPUT_DEVICE);
+        ReportCannotOpen("the previous one has not finished closing");
         return 0;
       }
       m_open.store(1, std::memory_order_relaxed);
@@ -141,8 +146,7 @@ int COutputLineOut::Open() {
   if (waveOutOpen(&device, m_deviceId, &m_format, WaveOutCallback, reinterpret_cast<uintptr_t>(this),
                   CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
     ReleaseDeviceBuffers();
-    DebugLog("Cannot open audio output device: %s\n", WaveOutOpenFailure());
-    ShowMessageById(IDS_CANNOT_OPEN_OUTPUT_DEVICE);
+    ReportCannotOpen(WaveOutOpenFailure());
     return 0;
   }
   {

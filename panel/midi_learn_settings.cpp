@@ -24,7 +24,7 @@ int ParseDecimal(std::string_view text, size_t digits) {
 
 void RestoreMidiLearn(const char* organisation, const char* application, MidiLearn& learn,
                       std::vector<std::string>* warnings) {
-  std::vector<std::pair<std::string, std::string>> entries;
+  ProfileEntries entries;
   if (!ReadProfileSection(organisation, application, kMidiLearnSection, &entries)) return;
   for (const auto& [name, value] : entries) {
     const std::string where = "[" + std::string(kMidiLearnSection) + "] " + name + ": ";
@@ -54,12 +54,12 @@ void RestoreMidiLearn(const char* organisation, const char* application, MidiLea
 }
 
 bool SaveMidiLearn(const char* organisation, const char* application, const MidiLearn& learn) {
-  std::vector<std::pair<std::string, std::string>> entries;
+  std::vector<ProfileEdit> edits;
   for (int controller = 0; controller < MidiLearn::kControllerCount; ++controller) {
     const int control = learn.ControlOf(controller);
-    if (control == MidiLearn::kNone) continue;
-    entries.emplace_back("cc" + std::to_string(controller),
-                         std::to_string(LearnableControls()[static_cast<size_t>(control)].id));
+    ProfileEdit& edit = edits.emplace_back(ProfileEdit{"cc" + std::to_string(controller), std::nullopt});
+    if (control != MidiLearn::kNone)
+      edit.value = std::to_string(LearnableControls()[static_cast<size_t>(control)].id);
   }
-  return WriteProfileSection(organisation, application, kMidiLearnSection, entries) != 0;
+  return EditProfileSection(organisation, application, kMidiLearnSection, edits) != 0;
 }

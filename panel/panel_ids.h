@@ -55,6 +55,11 @@ enum PanelControlId : int {
   kIdLfoRampUp = 1046,
   kIdLfoRampDown = 1047,
   kIdGate = 1048,
+// New controls take the next ids from here on; the ones above never change.
+#if TINKERTONE_SCRATCH_ROW
+  kIdScratch = 1049,
+#endif
+  kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 
 // The Sound menu's commands. The bank's presets are kIdBankFirst + program number.

@@ -108,32 +108,25 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Sliders.
   void OnVScroll(UINT code, UINT pos, CWnd* sender);
   void OnHScroll(UINT code, UINT pos, CWnd* sender);
-  void ApplyTuning();
 
-  // Waveform, LFO and gate buttons, one handler per button.
-  void SelectOscWaveform(int osc, int waveform);
+  // The controls of the sound parameters, read from their rows (quillet_dlg_parameters.cpp).
+  // How a sound is shown: as initialisation puts it (a slider where the value's
+  // distance from its top gives, truncated; the tuning pair centred), or each
+  // slider at the position nearest to the engine's value.
+  enum class Placement { kStarting, kNearest };
+  void SetParameterRanges();
+  // Moves every control of a sound value to what the engine holds, without engine calls.
+  void ShowSoundControls(Placement placement);
+  void ShowRow(const SoundParameter& row, Placement placement);
+  // The engine call of the parameter slider that moved; false for another slider.
+  bool ApplyParameterSlider(CWnd* sender);
+  void ApplyTuning();
+  void NoteTuningPositions();
+  // A radio button of a sound parameter's group; other ids are not parameters.
+  void OnChoiceButton(UINT id);
   // Enables the sliders that matter to the waveform, without an engine call.
   void ShowOscWaveform(int osc, int waveform);
-  void OnOsc1Sine();
-  void OnOsc1Triangle();
-  void OnOsc1Sawtooth();
-  void OnOsc1Pulse();
-  void OnOsc1Pwm();
-  void OnOsc1Noise();
-  void OnOsc2Sine();
-  void OnOsc2Triangle();
-  void OnOsc2Sawtooth();
-  void OnOsc2Pulse();
-  void OnOsc2Pwm();
-  void OnOsc2Noise();
-  void OnLfoSine();
-  void OnLfoSquare();
-  void OnLfoSampleAndHold();
-  void OnLfoRampUp();
-  void OnLfoRampDown();
-  void OnLfoToNone();
-  void OnLfoToFrequency();
-  void OnLfoToAmplitude();
+  CSliderCtrl& Slider(int id);
   void OnGate();
 
   void ShowFrequency();
@@ -175,31 +168,12 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void ShowTitle();
   // False when the user keeps the panel: unsaved changes, and Cancel or a failed save.
   bool MayEnd();
-  // The controls of the 17 sound values, from the engine, without engine calls.
-  void ShowSoundValues();
-  void ShowStartingControls();
-  void NoteTuningPositions();
-
-  CSliderCtrl m_osc2Pan;
-  CSliderCtrl m_osc1Pan;
   CStatic m_frequencyReadout;
   CButton m_startButton;
   CButton m_stopButton;
   CButton m_gateCheck;
   CSliderCtrl m_volume;
-  CSliderCtrl m_osc2Level;
-  CSliderCtrl m_osc1Level;
   CSliderCtrl m_pitch;
-  CSliderCtrl m_fineTuning;
-  CSliderCtrl m_coarseTuning;
-  CSliderCtrl m_osc1PwmRate;
-  CSliderCtrl m_osc1PwmDepth;
-  CSliderCtrl m_osc1PulseWidth;
-  CSliderCtrl m_osc2PwmRate;
-  CSliderCtrl m_osc2PwmDepth;
-  CSliderCtrl m_osc2PulseWidth;
-  CSliderCtrl m_lfoRate;
-  CSliderCtrl m_lfoDepth;
   CButton m_osc1Light;
   CButton m_osc2Light;
   CButton m_lfoLight;

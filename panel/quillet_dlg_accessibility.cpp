@@ -1,12 +1,16 @@
-// What a screen reader hears of the panel: each control's name (its section and
-// label, a radio button's group and choice), the lights as indicators, and each
-// slider's value as its handler passes it to the engine.
+// What a screen reader hears of the panel: each control's name (a sound parameter's
+// row name, or its view's where that differs; a radio button's group and choice),
+// the lights as indicators, and each slider's value as its handler passes it to the
+// engine.
 #include <algorithm>
+#include <string>
 
+#include "engine/control_scale.h"
+#include "engine/parameters.h"
 #include "engine/synth_engine.h"
 #include "panel/panel_ids.h"
+#include "panel/parameter_controls.h"
 #include "panel/quillet_dlg.h"
-#include "panel/slider_mapping.h"
 
 namespace {
 
@@ -15,47 +19,11 @@ struct AccessibleName {
   const char* name;
 };
 
-// The push buttons, the readout and the labels are named by their captions.
+// What shows no sound parameter; the push buttons, the readout and the labels are
+// named by their captions.
 constexpr AccessibleName kNames[] = {
-    {kIdLfoSine, "LFO Waveform: Sine"},
-    {kIdLfoSquare, "LFO Waveform: Square"},
-    {kIdLfoSampleAndHold, "LFO Waveform: S&H"},
-    {kIdLfoRampUp, "LFO Waveform: Ramp Up"},
-    {kIdLfoRampDown, "LFO Waveform: Ramp Down"},
-    {kIdOsc1PulseWidth, "Osc 1 Pulse Width"},
-    {kIdOsc1PwmRate, "Osc 1 PWM Rate"},
-    {kIdOsc1PwmDepth, "Osc 1 PWM Depth"},
-    {kIdOsc1Sine, "Osc 1 Waveform: Sine"},
-    {kIdOsc1Triangle, "Osc 1 Waveform: Triangle"},
-    {kIdOsc1Sawtooth, "Osc 1 Waveform: Sawtooth"},
-    {kIdOsc1Pulse, "Osc 1 Waveform: Pulse"},
-    {kIdOsc1Pwm, "Osc 1 Waveform: PWM"},
-    {kIdOsc1Noise, "Osc 1 Waveform: Noise"},
-    {kIdOsc1Level, "Osc 1 Mix Level"},
-    {kIdOsc2Sine, "Osc 2 Waveform: Sine"},
-    {kIdOsc2Triangle, "Osc 2 Waveform: Triangle"},
-    {kIdOsc2Sawtooth, "Osc 2 Waveform: Sawtooth"},
-    {kIdOsc2Pulse, "Osc 2 Waveform: Pulse"},
-    {kIdOsc2Pwm, "Osc 2 Waveform: PWM"},
-    {kIdOsc2Noise, "Osc 2 Waveform: Noise"},
-    {kIdVolume, "Output Volume"},
-    {kIdOsc2Level, "Osc 2 Mix Level"},
-    {kIdPitch, "Synth Frequency"},
-    {kIdCoarseTuning, "Osc 2 Coarse Tuning"},
-    {kIdFineTuning, "Osc 2 Fine Tuning"},
-    {kIdOsc2PulseWidth, "Osc 2 Pulse Width"},
-    {kIdOsc2PwmRate, "Osc 2 PWM Rate"},
-    {kIdOsc2PwmDepth, "Osc 2 PWM Depth"},
-    {kIdOsc2Light, "Osc 2 PWM Activity"},
-    {kIdOsc1Light, "Osc 1 PWM Activity"},
-    {kIdLfoRate, "LFO Rate"},
-    {kIdLfoDepth, "LFO Depth"},
-    {kIdLfoLight, "LFO Activity"},
-    {kIdLfoToNone, "LFO Modulation: None"},
-    {kIdLfoToFrequency, "LFO Modulation: Freq"},
-    {kIdLfoToAmplitude, "LFO Modulation: Amplitude"},
-    {kIdOsc1Pan, "Osc 1 Pan"},
-    {kIdOsc2Pan, "Osc 2 Pan"},
+    {kIdVolume, "Output Volume"},         {kIdPitch, "Synth Frequency"}, {kIdOsc2Light, "Osc 2 PWM Activity"},
+    {kIdOsc1Light, "Osc 1 PWM Activity"}, {kIdLfoLight, "LFO Activity"},
 };
 
 }  // namespace
@@ -66,42 +34,60 @@ void CQuilletDlg::DescribeForAssistiveTechnology() {
   for (const AccessibleName& item : kNames) {
     if (CWnd* window = GetDlgItem(item.id)) window->SetAccessibleName(item.name);
   }
+  for (const NonParameterControl& control : NonParameterControls()) {
+    if (control.name != nullptr) GetDlgItem(control.id)->SetAccessibleName(control.name);
+  }
 
   // The value at a position is what the slider's handler passes to the engine.
-  struct SingleParameterSlider {
-    CSliderCtrl CQuilletDlg::*slider;
-    const char* unit;
-  };
-  static const SingleParameterSlider kVertical[] = {
-      {&CQuilletDlg::m_osc1PulseWidth, nullptr}, {&CQuilletDlg::m_osc2PulseWidth, nullptr},
-      {&CQuilletDlg::m_osc1PwmRate, "Hz"},       {&CQuilletDlg::m_osc2PwmRate, "Hz"},
-      {&CQuilletDlg::m_osc1PwmDepth, nullptr},   {&CQuilletDlg::m_osc2PwmDepth, nullptr},
-      {&CQuilletDlg::m_lfoRate, "Hz"},           {&CQuilletDlg::m_lfoDepth, nullptr},
-      {&CQuilletDlg::m_osc1Level, nullptr},      {&CQuilletDlg::m_osc2Level, nullptr},
-      {&CQuilletDlg::m_volume, nullptr},
-  };
-  for (const SingleParameterSlider& entry : kVertical) {
-    CSliderCtrl& slider = this->*entry.slider;
-    slider.SetAccessibleValue(
-        [&slider](int position) { return VerticalSliderValue(slider.GetRangeMax(), position); }, entry.unit);
+  for (const SoundParameter& row : SoundParameters()) {
+    const ParameterControl* view = ControlOfRow(row);
+    if (view == nullptr) continue;
+    switch (row.control.kind) {
+      case ControlKind::kVertical: {
+        CSliderCtrl& slider = Slider(view->id);
+        slider.SetAccessibleName(row.name);
+        slider.SetAccessibleValue(
+            [&slider](int position) { return VerticalSliderValue(slider.GetRangeMax(), position); },
+            row.unit);
+        break;
+      }
+      case ControlKind::kMapped:
+        Slider(view->id).SetAccessibleName(row.name);
+        Slider(view->id).SetAccessibleValue(row.control.valueAt, row.unit);
+        break;
+      case ControlKind::kPan:
+        Slider(view->id).SetAccessibleName(row.name);
+        Slider(view->id).SetAccessibleValue([](int position) { return PanSliderValue(position); }, row.unit);
+        break;
+      case ControlKind::kTuning: {
+        // Either tuning slider stands for the one detune both make.
+        CSliderCtrl& coarse = Slider(view->id);
+        CSliderCtrl& fine = Slider(view->fineId);
+        coarse.SetAccessibleName(view->name);
+        fine.SetAccessibleName(view->fineName);
+        coarse.SetAccessibleValue(
+            [&coarse, &fine](int position) {
+              return TuningDetune(coarse.GetRangeMax(), position, fine.GetRangeMax(), fine.GetPos());
+            },
+            row.unit);
+        fine.SetAccessibleValue(
+            [&coarse, &fine](int position) {
+              return TuningDetune(coarse.GetRangeMax(), coarse.GetPos(), fine.GetRangeMax(), position);
+            },
+            row.unit);
+        break;
+      }
+      case ControlKind::kChoice:
+        for (const ChoiceButton& button : view->buttons) {
+          if (CWnd* window = GetDlgItem(button.id))
+            window->SetAccessibleName((std::string(row.name) + ": " + button.choice).c_str());
+        }
+        break;
+    }
   }
-  for (CSliderCtrl* pan : {&m_osc1Pan, &m_osc2Pan}) {
-    pan->SetAccessibleValue([](int position) { return PanSliderValue(position); });
-  }
+  m_volume.SetAccessibleValue(
+      [this](int position) { return VerticalSliderValue(m_volume.GetRangeMax(), position); });
   // What the readout will show: the engine raises the lowest positions to its floor.
   m_pitch.SetAccessibleValue(
       [](int position) { return std::max(PitchFromPosition(position), kLowestFrequency); }, "Hz");
-  // Either tuning slider stands for the one detune both make.
-  m_coarseTuning.SetAccessibleValue(
-      [this](int position) {
-        return TuningDetune(m_coarseTuning.GetRangeMax(), position, m_fineTuning.GetRangeMax(),
-                            m_fineTuning.GetPos());
-      },
-      "Hz");
-  m_fineTuning.SetAccessibleValue(
-      [this](int position) {
-        return TuningDetune(m_coarseTuning.GetRangeMax(), m_coarseTuning.GetPos(), m_fineTuning.GetRangeMax(),
-                            position);
-      },
-      "Hz");
 }

@@ -5,10 +5,12 @@
 #include <iterator>
 #include <string>
 
+#include "engine/parameters.h"
 #include "engine/synth_engine.h"
 #include "panel/learnable_controls.h"
 #include "panel/midi_learn_settings.h"
 #include "panel/panel_ids.h"
+#include "panel/parameter_controls.h"
 #include "panel/quillet_dlg.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/popup_menu.h"
@@ -159,15 +161,14 @@ void CQuilletDlg::SaveLearned() {
 
 void CQuilletDlg::FollowLearned() {
   if (m_learn == nullptr) return;
-  const unsigned changes = m_learn->TakeChanges();
-  if (changes == 0) return;
-  if ((changes & MidiLearn::kAssignmentsChanged) != 0) {
+  const LearnedChanges changes = m_learn->TakeChanges();
+  if (changes.assignments) {
     SaveLearned();
     UpdateTitle();
   }
   const int count = static_cast<int>(LearnableControls().size());
   for (int control = 0; control < count; ++control) {
-    if ((changes & (1u << control)) != 0) ShowLearnedPosition(control, m_learn->MovedPosition(control));
+    if (changes.Moved(control)) ShowLearnedPosition(control, m_learn->MovedPosition(control));
   }
 }
 
@@ -185,6 +186,7 @@ void CQuilletDlg::ShowLearnedPosition(int control, int position) {
   for (int button = 0; button <= entry.maximum; ++button) {
     CheckDlgButton(entry.buttons[button], button == position ? BST_CHECKED : BST_UNCHECKED);
   }
-  if (entry.id == kIdOsc1Sine) ShowOscWaveform(0, entry.codes[position]);
-  if (entry.id == kIdOsc2Sine) ShowOscWaveform(1, entry.codes[position]);
+  const ParameterControl* view = ControlOfRow(*entry.row);
+  if (view->oscillator >= 0)
+    ShowOscWaveform(view->oscillator, entry.row->control.codes[static_cast<size_t>(position)]);
 }

@@ -7,11 +7,9 @@
 #include <string>
 
 #include "engine/synth_engine.h"
-#include "engine/waveform_codes.h"
 #include "panel/panel_ids.h"
 #include "panel/panel_menu.h"
 #include "panel/quillet_dlg.h"
-#include "panel/slider_mapping.h"
 #include "platform/message_box/message_box.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/menu.h"
@@ -22,14 +20,6 @@
 namespace {
 
 constexpr const char* kProgramTitle = "Tinkertone";
-
-// Each group's radio buttons by the code they stand for.
-constexpr int kOsc1WaveformIds[] = {kIdOsc1Sine,  kIdOsc1Sawtooth, kIdOsc1Triangle,
-                                    kIdOsc1Pulse, kIdOsc1Pwm,      kIdOsc1Noise};
-constexpr int kOsc2WaveformIds[] = {kIdOsc2Sine,  kIdOsc2Sawtooth, kIdOsc2Triangle,
-                                    kIdOsc2Pulse, kIdOsc2Pwm,      kIdOsc2Noise};
-constexpr int kLfoShapeIds[] = {kIdLfoSine, kIdLfoSquare, kIdLfoRampUp, kIdLfoRampDown, kIdLfoSampleAndHold};
-constexpr int kLfoDestinationIds[] = {kIdLfoToNone, kIdLfoToAmplitude, kIdLfoToFrequency};
 
 // A name as a menu shows it: "&" is no mnemonic.
 std::string MenuText(const std::string& name) {
@@ -88,7 +78,7 @@ void CQuilletDlg::OnSoundNew() {
     CLockGuard guard(*m_panelLock);
     ApplySoundValues(g_synth, start.values);
   }
-  ShowStartingControls();
+  ShowSoundControls(Placement::kStarting);
   Opened(start.name, std::string());
 }
 
@@ -131,7 +121,7 @@ void CQuilletDlg::ApplyAndShow(const SoundValues& values) {
     CLockGuard guard(*m_panelLock);
     ApplySoundValues(g_synth, values);
   }
-  ShowSoundValues();
+  ShowSoundControls(Placement::kNearest);
 }
 
 void CQuilletDlg::Opened(const std::string& name, const std::string& path) {
@@ -197,73 +187,4 @@ bool CQuilletDlg::MayEnd() {
     default:
       return false;
   }
-}
-
-// Moves every control of a sound value to what the engine holds. Setting a check or
-// a position does not notify, so no handler runs and the engine keeps its values
-// until a control is moved; the waveform's effect on its sliders is the handler's.
-void CQuilletDlg::ShowSoundValues() {
-  const auto showChoice = [this](const int* ids, int count, int code) {
-    for (int i = 0; i < count; ++i) CheckDlgButton(ids[i], i == code ? BST_CHECKED : BST_UNCHECKED);
-  };
-  for (int osc = 0; osc < 2; ++osc) {
-    const int waveform = g_synth.GetOscWaveform(osc);
-    showChoice(osc == 0 ? kOsc1WaveformIds : kOsc2WaveformIds, 6, waveform);
-    ShowOscWaveform(osc, waveform);
-  }
-  showChoice(kLfoShapeIds, 5, g_synth.GetLfoWaveform());
-  showChoice(kLfoDestinationIds, 3, g_synth.GetLfoDestination());
-
-  const auto showVertical = [](CSliderCtrl& slider, float value) {
-    const int maximum = slider.GetRangeMax();
-    slider.SetPos(NearestPosition(slider.GetRangeMin(), maximum, value,
-                                  [maximum](int p) { return VerticalSliderValue(maximum, p); }));
-  };
-  const auto showPan = [](CSliderCtrl& slider, float value) {
-    slider.SetPos(NearestPosition(slider.GetRangeMin(), slider.GetRangeMax(), value, PanSliderValue));
-  };
-  showVertical(m_osc1Level, g_synth.GetOscLevel(0));
-  showVertical(m_osc2Level, g_synth.GetOscLevel(1));
-  showPan(m_osc1Pan, g_synth.GetOscPan(0));
-  showPan(m_osc2Pan, g_synth.GetOscPan(1));
-  showVertical(m_osc1PulseWidth, g_synth.GetOscPulseWidth(0));
-  showVertical(m_osc2PulseWidth, g_synth.GetOscPulseWidth(1));
-  showVertical(m_osc1PwmRate, g_synth.GetOscPwmRate(0));
-  showVertical(m_osc2PwmRate, g_synth.GetOscPwmRate(1));
-  showVertical(m_osc1PwmDepth, g_synth.GetOscPwmDepth(0));
-  showVertical(m_osc2PwmDepth, g_synth.GetOscPwmDepth(1));
-  showVertical(m_lfoRate, g_synth.GetLfoRate());
-  showVertical(m_lfoDepth, g_synth.GetLfoDepth());
-  const TuningPositions tuning =
-      TuningPositionsFor(g_synth.GetDetune(), m_coarseTuning.GetRangeMax(), m_fineTuning.GetRangeMax());
-  m_coarseTuning.SetPos(tuning.coarse);
-  m_fineTuning.SetPos(tuning.fine);
-  NoteTuningPositions();
-}
-
-// A learned controller on one tuning slider makes the detune with the other's position.
-void CQuilletDlg::NoteTuningPositions() {
-  if (m_learn == nullptr) return;
-  m_learn->SetCoarseTuningPosition(m_coarseTuning.GetPos());
-  m_learn->SetFineTuningPosition(m_fineTuning.GetPos());
-}
-
-// The controls of the sound values exactly as initialisation leaves them.
-void CQuilletDlg::ShowStartingControls() {
-  ShowSoundValues();
-  m_osc1PulseWidth.SetPos(VerticalSliderPosition(1.0, g_synth.GetOscPulseWidth(0)));
-  m_osc1PwmRate.SetPos(VerticalSliderPosition(4.0, g_synth.GetOscPwmRate(0)));
-  m_osc1PwmDepth.SetPos(VerticalSliderPosition(1.0, g_synth.GetOscPwmDepth(0)));
-  m_osc2PulseWidth.SetPos(VerticalSliderPosition(1.0, g_synth.GetOscPulseWidth(1)));
-  m_osc2PwmRate.SetPos(VerticalSliderPosition(4.0, g_synth.GetOscPwmRate(1)));
-  m_osc2PwmDepth.SetPos(VerticalSliderPosition(1.0, g_synth.GetOscPwmDepth(1)));
-  m_lfoRate.SetPos(VerticalSliderPosition(20.0, g_synth.GetLfoRate()));
-  m_lfoDepth.SetPos(VerticalSliderPosition(1.0, g_synth.GetLfoDepth()));
-  m_osc1Pan.SetPos(PanSliderPosition(g_synth.GetOscPan(0)));
-  m_osc2Pan.SetPos(PanSliderPosition(g_synth.GetOscPan(1)));
-  m_osc1Level.SetPos(VerticalSliderPosition(2.0, g_synth.GetOscLevel(0)));
-  m_osc2Level.SetPos(VerticalSliderPosition(2.0, g_synth.GetOscLevel(1)));
-  m_coarseTuning.SetPos(m_coarseTuning.GetRangeMax() / 2);
-  m_fineTuning.SetPos(m_fineTuning.GetRangeMax() / 2);
-  NoteTuningPositions();
 }

@@ -21,33 +21,45 @@ ControlPort SoundPort() {
           p.maximum,
           p.kind != ParameterKind::kDecimal,
           [](E& e, R&, float v) { SoundParameters()[kRow].set(e, v); },
-          [](const E& e, const R&) { return SoundParameters()[kRow].get(e); }};
+          [](const E& e, const R&) { return SoundParameters()[kRow].get(e); },
+          p.port > kPortBendRange};
 }
 
 int Whole(float v) { return static_cast<int>(v); }  // already rounded by ControlValue
 
-// The sound's parameters in table order, then the master level, which is CC 7's, and
-// what the note rules hear.
-template <int... kRows>
-std::array<ControlPort, kControlPortCount> BuildPorts(std::integer_sequence<int, kRows...>) {
-  return {SoundPort<kRows>()...,
-          ControlPort{"master", 0, 1, false, [](E&, R& r, float v) { r.SetMasterLevel(v); },
-                      [](const E&, const R& r) { return r.MasterLevel(); }},
-          ControlPort{"midi_channel", NoteRules::kOmni, NoteRules::kLastChannel, true,
-                      [](E&, R& r, float v) { r.SetChannel(Whole(v)); },
-                      [](const E&, const R& r) { return static_cast<float>(r.Channel()); }, true},
-          ControlPort{"bend_range", 0, NoteRules::kMaxBendRange, true,
-                      [](E&, R& r, float v) { r.SetBendRange(Whole(v)); },
-                      [](const E&, const R& r) { return static_cast<float>(r.BendRange()); }, true}};
+using Ports = std::array<ControlPort, kControlPortCount>;
+
+// An index outside the ports, or taken twice, leaves a port out: the bundle's tests
+// name it.
+void Place(Ports& ports, uint32_t index, const ControlPort& port) {
+  if (index < kPortFirstControl || index - kPortFirstControl >= ports.size()) return;
+  ControlPort& slot = ports[index - kPortFirstControl];
+  if (slot.symbol == nullptr) slot = port;
 }
 
-static_assert(kControlPortCount == kSoundParameterCount + 3);
+// Each row at its index, and the master level, which is CC 7's, and what the note
+// rules hear at theirs.
+template <int... kRows>
+Ports BuildPorts(std::integer_sequence<int, kRows...>) {
+  Ports ports{};
+  (Place(ports, SoundParameters()[kRows].port, SoundPort<kRows>()), ...);
+  Place(ports, kPortMaster,
+        {"master", 0, 1, false, [](E&, R& r, float v) { r.SetMasterLevel(v); },
+         [](const E&, const R& r) { return r.MasterLevel(); }});
+  Place(ports, kPortMidiChannel,
+        {"midi_channel", NoteRules::kOmni, NoteRules::kLastChannel, true,
+         [](E&, R& r, float v) { r.SetChannel(Whole(v)); },
+         [](const E&, const R& r) { return static_cast<float>(r.Channel()); }, true});
+  Place(ports, kPortBendRange,
+        {"bend_range", 0, NoteRules::kMaxBendRange, true, [](E&, R& r, float v) { r.SetBendRange(Whole(v)); },
+         [](const E&, const R& r) { return static_cast<float>(r.BendRange()); }, true});
+  return ports;
+}
 
 }  // namespace
 
 std::span<const ControlPort> AllControlPorts() {
-  static const std::array<ControlPort, kControlPortCount> ports =
-      BuildPorts(std::make_integer_sequence<int, kSoundParameterCount>{});
+  static const Ports ports = BuildPorts(std::make_integer_sequence<int, kSoundParameterCount>{});
   return ports;
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds one variant into build/<variant>, all of it or only the named targets:
-#   build.sh release|plain|address|thread [TARGET...]
+#   build.sh release|plain|address|thread|scratch [TARGET...]
 #   TINKERTONE_JOBS limits the parallel jobs (default: every core).
-#   release (the program), plain (tests, warnings as errors), address (ASan+UBSan), thread (TSan).
+#   release (the program), plain (tests, warnings as errors), address (ASan+UBSan), thread (TSan),
+#   scratch (plain with a scratch sound parameter, for the tests labelled scratch; never a release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-variant=${1:?usage: build.sh release|plain|address|thread [TARGET...]}
+variant=${1:?usage: build.sh release|plain|address|thread|scratch [TARGET...]}
 shift
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
@@ -16,6 +17,7 @@ case "$variant" in
   plain) args+=(-DTINKERTONE_WERROR=ON) ;;
   address) args+=(-DTINKERTONE_WERROR=ON -DTINKERTONE_SANITIZE=address) ;;
   thread) args+=(-DTINKERTONE_WERROR=ON -DTINKERTONE_SANITIZE=thread) ;;
+  scratch) args+=(-DTINKERTONE_WERROR=ON -DTINKERTONE_SCRATCH_ROW=ON) ;;
   *) echo "unknown variant $variant" >&2; exit 2 ;;
 esac
 cmake "${args[@]}" >/dev/null

@@ -103,8 +103,7 @@ int main(int argc, char** argv) {
   if (!LoadPrograms(options, programs, error)) return BadInput(error);
 
   RenderPlan plan;
-  if (!BuildPlan(options, engine.sampleRate.load(std::memory_order_relaxed), plan, error))
-    return BadInput(error);
+  if (!BuildPlan(options, engine.GetSampleRate(), plan, error)) return BadInput(error);
   const int64_t totalFrames = plan.totalBlocks * options.frames;
 
   COutputWaveFile output;

@@ -134,6 +134,11 @@ bool JackClient::HasAudio() {
   return m_out[0] != nullptr;
 }
 
+std::string JackClient::Name() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_client != nullptr ? jack_get_client_name(m_client) : "";
+}
+
 unsigned JackClient::SampleRate() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_client != nullptr ? jack_get_sample_rate(m_client) : 0;

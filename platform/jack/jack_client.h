@@ -37,6 +37,9 @@ class JackClient {
   // step refused. "" when no server was found, or none refused since.
   std::string Refusal();
   bool HasAudio();
+  // The name the server gave the client: "Tinkertone", or one it made unique, such as
+  // "Tinkertone-01" beside another instance. Empty while no client is open.
+  std::string Name();
   unsigned SampleRate();
   unsigned BufferFrames();
 

@@ -64,6 +64,14 @@ AbandonWakeup::~AbandonWakeup() {
   }
 }
 
+bool NeverNestedLocksChecked() {
+#ifdef TINKERTONE_CHECK_LOCKS
+  return true;
+#else
+  return false;
+#endif
+}
+
 void CCriticalSection::Lock() {
 #ifdef TINKERTONE_CHECK_LOCKS
   if (m_neverNestedName != nullptr && t_neverNestedHeld != nullptr) {

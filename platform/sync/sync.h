@@ -29,6 +29,9 @@ class CCriticalSection {
   const char* const m_neverNestedName = nullptr;
 };
 
+// False in the build that does not check (Release).
+bool NeverNestedLocksChecked();
+
 class CLockGuard {
  public:
   explicit CLockGuard(CCriticalSection& section) : m_section(section) { m_section.Lock(); }

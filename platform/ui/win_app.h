@@ -7,7 +7,8 @@
 //   int main(int argc, char** argv) { return WinAppMain(argc, argv); }
 //
 // WinAppMain checks for a desktop session (DISPLAY, WAYLAND_DISPLAY or
-// QT_QPA_PLATFORM; without one it says so on standard error and returns 1), creates
+// QT_QPA_PLATFORM; without one it says so on standard error, with the program's own
+// way to run without one when it gives noDisplayHint, and returns 1), creates
 // the QApplication, names the application after the executable unless it has a
 // name, installs the desktop message box, and calls InitInstance. When InitInstance
 // returns FALSE it skips the message loop and returns ExitInstance() (0 by default).
@@ -62,4 +63,4 @@ class CWinApp : public CCmdTarget {
 // The application object, or nullptr before one is constructed.
 CWinApp* GetWinApp();
 
-int WinAppMain(int argc, char** argv);
+int WinAppMain(int argc, char** argv, const char* noDisplayHint = nullptr);

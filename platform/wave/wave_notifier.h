@@ -9,8 +9,8 @@
 #include <mutex>
 #include <semaphore>
 
+#include "platform/sync/spsc_ring.h"
 #include "platform/wave/wave_out.h"
-#include "platform/wave/wave_spsc_ring.h"
 
 class WaveNotifier {
  public:

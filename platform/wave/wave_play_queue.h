@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sync/spsc_ring.h"
 #include "platform/wave/wave_notifier.h"
-#include "platform/wave/wave_spsc_ring.h"
 
 class WavePlayQueue {
  public:

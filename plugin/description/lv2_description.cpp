@@ -1,5 +1,7 @@
 #include "plugin/description/lv2_description.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -86,14 +88,14 @@ struct PortText {
   std::span<const NamedCode> words;
 };
 
+// The control port's text, by its place among the control ports.
 PortText TextOf(int control) {
-  const auto rows = SoundParameters();
-  if (control < kSoundParameterCount) {
-    const SoundParameter& p = rows[control];
-    return {p.name, p.group, p.comment, p.unit, p.words};
+  const auto index = static_cast<uint32_t>(kPortFirstControl + control);
+  for (const SoundParameter& p : SoundParameters()) {
+    if (p.port == index) return {p.name, p.group, p.comment, p.unit, p.words};
   }
-  if (control == kSoundParameterCount) return {kMasterName, kMasterGroup, kMasterComment, nullptr, {}};
-  if (control == kSoundParameterCount + 1)
+  if (index == kPortMaster) return {kMasterName, kMasterGroup, kMasterComment, nullptr, {}};
+  if (index == kPortMidiChannel)
     return {"MIDI channel", kMidiGroup,
             "The one MIDI channel the instrument hears, or every channel (Omni, also when unconnected).",
             nullptr, kChannelWords};
@@ -136,7 +138,7 @@ std::string GroupsText() {
   std::vector<std::string> groups;
   for (int i = 0; i < kControlPortCount; ++i) {
     const std::string group = TextOf(i).group;
-    if (groups.empty() || groups.back() != group) groups.push_back(group);
+    if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
   }
   std::string t;
   for (const std::string& group : groups) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts the real program from copies in fresh directories, with a private home and
 # config directory, on the private X server it runs under (with-private-x.sh), and
-# closes its panel with Escape as a user would. Checks the settings value (and that a start that changes nothing
-# leaves the file byte for byte), the debug log's separators (in the file, not on
+# closes its panel with Escape as a user would. Checks the settings file (the path
+# added and changed, every other byte kept; a start that changes nothing leaves the
+# file byte for byte), the debug log's separators (in the file, not on
 # standard error), a FIFO at the log's path, the exit status; then checks that
-# without any display it says so instead of aborting.
+# without any display it says so, naming --headless, instead of aborting.
 set -euo pipefail
 program=${1:?usage: startup_test.sh PROGRAM}
 
@@ -82,10 +83,23 @@ mkdir -p "$first" "$second"
 cp "$program" "$first/tinkertone"
 cp "$program" "$second/tinkertone"
 
-for dir in "$first" "$first" "$second"; do
+# The settings file as a person keeps it, before the first start: the starts add
+# the path to it, change it, or leave the file alone, and every other byte stays.
+settings="$work/config/Tallowmere/Corvane.conf"
+mkdir -p "$(dirname "$settings")"
+kept_by_hand=$'; my synth\n# by hand\n\n[MIDI Learn]\n; the fader box\ncc20=1017\nknob=1025\ncc20=1017\n\n[Mine]\ncolour=blue\n'
+printf '%s' "$kept_by_hand" >"$settings"
+after_first="$kept_by_hand"$'\n[CurrentVersion]\npath='"$first"$'\n'
+for run in "$first:$after_first" "$first:$after_first" "$second:${after_first/"path=$first"/"path=$second"}"; do
+  dir=${run%%:*}
   status=0
   start_and_close "$dir" || status=$?
   [[ $status -eq 0 ]] || fail "the program ended with status $status after its panel was closed"
+  [[ "$(cat "$settings"; echo x)" == "${run#*:}x" ]] ||
+    fail "after a start from $dir the settings file is not as expected: $(diff <(printf '%s' "${run#*:}") "$settings")"
+  # The repeated entry is told once, naming the line read.
+  [[ $(grep -cF '[MIDI Learn] cc20: given on lines 6 and 8; the last is kept' "$work/run.log") -eq 1 ]] ||
+    fail "the repeated entry was not told once: $(cat "$work/run.log")"
 done
 
 expected_log="$separator$separator"
@@ -95,26 +109,6 @@ expected_log="$separator$separator"
 [[ "$(cat "$second/debug.log"; echo x)" == "${separator}x" ]] ||
   fail "debug.log after one start is not one separator line"
 grep -qx -- "${separator//$'\n'/}" "$work/program.log" && fail "the separator went to standard error too"
-
-settings="$work/config/Tallowmere/Corvane.conf"
-if [[ -f "$settings" ]]; then
-  # One value, holding the directory of the latest start.
-  section=$(awk '/^\[/{s=$0} /^path=/{print s}' "$settings")
-  [[ "$section" == "[CurrentVersion]" ]] || fail "path is not in section CurrentVersion: $(cat "$settings")"
-  [[ $(grep -c '^path=' "$settings") -eq 1 ]] || fail "more than one path value: $(cat "$settings")"
-  grep -qxF "path=$second" "$settings" || fail "path does not hold $second: $(cat "$settings")"
-else
-  fail "no settings file at $settings"
-fi
-
-# A start that changes nothing leaves the settings file as the user wrote it.
-if [[ -f "$settings" ]]; then
-  { echo "; written by hand"; echo; cat "$settings"; echo "; the end"; } >"$work/edited.conf"
-  cp "$work/edited.conf" "$settings"
-  start_and_close "$second" || fail "the start with an unchanged settings file ended with status $?"
-  cmp -s "$work/edited.conf" "$settings" ||
-    fail "a start that changed nothing rewrote the settings file: $(diff "$work/edited.conf" "$settings")"
-fi
 
 # A FIFO at the log's path is never opened: start-up goes on and the FIFO stays.
 fifo_dir="$work/fifo log"
@@ -173,6 +167,8 @@ if [[ $status -eq 0 || $status -ge 128 ]]; then
   fail "without a display the program ended with status $status"
 fi
 grep -qi "desktop" "$work/headless.log" || fail "without a display it did not say that a desktop is needed: $(cat "$work/headless.log")"
+grep -q "offscreen runs it without a screen; --headless runs it without a window" "$work/headless.log" ||
+  fail "without a display it did not name --headless beside the offscreen hint: $(cat "$work/headless.log")"
 
 if [[ $failures -ne 0 ]]; then
   echo "--- program output ---" >&2

@@ -58,6 +58,29 @@ TEST_F(MessagesTest, ShowMessageByIdShowsTheTextUnderTheApplicationsName) {
   EXPECT_EQ(shown[0].second, "ERROR: Cannot open audio output device!");
 }
 
+// The reason, in a log's words, goes below the text as a sentence of its own.
+TEST_F(MessagesTest, ShowMessageByIdWithAReasonAddsItAsASentenceOnTheSecondLine) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"no JACK server is running; PortAudio: no default output device",
+       "No JACK server is running; PortAudio: no default output device."},
+      {"PortAudio could not open \"pulse\": Invalid device",
+       "PortAudio could not open \"pulse\": Invalid device."},
+      {"the output refused to open (error 2).", "The output refused to open (error 2)."},
+      {"x", "X."},
+  };
+  for (const auto& [reason, sentence] : cases) {
+    m_boxes.Clear();
+    ShowMessageById(4, reason);
+    EXPECT_EQ(m_boxes.Texts(),
+              std::vector<std::string>{"ERROR: Cannot open audio output device!\n" + sentence})
+        << reason;
+  }
+  m_boxes.Clear();
+  ShowMessageById(4, "");  // no reason: the text alone
+  ShowMessageById(11, "a reason for a text the table lacks");
+  EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"ERROR: Cannot open audio output device!"});
+}
+
 TEST_F(MessagesTest, CaptionAndPresenterCanBeReplacedAndCalledFromAnyThread) {
   SetMessageBoxCaption("Other");
   std::thread worker([] { ShowAppMessageBox("from a worker"); });

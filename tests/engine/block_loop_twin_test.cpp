@@ -29,18 +29,19 @@ std::vector<std::pair<std::string, uint32_t>> Fields(const CSynthEngine& e) {
   std::vector<std::pair<std::string, uint32_t>> f;
   for (int i = 0; i < 2; ++i) {
     const SynthOsc& o = e.osc[i];
+    const ClassicOscState& r = e.ClassicState().osc[i];
     const std::string p = "osc" + std::to_string(i + 1) + ".";
     f.insert(f.end(), {{p + "waveform", Bits(o.waveform)},
                        {p + "level", Bits(o.level)},
                        {p + "pan", Bits(o.pan)},
-                       {p + "lastSample", Bits(o.lastSample)},
-                       {p + "phase", Bits(o.phase)},
+                       {p + "lastSample", Bits(r.lastSample)},
+                       {p + "phase", Bits(r.phase)},
                        {p + "pulseWidth", Bits(o.pulseWidth)},
-                       {p + "pwmPhase", Bits(o.pwmPhase)},
+                       {p + "pwmPhase", Bits(r.pwmPhase)},
                        {p + "pwmRate", Bits(o.pwmRate)},
                        {p + "pwmDepth", Bits(o.pwmDepth)},
-                       {p + "prevFrequency", Bits(e.prevFrequency[i])},
-                       {p + "prevAmplitude", Bits(e.prevAmplitude[i])}});
+                       {p + "prevFrequency", Bits(e.ClassicState().prevFrequency[i])},
+                       {p + "prevAmplitude", Bits(e.ClassicState().prevAmplitude[i])}});
   }
   f.insert(f.end(), {{"frequency", Bits(e.frequency)},
                      {"volume", Bits(e.volume)},
@@ -50,8 +51,8 @@ std::vector<std::pair<std::string, uint32_t>> Fields(const CSynthEngine& e) {
                      {"lfoDepth", Bits(e.lfoDepth)},
                      {"lfoDestination", Bits(e.lfoDestination)},
                      {"lfoWaveform", Bits(e.lfoWaveform)},
-                     {"lfoPhase", Bits(e.lfoPhase)},
-                     {"lfoValue", Bits(e.lfoValue)},
+                     {"lfoPhase", Bits(e.ClassicState().lfoPhase)},
+                     {"lfoValue", Bits(e.ClassicState().lfoValue)},
                      {"sampleRate", Bits(e.sampleRate)},
                      {"random", e.RandomStateForTest()}});
   return f;

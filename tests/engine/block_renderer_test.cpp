@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 #include "tests/engine/engine_fixture.h"
 
 using engine_test::Bits;
@@ -26,22 +27,17 @@ void MakeBusy(CSynthEngine& e) {
   e.SetOscLevel(1, 0.75f);
   e.osc[0].pan.store(0.5f);
   e.osc[1].pan.store(-0.25f);
-  e.prevFrequency[0].store(300);
-  e.prevFrequency[1].store(600);
-  e.prevAmplitude[0].store(0.2f);
-  e.prevAmplitude[1].store(0.1f);
-  e.osc[0].phase.store(0.3f);
-  e.osc[1].phase.store(0.6f);
+  e.ClassicState().prevFrequency[0].store(300);
+  e.ClassicState().prevFrequency[1].store(600);
+  e.ClassicState().prevAmplitude[0].store(0.2f);
+  e.ClassicState().prevAmplitude[1].store(0.1f);
+  e.ClassicState().osc[0].phase.store(0.3f);
+  e.ClassicState().osc[1].phase.store(0.6f);
   e.osc[0].pwmRate.store(40.0f);
   e.lfoRate.store(25.0f);
   e.lfoDepth.store(0.5f);
   e.lfoDestination.store(1);
 }
-
-using Renderer = void (CSynthEngine::*)(int, int, float, float*, float*, int);
-const Renderer kRenderers[6] = {&CSynthEngine::RenderSine,     &CSynthEngine::RenderSawtooth,
-                                &CSynthEngine::RenderTriangle, &CSynthEngine::RenderPulse,
-                                &CSynthEngine::RenderPwm,      &CSynthEngine::RenderNoise};
 
 struct DispatchCase {
   int waveform1, waveform2;
@@ -63,32 +59,36 @@ TEST_P(Dispatch, CallsTheSelectedRendererWithTheBlockTargets) {
   std::vector<float> r1(kFrames, 9.0f), r2(kFrames, 9.0f), h1(kFrames, 0.0f), h2(kFrames, 0.0f);
   viaRender.Render(r1.data(), r2.data(), kFrames);
 
-  const float savedPhase = byHand.lfoPhase.load(), savedValue = byHand.lfoValue.load();
+  const float savedPhase = byHand.ClassicState().lfoPhase.load(),
+              savedValue = byHand.ClassicState().lfoValue.load();
   const int waveforms[2] = {c.waveform1, c.waveform2};
   const int targets[2] = {440, 443};
   const float amplitudes[2] = {static_cast<float>(0.5f * static_cast<double>(0.8f)),
                                static_cast<float>(0.75f * static_cast<double>(0.8f))};
   for (int i = 0; i < 2; ++i) {
     if (i == 1) {
-      byHand.lfoPhase.store(savedPhase);
-      byHand.lfoValue.store(savedValue);
+      byHand.ClassicState().lfoPhase.store(savedPhase);
+      byHand.ClassicState().lfoValue.store(savedValue);
     }
     if (waveforms[i] >= 0 && waveforms[i] <= 5) {
-      (byHand.*kRenderers[waveforms[i]])(i, targets[i], amplitudes[i], h1.data(), h2.data(), kFrames);
+      engine_detail::RenderOscillator(byHand, waveforms[i], i, targets[i], amplitudes[i], h1.data(),
+                                      h2.data(), kFrames);
     }
   }
   EXPECT_EQ(r1, h1);
   EXPECT_EQ(r2, h2);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(Bits(viaRender.osc[i].phase.load()), Bits(byHand.osc[i].phase.load()));
-    EXPECT_EQ(Bits(viaRender.osc[i].lastSample.load()), Bits(byHand.osc[i].lastSample.load()));
+    EXPECT_EQ(Bits(viaRender.ClassicState().osc[i].phase.load()),
+              Bits(byHand.ClassicState().osc[i].phase.load()));
+    EXPECT_EQ(Bits(viaRender.ClassicState().osc[i].lastSample.load()),
+              Bits(byHand.ClassicState().osc[i].lastSample.load()));
   }
-  EXPECT_EQ(Bits(viaRender.lfoPhase.load()), Bits(byHand.lfoPhase.load()));
-  EXPECT_EQ(Bits(viaRender.lfoValue.load()), Bits(byHand.lfoValue.load()));
-  EXPECT_EQ(viaRender.prevFrequency[0].load(), 440);
-  EXPECT_EQ(viaRender.prevFrequency[1].load(), 443);
-  EXPECT_EQ(Bits(viaRender.prevAmplitude[0].load()), Bits(amplitudes[0]));
-  EXPECT_EQ(Bits(viaRender.prevAmplitude[1].load()), Bits(amplitudes[1]));
+  EXPECT_EQ(Bits(viaRender.ClassicState().lfoPhase.load()), Bits(byHand.ClassicState().lfoPhase.load()));
+  EXPECT_EQ(Bits(viaRender.ClassicState().lfoValue.load()), Bits(byHand.ClassicState().lfoValue.load()));
+  EXPECT_EQ(viaRender.ClassicState().prevFrequency[0].load(), 440);
+  EXPECT_EQ(viaRender.ClassicState().prevFrequency[1].load(), 443);
+  EXPECT_EQ(Bits(viaRender.ClassicState().prevAmplitude[0].load()), Bits(amplitudes[0]));
+  EXPECT_EQ(Bits(viaRender.ClassicState().prevAmplitude[1].load()), Bits(amplitudes[1]));
 }
 
 std::vector<DispatchCase> DispatchCases() {
@@ -117,9 +117,9 @@ TEST(LfoBetweenOscillators, BothSeeTheSameTrajectoryAndTheLfoAdvancesOneBlock) {
       e.SetOscLevel(i, 0.5f);
       e.SetOscWaveform(i, 3);
       e.osc[i].pulseWidth.store(0.0f);
-      e.osc[i].phase.store(0.5f);
-      e.prevFrequency[i].store(440);
-      e.prevAmplitude[i].store(0.5f);
+      e.ClassicState().osc[i].phase.store(0.5f);
+      e.ClassicState().prevFrequency[i].store(440);
+      e.ClassicState().prevAmplitude[i].store(0.5f);
     }
     e.osc[0].pan.store(1.0f);
     e.osc[1].pan.store(-1.0f);
@@ -138,8 +138,8 @@ TEST(LfoBetweenOscillators, BothSeeTheSameTrajectoryAndTheLfoAdvancesOneBlock) {
     single.lfoRate.store(200.0f);
     single.lfoDepth.store(1.0f);
     for (int i = 0; i < kFrames; ++i) single.StepLfo(nullptr, nullptr);
-    EXPECT_EQ(Bits(e.lfoPhase.load()), Bits(single.lfoPhase.load())) << shape;
-    EXPECT_EQ(Bits(e.lfoValue.load()), Bits(single.lfoValue.load())) << shape;
+    EXPECT_EQ(Bits(e.ClassicState().lfoPhase.load()), Bits(single.ClassicState().lfoPhase.load())) << shape;
+    EXPECT_EQ(Bits(e.ClassicState().lfoValue.load()), Bits(single.ClassicState().lfoValue.load())) << shape;
   }
 }
 
@@ -152,11 +152,11 @@ TEST(LfoBetweenOscillators, UnknownWaveformsLeaveTheLfoWhereItWas) {
     e.SetOscWaveform(1, p[1]);
     if (p[0] == 0) continue;  // oscillator 1 runs: covered by the dispatch table
     std::vector<float> ch1(kFrames, 5.0f), ch2(kFrames, 5.0f);
-    const float phase = e.lfoPhase.load();
+    const float phase = e.ClassicState().lfoPhase.load();
     e.Render(ch1.data(), ch2.data(), kFrames);
     EXPECT_EQ(ch1, std::vector<float>(kFrames, 0.0f));
     EXPECT_EQ(ch2, std::vector<float>(kFrames, 0.0f));
-    EXPECT_EQ(Bits(e.lfoPhase.load()), Bits(phase));
+    EXPECT_EQ(Bits(e.ClassicState().lfoPhase.load()), Bits(phase));
   }
 }
 
@@ -175,21 +175,21 @@ TEST_P(Oscillator2Skip, BelowOneHertzIsSilentAndKeepsOscillator1sLfo) {
   e.SetDetune(c.detune);
   e.SetOscWaveform(0, 6);  // only oscillator 2 could sound
   e.SetOscWaveform(1, 1);
-  e.prevFrequency[1].store(c.frequency + c.detune);
+  e.ClassicState().prevFrequency[1].store(c.frequency + c.detune);
   e.lfoDestination.store(0);
   std::vector<float> ch1(kFrames, 0.0f), ch2(kFrames, 0.0f);
-  const float phaseBefore = e.osc[1].phase.load();
+  const float phaseBefore = e.ClassicState().osc[1].phase.load();
   e.Render(ch1.data(), ch2.data(), kFrames);
-  EXPECT_EQ(e.osc[1].phase.load() != phaseBefore, c.oscillator2Runs);
+  EXPECT_EQ(e.ClassicState().osc[1].phase.load() != phaseBefore, c.oscillator2Runs);
   EXPECT_EQ(ch1 != std::vector<float>(kFrames, 0.0f), c.oscillator2Runs);
-  EXPECT_EQ(e.prevFrequency[1].load(), c.frequency + c.detune);
+  EXPECT_EQ(e.ClassicState().prevFrequency[1].load(), c.frequency + c.detune);
   if (c.oscillator2Runs) {  // a steady sawtooth at frequency + detune
     float phase = phaseBefore;
     for (int i = 0; i < kFrames; ++i) {
       phase = static_cast<float>(phase + 2.0 * (c.frequency + c.detune) / 8000);
       if (phase > 1.0f) phase = static_cast<float>(phase - 2.0);
     }
-    EXPECT_EQ(Bits(e.osc[1].phase.load()), Bits(phase));
+    EXPECT_EQ(Bits(e.ClassicState().osc[1].phase.load()), Bits(phase));
   }
 }
 
@@ -206,10 +206,11 @@ TEST(Oscillator2Skip, LfoEndsWhereOscillator1LeftIt) {
     x->SetDetune(-10);
   }
   e.Render(nullptr, nullptr, kFrames);
-  reference.RenderSine(0, 10, static_cast<float>(0.5f * static_cast<double>(0.8f)), nullptr, nullptr,
-                       kFrames);
-  EXPECT_EQ(Bits(e.lfoPhase.load()), Bits(reference.lfoPhase.load()));
-  EXPECT_EQ(e.prevFrequency[1].load(), 0);
+  engine_detail::RenderOscillator(reference, kWaveSine, 0, 10,
+                                  static_cast<float>(0.5f * static_cast<double>(0.8f)), nullptr, nullptr,
+                                  kFrames);
+  EXPECT_EQ(Bits(e.ClassicState().lfoPhase.load()), Bits(reference.ClassicState().lfoPhase.load()));
+  EXPECT_EQ(e.ClassicState().prevFrequency[1].load(), 0);
 
   // Raising the detune again: oscillator 2 glides up from the sum it recorded.
   CSynthEngine g;
@@ -217,7 +218,7 @@ TEST(Oscillator2Skip, LfoEndsWhereOscillator1LeftIt) {
   g.SetFrequency(10);
   g.SetDetune(-300);
   g.Render(nullptr, nullptr, 4);
-  EXPECT_EQ(g.prevFrequency[1].load(), -290);
+  EXPECT_EQ(g.ClassicState().prevFrequency[1].load(), -290);
   EXPECT_EQ(engine_test::FrameFrequencies(g, 1, 110, 4), (std::vector<int>{-290, -190, -90, 10}));
 }
 
@@ -228,16 +229,16 @@ TEST(EndOfBlock, RecordsTargetsEvenWithoutRendering) {
   e.SetOscLevel(1, 0.5f);
   e.SetOscLevel(0, 0.5f);
   float ch1[4] = {0.5f, 0.5f, 0.5f, 0.5f}, ch2[4] = {0.25f, 0.25f, 0.25f, 0.25f};
-  const float lfoPhase = e.lfoPhase.load(), phase0 = e.osc[0].phase.load();
+  const float lfoPhase = e.ClassicState().lfoPhase.load(), phase0 = e.ClassicState().osc[0].phase.load();
   e.Render(ch1, ch2, 0);
   EXPECT_EQ(ch1[0], 0.5f);
   EXPECT_EQ(ch2[3], 0.25f);
-  EXPECT_EQ(e.lfoPhase.load(), lfoPhase);
-  EXPECT_EQ(e.osc[0].phase.load(), phase0);
-  EXPECT_EQ(e.prevFrequency[0].load(), 440);
-  EXPECT_EQ(e.prevFrequency[1].load(), 443);
-  EXPECT_EQ(e.prevAmplitude[0].load(), 0.31496063f);
-  EXPECT_EQ(e.prevAmplitude[1].load(), 0.31496063f);
+  EXPECT_EQ(e.ClassicState().lfoPhase.load(), lfoPhase);
+  EXPECT_EQ(e.ClassicState().osc[0].phase.load(), phase0);
+  EXPECT_EQ(e.ClassicState().prevFrequency[0].load(), 440);
+  EXPECT_EQ(e.ClassicState().prevFrequency[1].load(), 443);
+  EXPECT_EQ(e.ClassicState().prevAmplitude[0].load(), 0.31496063f);
+  EXPECT_EQ(e.ClassicState().prevAmplitude[1].load(), 0.31496063f);
 }
 
 // A NoteOff fades over exactly one block (from the old amplitude, never
@@ -250,7 +251,7 @@ TEST(EndOfBlock, VolumeChangeGlidesOverTheNextBlock) {
   e.SetOscWaveform(0, 3);
   e.SetOscWaveform(1, 6);
   e.osc[0].pulseWidth.store(0.0f);
-  e.osc[0].phase.store(0.5f);
+  e.ClassicState().osc[0].phase.store(0.5f);
   std::vector<float> ch(4, 0.0f);
   e.Render(ch.data(), nullptr, 4);  // first block: up from silence
   EXPECT_EQ(ch, (std::vector<float>{0.0f, 0.125f, 0.25f, 0.375f}));
@@ -273,11 +274,11 @@ TEST(EndOfBlock, SecondOscillatorAddsToTheClampedFirst) {
   e.SetDetune(0);
   for (int i = 0; i < 2; ++i) {
     e.SetOscWaveform(i, 3);
-    e.osc[i].phase.store(0.25f);
-    e.prevFrequency[i].store(1);
+    e.ClassicState().osc[i].phase.store(0.25f);
+    e.ClassicState().prevFrequency[i].store(1);
   }
-  e.prevAmplitude[0].store(1.5f);
-  e.prevAmplitude[1].store(0.5f);
+  e.ClassicState().prevAmplitude[0].store(1.5f);
+  e.ClassicState().prevAmplitude[1].store(0.5f);
   e.SetFrequency(10);
   e.osc[0].pulseWidth.store(0.0f);
   e.osc[1].pulseWidth.store(1.0f);
@@ -298,12 +299,15 @@ TEST(EndOfBlock, NullBuffersStillAdvanceEverything) {
   withBuffers.Render(ch1.data(), ch2.data(), kFrames);
   without.Render(nullptr, nullptr, kFrames);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(Bits(without.osc[i].phase.load()), Bits(withBuffers.osc[i].phase.load()));
-    EXPECT_EQ(Bits(without.osc[i].pwmPhase.load()), Bits(withBuffers.osc[i].pwmPhase.load()));
-    EXPECT_EQ(without.prevFrequency[i].load(), withBuffers.prevFrequency[i].load());
+    EXPECT_EQ(Bits(without.ClassicState().osc[i].phase.load()),
+              Bits(withBuffers.ClassicState().osc[i].phase.load()));
+    EXPECT_EQ(Bits(without.ClassicState().osc[i].pwmPhase.load()),
+              Bits(withBuffers.ClassicState().osc[i].pwmPhase.load()));
+    EXPECT_EQ(without.ClassicState().prevFrequency[i].load(),
+              withBuffers.ClassicState().prevFrequency[i].load());
   }
-  EXPECT_EQ(Bits(without.lfoPhase.load()), Bits(withBuffers.lfoPhase.load()));
-  EXPECT_NE(without.lfoPhase.load(), 0.0f);
+  EXPECT_EQ(Bits(without.ClassicState().lfoPhase.load()), Bits(withBuffers.ClassicState().lfoPhase.load()));
+  EXPECT_NE(without.ClassicState().lfoPhase.load(), 0.0f);
 }
 
 // A cleared gate uses level x 127 as the block's target; the record keeps level x volume.
@@ -316,13 +320,13 @@ TEST(EndOfBlock, ClearedGateTargetsLevelTimes127) {
   e.SetOscWaveform(0, 3);
   e.SetOscWaveform(1, 6);
   e.osc[0].pulseWidth.store(0.0f);
-  e.osc[0].phase.store(0.5f);
-  e.prevAmplitude[0].store(0.0f);
+  e.ClassicState().osc[0].phase.store(0.5f);
+  e.ClassicState().prevAmplitude[0].store(0.0f);
   std::vector<float> ch(4);
   e.Render(ch.data(), nullptr, 4);
   const float target = static_cast<float>(0.004f * 127.0);
   EXPECT_EQ(Bits(ch[2]), Bits(static_cast<float>(target * 0.5)));
-  EXPECT_EQ(Bits(e.prevAmplitude[0].load()), Bits(static_cast<float>(0.004f * 0.5)));
+  EXPECT_EQ(Bits(e.ClassicState().prevAmplitude[0].load()), Bits(static_cast<float>(0.004f * 0.5)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 #include "tests/support/full_circle.h"
 
 namespace engine_test {
@@ -23,25 +24,25 @@ inline uint32_t Bits(float x) {
 // fixed random seed: the setting of the worked sequences.
 inline void MakeSmall(CSynthEngine& e) {
   e.sampleRate.store(8000);
-  for (auto& o : e.osc) {
-    o.pan.store(0.0f);
-    o.phase.store(0.0f);
-    o.lastSample.store(0.0f);
-    o.pwmPhase.store(0.0f);
+  for (int i = 0; i < 2; ++i) {
+    e.osc[i].pan.store(0.0f);
+    e.ClassicState().osc[i].phase.store(0.0f);
+    e.ClassicState().osc[i].lastSample.store(0.0f);
+    e.ClassicState().osc[i].pwmPhase.store(0.0f);
   }
   e.lfoDestination.store(0);
   e.lfoWaveform.store(0);
   e.lfoRate.store(0.0f);
   e.lfoDepth.store(0.0f);
-  e.lfoPhase.store(0.0f);
-  e.lfoValue.store(0.0f);
+  e.ClassicState().lfoPhase.store(0.0f);
+  e.ClassicState().lfoValue.store(0.0f);
   e.SeedRandomForTest(12345);
 }
 
 // Frequency and amplitude equal before and after the block, so the glide is flat.
 inline void Hold(CSynthEngine& e, int osc, int hz, float amplitude) {
-  e.prevFrequency[osc].store(hz);
-  e.prevAmplitude[osc].store(amplitude);
+  e.ClassicState().prevFrequency[osc].store(hz);
+  e.ClassicState().prevAmplitude[osc].store(amplitude);
 }
 
 // The frame frequencies a voice runs at. A sawtooth of amplitude 1 at sample
@@ -50,10 +51,11 @@ inline void Hold(CSynthEngine& e, int osc, int hz, float amplitude) {
 inline std::vector<int> FrameFrequencies(CSynthEngine& e, int osc, int targetFrequency, int frameCount) {
   e.sampleRate.store(65536);
   e.osc[osc].pan.store(0.0f);
-  e.osc[osc].phase.store(0.0f);
-  e.prevAmplitude[osc].store(1.0f);
+  e.ClassicState().osc[osc].phase.store(0.0f);
+  e.ClassicState().prevAmplitude[osc].store(1.0f);
   std::vector<float> buffer(frameCount, 0.0f);
-  e.RenderSawtooth(osc, targetFrequency, 1.0f, buffer.data(), nullptr, frameCount);
+  engine_detail::RenderOscillator(e, kWaveSawtooth, osc, targetFrequency, 1.0f, buffer.data(), nullptr,
+                                  frameCount);
   std::vector<int> result;
   float previous = 0.0f;
   for (float v : buffer) {
@@ -68,10 +70,10 @@ inline std::vector<int> FrameFrequencies(CSynthEngine& e, int osc, int targetFre
 inline std::vector<float> FrameAmplitudes(CSynthEngine& e, int osc, float targetAmplitude, int frameCount) {
   e.osc[osc].pan.store(0.0f);
   e.osc[osc].pulseWidth.store(0.0f);
-  e.osc[osc].phase.store(0.25f);
-  e.prevFrequency[osc].store(1);
+  e.ClassicState().osc[osc].phase.store(0.25f);
+  e.ClassicState().prevFrequency[osc].store(1);
   std::vector<float> buffer(frameCount, 0.0f);
-  e.RenderPulse(osc, 1, targetAmplitude, buffer.data(), nullptr, frameCount);
+  engine_detail::RenderOscillator(e, kWavePulse, osc, 1, targetAmplitude, buffer.data(), nullptr, frameCount);
   return buffer;
 }
 

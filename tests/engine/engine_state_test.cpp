@@ -11,6 +11,7 @@
 
 #include "engine/random_generator.h"
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 #include "tests/engine/engine_fixture.h"
 
 using engine_test::Bits;
@@ -31,14 +32,14 @@ TEST(EngineStartValues, FreshEngineHoldsTheStartState) {
     EXPECT_EQ(e.osc[i].waveform.load(), 0);
     EXPECT_EQ(Bits(e.osc[i].level.load()), Bits(0.0f));
     EXPECT_EQ(Bits(e.osc[i].pan.load()), Bits(expected[i].pan));
-    EXPECT_EQ(Bits(e.osc[i].lastSample.load()), Bits(0.0f));
-    EXPECT_EQ(Bits(e.osc[i].phase.load()), Bits(expected[i].phase));
+    EXPECT_EQ(Bits(e.ClassicState().osc[i].lastSample.load()), Bits(0.0f));
+    EXPECT_EQ(Bits(e.ClassicState().osc[i].phase.load()), Bits(expected[i].phase));
     EXPECT_EQ(Bits(e.osc[i].pulseWidth.load()), Bits(0.5f));
-    EXPECT_EQ(Bits(e.osc[i].pwmPhase.load()), Bits(expected[i].pwmPhase));
+    EXPECT_EQ(Bits(e.ClassicState().osc[i].pwmPhase.load()), Bits(expected[i].pwmPhase));
     EXPECT_EQ(Bits(e.osc[i].pwmRate.load()), Bits(expected[i].pwmRate));
     EXPECT_EQ(Bits(e.osc[i].pwmDepth.load()), Bits(0.95f));
-    EXPECT_EQ(e.prevFrequency[i].load(), 0);
-    EXPECT_EQ(Bits(e.prevAmplitude[i].load()), Bits(0.0f));
+    EXPECT_EQ(e.ClassicState().prevFrequency[i].load(), 0);
+    EXPECT_EQ(Bits(e.ClassicState().prevAmplitude[i].load()), Bits(0.0f));
   }
   EXPECT_EQ(e.frequency.load(), 440);
   EXPECT_EQ(Bits(e.volume.load()), Bits(0.0f));
@@ -48,8 +49,8 @@ TEST(EngineStartValues, FreshEngineHoldsTheStartState) {
   EXPECT_EQ(Bits(e.lfoDepth.load()), Bits(0.0f));
   EXPECT_EQ(e.lfoDestination.load(), 0);
   EXPECT_EQ(e.lfoWaveform.load(), 0);
-  EXPECT_EQ(Bits(e.lfoPhase.load()), Bits(0.0f));
-  EXPECT_EQ(Bits(e.lfoValue.load()), Bits(0.0f));
+  EXPECT_EQ(Bits(e.ClassicState().lfoPhase.load()), Bits(0.0f));
+  EXPECT_EQ(Bits(e.ClassicState().lfoValue.load()), Bits(0.0f));
   EXPECT_EQ(e.sampleRate.load(), 22050);
   // Both indicators start lit: 0.05 and 0 are below pi.
   EXPECT_TRUE(e.IsOscIndicatorLit(0));
@@ -160,10 +161,10 @@ TEST(IntSetters, FrequencyFloorAndUnclampedValues) {
   EXPECT_EQ(e.osc[1].waveform.load(), 9);
   e.SetLfoDestination(-4);
   EXPECT_EQ(e.lfoDestination.load(), -4);
-  e.lfoPhase.store(1.25f);
+  e.ClassicState().lfoPhase.store(1.25f);
   e.SetLfoWaveform(3);
   EXPECT_EQ(e.lfoWaveform.load(), 3);
-  EXPECT_EQ(Bits(e.lfoPhase.load()), Bits(1.25f)) << "changing the shape keeps the phase";
+  EXPECT_EQ(Bits(e.ClassicState().lfoPhase.load()), Bits(1.25f)) << "changing the shape keeps the phase";
 }
 
 TEST(IntSetters, SetGateSilencesOnlyWhenNonZero) {
@@ -225,9 +226,9 @@ TEST(Indicators, LitStrictlyBelowSinglePrecisionPi) {
   } cases[] = {{0.0f, true}, {std::nextafter(pi, 0.0f), true}, {pi, false}, {5.0f, false}, {-1.0f, true}};
   for (const auto& c : cases) {
     CSynthEngine e;
-    e.lfoPhase.store(c.phase);
-    e.osc[1].pwmPhase.store(c.phase);
-    e.osc[1].phase.store(1.0f - c.phase);  // the main phase plays no part
+    e.ClassicState().lfoPhase.store(c.phase);
+    e.ClassicState().osc[1].pwmPhase.store(c.phase);
+    e.ClassicState().osc[1].phase.store(1.0f - c.phase);  // the main phase plays no part
     EXPECT_EQ(e.IsLfoIndicatorLit(), c.lit) << c.phase;
     EXPECT_EQ(e.IsOscIndicatorLit(1), c.lit) << c.phase;
     EXPECT_TRUE(e.IsOscIndicatorLit(0));
@@ -261,9 +262,9 @@ TEST(RandomGenerator, EngineSeedsFromTheClockInSeconds) {
     if (before != after) continue;  // crossed a second boundary: try again
     e.sampleRate.store(8000);
     e.osc[0].pan.store(0.0f);
-    e.prevAmplitude[0].store(0.5f);
+    e.ClassicState().prevAmplitude[0].store(0.5f);
     float buffer[16] = {};
-    e.RenderNoise(0, 0, 0.5f, buffer, nullptr, 16);
+    engine_detail::RenderOscillator(e, kWaveNoise, 0, 0, 0.5f, buffer, nullptr, 16);
     CRandomGenerator reference(static_cast<uint32_t>(before));
     for (float v : buffer) {
       const int r = reference.Next();

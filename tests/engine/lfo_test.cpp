@@ -35,13 +35,13 @@ TEST_P(LfoShape, PhaseAndValueStepByStep) {
   CSynthEngine e;
   MakeSmall(e);
   e.lfoWaveform.store(c.shape);
-  e.lfoPhase.store(c.startPhase);
+  e.ClassicState().lfoPhase.store(c.startPhase);
   e.lfoRate.store(c.rate);
   e.lfoDepth.store(c.depth);
   for (size_t i = 0; i < c.steps.size(); ++i) {
     e.StepLfo(nullptr, nullptr);
-    EXPECT_EQ(e.lfoPhase.load(), c.steps[i].phase) << "step " << i;
-    EXPECT_EQ(e.lfoValue.load(), c.steps[i].value) << "step " << i;
+    EXPECT_EQ(e.ClassicState().lfoPhase.load(), c.steps[i].phase) << "step " << i;
+    EXPECT_EQ(e.ClassicState().lfoValue.load(), c.steps[i].value) << "step " << i;
   }
 }
 
@@ -106,12 +106,12 @@ TEST(LfoSine, DoublePrecisionIncrementAndOnceOnlyWrap) {
   const float right = static_cast<float>(0.0 + 0.1f * kFullCircle / 8000);
   const float wrong = 0.1f * kFullCircleFloat / 8000.0f;
   ASSERT_NE(Bits(right), Bits(wrong));
-  EXPECT_EQ(Bits(e.lfoPhase.load()), Bits(right));
-  EXPECT_EQ(Bits(e.lfoValue.load()),
+  EXPECT_EQ(Bits(e.ClassicState().lfoPhase.load()), Bits(right));
+  EXPECT_EQ(Bits(e.ClassicState().lfoValue.load()),
             Bits(static_cast<float>(static_cast<float>(std::sin(static_cast<double>(right))) * 0.75f)));
 
   // Quarter-cycle steps: pi/2, pi, 3pi/2, exactly 2pi (not wrapped), then wrapped once.
-  e.lfoPhase.store(0.0f);
+  e.ClassicState().lfoPhase.store(0.0f);
   e.lfoRate.store(2000.0f);
   e.lfoDepth.store(1.0f);
   float phase = 0.0f;
@@ -119,18 +119,19 @@ TEST(LfoSine, DoublePrecisionIncrementAndOnceOnlyWrap) {
     e.StepLfo(nullptr, nullptr);
     phase = static_cast<float>(phase + 2000 * kFullCircle / 8000);
     if (phase > kFullCircle) phase = static_cast<float>(phase - kFullCircle);
-    EXPECT_EQ(Bits(e.lfoPhase.load()), Bits(phase)) << i;
-    EXPECT_EQ(e.lfoValue.load(), static_cast<float>(std::sin(static_cast<double>(phase)))) << i;
+    EXPECT_EQ(Bits(e.ClassicState().lfoPhase.load()), Bits(phase)) << i;
+    EXPECT_EQ(e.ClassicState().lfoValue.load(), static_cast<float>(std::sin(static_cast<double>(phase))))
+        << i;
   }
-  EXPECT_LT(e.lfoPhase.load(), 2.0f);
-  EXPECT_EQ(e.lfoValue.load(), 1.0f);
+  EXPECT_LT(e.ClassicState().lfoPhase.load(), 2.0f);
+  EXPECT_EQ(e.ClassicState().lfoValue.load(), 1.0f);
 
   // A phase of 20 left by another shape loses one circle per step.
-  e.lfoPhase.store(20.0f);
+  e.ClassicState().lfoPhase.store(20.0f);
   e.lfoRate.store(0.0f);
   e.StepLfo(nullptr, nullptr);
   e.StepLfo(nullptr, nullptr);
-  EXPECT_EQ(Bits(e.lfoPhase.load()),
+  EXPECT_EQ(Bits(e.ClassicState().lfoPhase.load()),
             Bits(static_cast<float>(static_cast<float>(20.0f - kFullCircle) - kFullCircle)));
 }
 
@@ -151,11 +152,11 @@ TEST(LfoSampleAndHold, DrawsAtEachWrapBelowZero) {
     MakeSmall(e);
     e.SeedRandomForTest(SeedForFirstDraw(c.draw));
     e.lfoWaveform.store(kSampleAndHold);
-    e.lfoPhase.store(0.9f);
+    e.ClassicState().lfoPhase.store(0.9f);
     e.lfoRate.store(1600.0f);  // 0.2 per step
     e.lfoDepth.store(0.8f);
     e.StepLfo(nullptr, nullptr);
-    EXPECT_EQ(e.lfoValue.load(), c.value) << c.draw;
+    EXPECT_EQ(e.ClassicState().lfoValue.load(), c.value) << c.draw;
   }
 
   // Each wrap draws once, including the corrections of a high phase.
@@ -163,22 +164,22 @@ TEST(LfoSampleAndHold, DrawsAtEachWrapBelowZero) {
   MakeSmall(e);
   e.SeedRandomForTest(7);
   e.lfoWaveform.store(kSampleAndHold);
-  e.lfoPhase.store(2.5f);
+  e.ClassicState().lfoPhase.store(2.5f);
   e.lfoDepth.store(0.6f);
   CRandomGenerator reference(7);
   for (int i = 0; i < 3; ++i) {
     e.StepLfo(nullptr, nullptr);
-    const float expected =
-        i < 2 ? static_cast<float>(reference.Next() / 32767.0 * 0.6f - 0.6f) : e.lfoValue.load();
-    EXPECT_EQ(Bits(e.lfoValue.load()), Bits(expected)) << i;
-    EXPECT_LE(e.lfoValue.load(), 0.0f);
+    const float expected = i < 2 ? static_cast<float>(reference.Next() / 32767.0 * 0.6f - 0.6f)
+                                 : e.ClassicState().lfoValue.load();
+    EXPECT_EQ(Bits(e.ClassicState().lfoValue.load()), Bits(expected)) << i;
+    EXPECT_LE(e.ClassicState().lfoValue.load(), 0.0f);
   }
-  EXPECT_EQ(e.lfoPhase.load(), 0.5f);
+  EXPECT_EQ(e.ClassicState().lfoPhase.load(), 0.5f);
   // Depth changes reach Sample and hold only at its next draw.
-  const float held = e.lfoValue.load();
+  const float held = e.ClassicState().lfoValue.load();
   e.lfoDepth.store(0.1f);
   e.StepLfo(nullptr, nullptr);
-  EXPECT_EQ(Bits(e.lfoValue.load()), Bits(held));
+  EXPECT_EQ(Bits(e.ClassicState().lfoValue.load()), Bits(held));
 }
 
 struct ApplyCase {
@@ -197,7 +198,7 @@ TEST_P(LfoDestination, ModulatesTheChosenFrameValue) {
   MakeSmall(e);
   e.lfoWaveform.store(7);
   e.lfoDestination.store(c.destination);
-  e.lfoValue.store(c.value);
+  e.ClassicState().lfoValue.store(c.value);
   int f = c.frequency;
   float a = c.amplitude;
   e.StepLfo(&f, &a);
@@ -239,11 +240,11 @@ TEST(LfoDestination, NullPointersStillAdvance) {
     int f = 440;
     float a = 0.5f;
     e.StepLfo(destination == 1 ? &f : nullptr, destination == 2 ? &a : nullptr);
-    EXPECT_EQ(e.lfoPhase.load(), 0.25f);
+    EXPECT_EQ(e.ClassicState().lfoPhase.load(), 0.25f);
     EXPECT_EQ(f, 440);
     EXPECT_EQ(a, 0.5f);
     e.StepLfo(nullptr, nullptr);
-    EXPECT_EQ(e.lfoPhase.load(), 0.5f);
+    EXPECT_EQ(e.ClassicState().lfoPhase.load(), 0.5f);
   }
 }
 
@@ -255,8 +256,8 @@ TEST(LfoDestination, FrequencyModulationReachesTheVoice) {
   e.lfoDestination.store(2);
   e.lfoDepth.store(0.5f);
   e.lfoRate.store(0.0f);
-  e.lfoPhase.store(-0.0246f);  // value -0.0123: 1000 Hz runs at 998.77 -> 998
-  e.prevFrequency[0].store(1000);
+  e.ClassicState().lfoPhase.store(-0.0246f);  // value -0.0123: 1000 Hz runs at 998.77 -> 998
+  e.ClassicState().prevFrequency[0].store(1000);
   const std::vector<int> frames = engine_test::FrameFrequencies(e, 0, 1000, 4);
   EXPECT_EQ(frames, (std::vector<int>{998, 998, 998, 998}));
 }

@@ -1,6 +1,6 @@
 // The engine's block loop as it was before its frame loop was made lean and
 // its sine fast: the oracle of the randomised twin test. A copy kept apart
-// from the product, working on an engine's public fields and a random
+// from the product, working on an engine's public fields, its classic voice's state and a random
 // generator of its own, with the C library's sin.
 
 #include "tests/engine/old_block_loop.h"
@@ -157,8 +157,8 @@ inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int o
   const double n = static_cast<float>(frameCount);
   const double target = static_cast<float>(targetFrequency);
   // Only the render thread writes the LFO's state, so a local copy is exact.
-  float lfoPhase = Load(engine.lfoPhase);
-  float lfoValue = Load(engine.lfoValue);
+  float lfoPhase = Load(engine.ClassicState().lfoPhase);
+  float lfoValue = Load(engine.ClassicState().lfoValue);
   HeldLfoSine heldSine;
 
   for (int start = 0; start < frameCount; start += kRunLength) {
@@ -181,9 +181,10 @@ inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int o
       const float u = static_cast<float>(1.0 - t);
       f[j] = 0;
       if constexpr (Voice::kHasFrequency) {
-        f[j] = SaturatingTruncate(Load(engine.prevFrequency[oscIndex]) * static_cast<double>(u) + target * t);
+        f[j] = SaturatingTruncate(
+            Load(engine.ClassicState().prevFrequency[oscIndex]) * static_cast<double>(u) + target * t);
       }
-      a[j] = static_cast<float>(Load(engine.prevAmplitude[oscIndex]) * static_cast<double>(u) +
+      a[j] = static_cast<float>(Load(engine.ClassicState().prevAmplitude[oscIndex]) * static_cast<double>(u) +
                                 static_cast<double>(targetAmplitude) * t);
       rateBase[j] = Load(engine.sampleRate);
       update[j] = LfoUpdate::kHold;
@@ -195,7 +196,7 @@ inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int o
         update[j] = step.update;
         value[j] = step.value;
         lfoStepPhase[j] = lfoPhase;
-        Store(engine.lfoPhase, lfoPhase);
+        Store(engine.ClassicState().lfoPhase, lfoPhase);
       }
       voice.Prepare(j);
     }
@@ -208,7 +209,7 @@ inline void RunVoiceFrames(CSynthEngine& engine, CRandomGenerator& random, int o
       }
       value[j] = lfoValue;
     }
-    Store(engine.lfoValue, lfoValue);
+    Store(engine.ClassicState().lfoValue, lfoValue);
     // Modulation, then the waveform's phases in frame order.
     for (int j = 0; j < count; ++j) {
       ApplyLfo(Load(engine.lfoDestination), value[j], Voice::kHasFrequency ? &f[j] : nullptr, &a[j]);
@@ -229,18 +230,19 @@ struct SineVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = true;
   SynthOsc& osc;
-  float phase = Load(osc.phase);
+  ClassicOscState& running;
+  float phase = Load(running.phase);
 
   void Prepare(int) {}
   double Advance(int, int f, double rateBase) {
     phase = static_cast<float>(phase + f * kFullCircle / rateBase);
     if (phase > kFullCircle) phase = static_cast<float>(phase - kFullCircle);
-    Store(osc.phase, phase);
+    Store(running.phase, phase);
     return phase;
   }
   float Finish(int, double sine, float a) {
     const float s = static_cast<float>(static_cast<float>(sine) * (static_cast<double>(a) + a));
-    Store(osc.lastSample, s);
+    Store(running.lastSample, s);
     return s;
   }
 };
@@ -249,7 +251,8 @@ struct SawtoothVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
   SynthOsc& osc;
-  float p = Load(osc.phase);
+  ClassicOscState& running;
+  float p = Load(running.phase);
   float phase[kRunLength] = {};
 
   void Prepare(int) {}
@@ -257,13 +260,13 @@ struct SawtoothVoice {
     const int64_t d = 2 * static_cast<int64_t>(f);  // wide: f may be saturated
     p = static_cast<float>(p + static_cast<double>(d) / rateBase);
     if (p > 1.0f) p = static_cast<float>(p - 2.0);
-    Store(osc.phase, p);
+    Store(running.phase, p);
     phase[j] = p;
     return 0.0;
   }
   float Finish(int j, double, float a) {
     const float s = static_cast<float>(static_cast<double>(phase[j]) * a);
-    Store(osc.lastSample, s);
+    Store(running.lastSample, s);
     return s;
   }
 };
@@ -274,15 +277,16 @@ struct TriangleVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
   SynthOsc& osc;
-  float p = Load(osc.phase);
-  float direction = Load(osc.lastSample);
+  ClassicOscState& running;
+  float p = Load(running.phase);
+  float direction = Load(running.lastSample);
   float phase[kRunLength] = {};
 
   void Prepare(int) {}
   double Advance(int j, int f, double rateBase) {
     if (direction != 1.0f && direction != -1.0f) {
       direction = 1.0f;
-      Store(osc.lastSample, direction);
+      Store(running.lastSample, direction);
     }
     const double increment = static_cast<double>(f) / rateBase;
     if (direction > 0.0f) {
@@ -290,17 +294,17 @@ struct TriangleVoice {
       if (p > 1.0f) {
         p = static_cast<float>(1.0 - p);
         direction = -1.0f;
-        Store(osc.lastSample, direction);
+        Store(running.lastSample, direction);
       }
     } else {
       p = static_cast<float>(p - increment);
       if (p < -1.0f) {
         p = static_cast<float>(-1.0 - p);
         direction = 1.0f;
-        Store(osc.lastSample, direction);
+        Store(running.lastSample, direction);
       }
     }
-    Store(osc.phase, p);
+    Store(running.phase, p);
     phase[j] = p;
     return 0.0;
   }
@@ -312,21 +316,22 @@ struct PulseVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = false;
   SynthOsc& osc;
+  ClassicOscState& running;
   double threshold = Load(osc.pulseWidth) * 0.5;
-  float p = Load(osc.phase);
+  float p = Load(running.phase);
   float phase[kRunLength] = {};
 
   void Prepare(int) {}
   double Advance(int j, int f, double rateBase) {
     p = static_cast<float>(static_cast<double>(f) / rateBase + p);
     if (p > 1.0f) p = static_cast<float>(p - 1.0);
-    Store(osc.phase, p);
+    Store(running.phase, p);
     phase[j] = p;
     return 0.0;
   }
   float Finish(int j, double, float a) {
     const float s = phase[j] > threshold ? a : -a;
-    Store(osc.lastSample, s);
+    Store(running.lastSample, s);
     return s;
   }
 };
@@ -338,19 +343,20 @@ struct PwmVoice {
   static constexpr bool kHasFrequency = true;
   static constexpr bool kCallsSin = true;
   SynthOsc& osc;
+  ClassicOscState& running;
   double depth = Load(osc.pwmDepth);
-  float modPhase = Load(osc.pwmPhase);
-  float p = Load(osc.phase);
+  float modPhase = Load(running.pwmPhase);
+  float p = Load(running.phase);
   float phase[kRunLength] = {};
 
   void Prepare(int) {}
   double Advance(int j, int f, double rateBase) {
     modPhase = static_cast<float>(modPhase + Load(osc.pwmRate) * kFullCircle / rateBase);
     if (modPhase > kFullCircle) modPhase = static_cast<float>(modPhase - kFullCircle);
-    Store(osc.pwmPhase, modPhase);
+    Store(running.pwmPhase, modPhase);
     p = static_cast<float>(static_cast<double>(f) / rateBase + p);
     if (p > 1.0f) p = static_cast<float>(p - 1.0);
-    Store(osc.phase, p);
+    Store(running.phase, p);
     phase[j] = p;
     return modPhase;
   }
@@ -358,7 +364,7 @@ struct PwmVoice {
     const float m = static_cast<float>(sine);
     const float width = static_cast<float>(0.5 + ((m + 1.0) * 0.5 * depth) * 0.5);
     const float s = phase[j] > width ? a : -a;
-    Store(osc.lastSample, s);
+    Store(running.lastSample, s);
     return s;
   }
 };
@@ -368,6 +374,7 @@ struct NoiseVoice {
   static constexpr bool kHasFrequency = false;
   static constexpr bool kCallsSin = false;
   SynthOsc& osc;
+  ClassicOscState& running;
   CRandomGenerator& random;
   int draw[kRunLength] = {};
 
@@ -376,49 +383,49 @@ struct NoiseVoice {
   float Finish(int j, double, float a) {
     const float s = static_cast<float>(
         draw[j] / static_cast<double>(CRandomGenerator::kMax) * (static_cast<double>(a) + a) - a);
-    Store(osc.lastSample, s);
+    Store(running.lastSample, s);
     return s;
   }
 };
 
 void RenderSine(CSynthEngine& e, CRandomGenerator& random, int oscIndex, int targetFrequency,
                 float targetAmplitude, float* channel1, float* channel2, int frameCount) {
-  SineVoice voice{e.osc[oscIndex]};
+  SineVoice voice{e.osc[oscIndex], e.ClassicState().osc[oscIndex]};
   RunVoiceFrames(e, random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
                  voice);
 }
 
 void RenderSawtooth(CSynthEngine& e, CRandomGenerator& random, int oscIndex, int targetFrequency,
                     float targetAmplitude, float* channel1, float* channel2, int frameCount) {
-  SawtoothVoice voice{e.osc[oscIndex]};
+  SawtoothVoice voice{e.osc[oscIndex], e.ClassicState().osc[oscIndex]};
   RunVoiceFrames(e, random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
                  voice);
 }
 
 void RenderTriangle(CSynthEngine& e, CRandomGenerator& random, int oscIndex, int targetFrequency,
                     float targetAmplitude, float* channel1, float* channel2, int frameCount) {
-  TriangleVoice voice{e.osc[oscIndex]};
+  TriangleVoice voice{e.osc[oscIndex], e.ClassicState().osc[oscIndex]};
   RunVoiceFrames(e, random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
                  voice);
 }
 
 void RenderPulse(CSynthEngine& e, CRandomGenerator& random, int oscIndex, int targetFrequency,
                  float targetAmplitude, float* channel1, float* channel2, int frameCount) {
-  PulseVoice voice{e.osc[oscIndex]};
+  PulseVoice voice{e.osc[oscIndex], e.ClassicState().osc[oscIndex]};
   RunVoiceFrames(e, random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
                  voice);
 }
 
 void RenderPwm(CSynthEngine& e, CRandomGenerator& random, int oscIndex, int targetFrequency,
                float targetAmplitude, float* channel1, float* channel2, int frameCount) {
-  PwmVoice voice{e.osc[oscIndex]};
+  PwmVoice voice{e.osc[oscIndex], e.ClassicState().osc[oscIndex]};
   RunVoiceFrames(e, random, oscIndex, targetFrequency, targetAmplitude, channel1, channel2, frameCount,
                  voice);
 }
 
 void RenderNoise(CSynthEngine& e, CRandomGenerator& random, int oscIndex, int /*targetFrequency*/,
                  float targetAmplitude, float* channel1, float* channel2, int frameCount) {
-  NoiseVoice voice{e.osc[oscIndex], random};
+  NoiseVoice voice{e.osc[oscIndex], e.ClassicState().osc[oscIndex], random};
   RunVoiceFrames(e, random, oscIndex, 0, targetAmplitude, channel1, channel2, frameCount, voice);
 }
 
@@ -433,8 +440,8 @@ void Render(CSynthEngine& e, CRandomGenerator& random, float* channel1, float* c
   Clear(channel1, frameCount);
   Clear(channel2, frameCount);
 
-  const float savedLfoPhase = Load(e.lfoPhase);
-  const float savedLfoValue = Load(e.lfoValue);
+  const float savedLfoPhase = Load(e.ClassicState().lfoPhase);
+  const float savedLfoValue = Load(e.ClassicState().lfoValue);
   for (int i = 0; i < 2; ++i) {
     // A cleared gate uses the fixed factor 127 instead of the volume.
     const double gain = Load(e.gate) != 0 ? static_cast<double>(Load(e.volume)) : 127.0;
@@ -442,8 +449,8 @@ void Render(CSynthEngine& e, CRandomGenerator& random, float* channel1, float* c
     const int targetFrequency = i == 0 ? Load(e.frequency) : SaturatingAdd(Load(e.frequency), Load(e.detune));
     if (i == 1) {
       if (targetFrequency < 1) continue;
-      Store(e.lfoPhase, savedLfoPhase);
-      Store(e.lfoValue, savedLfoValue);
+      Store(e.ClassicState().lfoPhase, savedLfoPhase);
+      Store(e.ClassicState().lfoValue, savedLfoValue);
     }
     switch (Load(e.osc[i].waveform)) {
       case 0:
@@ -471,10 +478,11 @@ void Render(CSynthEngine& e, CRandomGenerator& random, float* channel1, float* c
 
   // Read afresh: a change that landed during the block becomes the next start directly.
   for (int i = 0; i < 2; ++i) {
-    Store(e.prevAmplitude[i], static_cast<float>(static_cast<double>(Load(e.osc[i].level)) * Load(e.volume)));
+    Store(e.ClassicState().prevAmplitude[i],
+          static_cast<float>(static_cast<double>(Load(e.osc[i].level)) * Load(e.volume)));
   }
-  Store(e.prevFrequency[0], Load(e.frequency));
-  Store(e.prevFrequency[1], SaturatingAdd(Load(e.frequency), Load(e.detune)));
+  Store(e.ClassicState().prevFrequency[0], Load(e.frequency));
+  Store(e.ClassicState().prevFrequency[1], SaturatingAdd(Load(e.frequency), Load(e.detune)));
 }
 
 }  // namespace old_block_loop

@@ -56,15 +56,15 @@ TEST(Saturation, OscillatorTwoTargetSaturates) {
   e.SetFrequency(INT_MAX);
   e.SetDetune(2);
   e.Render(nullptr, nullptr, 16);
-  EXPECT_EQ(e.prevFrequency[0].load(), INT_MAX);
-  EXPECT_EQ(e.prevFrequency[1].load(), INT_MAX);
+  EXPECT_EQ(e.ClassicState().prevFrequency[0].load(), INT_MAX);
+  EXPECT_EQ(e.ClassicState().prevFrequency[1].load(), INT_MAX);
   e.SetFrequency(10);
   e.SetDetune(INT_MIN);
   e.Render(nullptr, nullptr, 16);
-  EXPECT_EQ(e.prevFrequency[1].load(), 10 + INT_MIN);  // representable: no saturation
-  e.frequency.store(INT_MIN);                          // below the setter's floor, stored directly
+  EXPECT_EQ(e.ClassicState().prevFrequency[1].load(), 10 + INT_MIN);  // representable: no saturation
+  e.frequency.store(INT_MIN);  // below the setter's floor, stored directly
   e.Render(nullptr, nullptr, 16);
-  EXPECT_EQ(e.prevFrequency[1].load(), INT_MIN);
+  EXPECT_EQ(e.ClassicState().prevFrequency[1].load(), INT_MIN);
 }
 
 TEST(Saturation, NonFiniteFrequencyModulation) {
@@ -77,7 +77,7 @@ TEST(Saturation, NonFiniteFrequencyModulation) {
     MakeSmall(e);
     e.lfoWaveform.store(7);  // holds the value
     e.lfoDestination.store(2);
-    e.lfoValue.store(c.value);
+    e.ClassicState().lfoValue.store(c.value);
     int f = 440;
     e.StepLfo(&f, nullptr);
     EXPECT_EQ(f, c.frame) << c.value;
@@ -88,7 +88,7 @@ TEST(Saturation, NonFiniteFrequencyModulation) {
   e.SetLfoDepth(kNaN);
   e.SetLfoRate(10.0f);
   e.lfoDestination.store(2);
-  e.prevFrequency[0].store(1000);
+  e.ClassicState().prevFrequency[0].store(1000);
   EXPECT_EQ(FrameFrequencies(e, 0, 1000, 4), (std::vector<int>{0, 0, 0, 0}));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 #include "tests/engine/engine_fixture.h"
 
 using engine_test::Bits;
@@ -31,10 +32,10 @@ TEST_P(PanLaw, WeightsTheSampleLinearly) {
   MakeSmall(e);
   Hold(e, 0, 100, 0.5f);
   e.osc[0].pulseWidth.store(0.0f);
-  e.osc[0].phase.store(0.5f);
+  e.ClassicState().osc[0].phase.store(0.5f);
   e.osc[0].pan.store(c.pan);
   float ch1[4] = {0.25f, 0.25f, 0.25f, 0.25f}, ch2[4] = {};
-  e.RenderPulse(0, 100, 0.5f, ch1, ch2, 4);
+  engine_detail::RenderOscillator(e, kWavePulse, 0, 100, 0.5f, ch1, ch2, 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(Bits(ch1[i]), Bits(static_cast<float>(0.25 + static_cast<float>(0.5 * c.gain1)))) << i;
     EXPECT_EQ(Bits(ch2[i]), Bits(static_cast<float>(0.5 * c.gain2))) << i;
@@ -56,12 +57,12 @@ TEST(PanLaw, ReadOncePerCall) {
     Hold(e, 0, 2000, 0.5f);
     e.lfoRate.store(100.0f);
     float ch1[2] = {0.5f, 0.5f}, ch2[2] = {-0.5f, -0.5f};
-    e.RenderSine(0, 2000, 0.5f, ch1, ch2, frameCount);
+    engine_detail::RenderOscillator(e, kWaveSine, 0, 2000, 0.5f, ch1, ch2, frameCount);
     EXPECT_EQ(ch1[0], 0.5f);
     EXPECT_EQ(ch2[1], -0.5f);
-    EXPECT_EQ(e.osc[0].phase.load(), 0.0f);
-    EXPECT_EQ(e.osc[0].lastSample.load(), 0.0f);
-    EXPECT_EQ(e.lfoPhase.load(), 0.0f);
+    EXPECT_EQ(e.ClassicState().osc[0].phase.load(), 0.0f);
+    EXPECT_EQ(e.ClassicState().osc[0].lastSample.load(), 0.0f);
+    EXPECT_EQ(e.ClassicState().lfoPhase.load(), 0.0f);
   }
 }
 
@@ -76,7 +77,7 @@ TEST_P(FrequencyGlide, TruncatesAndStopsShortOfTheTarget) {
   const GlideCase& c = GetParam();
   CSynthEngine e;
   MakeSmall(e);
-  e.prevFrequency[0].store(c.from);
+  e.ClassicState().prevFrequency[0].store(c.from);
   EXPECT_EQ(FrameFrequencies(e, 0, c.to, c.frameCount), c.frames);
 }
 
@@ -92,12 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AmplitudeGlide, LinearInSinglePrecision) {
   CSynthEngine e;
   MakeSmall(e);
-  e.prevAmplitude[0].store(0.0f);
+  e.ClassicState().prevAmplitude[0].store(0.0f);
   EXPECT_EQ(FrameAmplitudes(e, 0, 1.0f, 4), (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
 
   // Q u + A t rounded once: summing two float products instead rounds differently.
   const float q = 0.31496063f, target = 0.62992126f;
-  e.prevAmplitude[0].store(q);
+  e.ClassicState().prevAmplitude[0].store(q);
   const std::vector<float> frames = FrameAmplitudes(e, 0, target, 8);
   const float t = 0.125f, u = 0.875f;
   const float once = static_cast<float>(q * static_cast<double>(u) + static_cast<double>(target) * t);
@@ -119,9 +120,9 @@ TEST(SineVoice, QuarterCycleSequenceAtFullCircle) {
     expectedPhase = static_cast<float>(expectedPhase + 2000 * kFullCircle / 8000);
     ASSERT_EQ(Bits(expectedPhase), Bits(phases[i]));
   }
-  e.RenderSine(0, 2000, 0.5f, ch1, ch2, 4);
+  engine_detail::RenderOscillator(e, kWaveSine, 0, 2000, 0.5f, ch1, ch2, 4);
   // The last phase equals the circle exactly and is not wrapped.
-  EXPECT_EQ(Bits(e.osc[0].phase.load()), Bits(kFullCircleFloat));
+  EXPECT_EQ(Bits(e.ClassicState().osc[0].phase.load()), Bits(kFullCircleFloat));
   EXPECT_EQ(ch1[0], 1.0f);
   EXPECT_EQ(ch1[2], -1.0f);
   EXPECT_LT(std::fabs(ch1[1]), 1e-6f);
@@ -131,11 +132,11 @@ TEST(SineVoice, QuarterCycleSequenceAtFullCircle) {
     EXPECT_EQ(Bits(ch1[i]), Bits(s)) << i;
     EXPECT_EQ(Bits(ch2[i]), Bits(s)) << i;
   }
-  EXPECT_EQ(Bits(e.osc[0].lastSample.load()), Bits(ch1[3]));
+  EXPECT_EQ(Bits(e.ClassicState().osc[0].lastSample.load()), Bits(ch1[3]));
 
   // The next call wraps once, back to about pi/2.
-  e.RenderSine(0, 2000, 0.5f, nullptr, nullptr, 1);
-  EXPECT_EQ(Bits(e.osc[0].phase.load()),
+  engine_detail::RenderOscillator(e, kWaveSine, 0, 2000, 0.5f, nullptr, nullptr, 1);
+  EXPECT_EQ(Bits(e.ClassicState().osc[0].phase.load()),
             Bits(static_cast<float>(static_cast<float>(kFullCircleFloat + 2000 * kFullCircle / 8000) -
                                     kFullCircle)));
 }
@@ -146,41 +147,41 @@ TEST(SineVoice, DoublePrecisionIncrementAndSampleRounding) {
   {
     CSynthEngine e;
     MakeSmall(e);
-    e.osc[0].phase.store(0.05f);
+    e.ClassicState().osc[0].phase.store(0.05f);
     Hold(e, 0, 39, 0.5f);
-    e.RenderSine(0, 39, 0.5f, nullptr, nullptr, 1);
+    engine_detail::RenderOscillator(e, kWaveSine, 0, 39, 0.5f, nullptr, nullptr, 1);
     const float right = static_cast<float>(0.05f + 39 * kFullCircle / 8000);
     const float wrong = 0.05f + 39.0f * kFullCircleFloat / 8000.0f;
     ASSERT_NE(Bits(right), Bits(wrong));
-    EXPECT_EQ(Bits(e.osc[0].phase.load()), Bits(right));
+    EXPECT_EQ(Bits(e.ClassicState().osc[0].phase.load()), Bits(right));
   }
   {
     // At 0 Hz the phase holds, so the sample comes straight from the stored phase.
     CSynthEngine e;
     MakeSmall(e);
     const float phase = 0x1.47ae14p-5f, a = 0x1.333334p-2f;
-    e.osc[0].phase.store(phase);
+    e.ClassicState().osc[0].phase.store(phase);
     Hold(e, 0, 0, a);
     float ch[1] = {};
-    e.RenderSine(0, 0, a, ch, nullptr, 1);
+    engine_detail::RenderOscillator(e, kWaveSine, 0, 0, a, ch, nullptr, 1);
     const float right = static_cast<float>(static_cast<float>(std::sin(static_cast<double>(phase))) *
                                            (static_cast<double>(a) + a));
     const float wrong =
         static_cast<float>(std::sin(static_cast<double>(phase)) * (static_cast<double>(a) + a));
     ASSERT_NE(Bits(right), Bits(wrong));
     EXPECT_EQ(Bits(ch[0]), Bits(right));
-    EXPECT_EQ(Bits(e.osc[0].lastSample.load()), Bits(right));
+    EXPECT_EQ(Bits(e.ClassicState().osc[0].lastSample.load()), Bits(right));
   }
 }
 
 TEST(SineVoice, WrapsOnlyOncePerFrame) {
   CSynthEngine e;
   MakeSmall(e);
-  e.osc[0].phase.store(20.0f);
+  e.ClassicState().osc[0].phase.store(20.0f);
   Hold(e, 0, 0, 0.5f);
-  e.RenderSine(0, 0, 0.5f, nullptr, nullptr, 2);
+  engine_detail::RenderOscillator(e, kWaveSine, 0, 0, 0.5f, nullptr, nullptr, 2);
   const float once = static_cast<float>(20.0f - kFullCircle);
-  EXPECT_EQ(Bits(e.osc[0].phase.load()), Bits(static_cast<float>(once - kFullCircle)));
+  EXPECT_EQ(Bits(e.ClassicState().osc[0].phase.load()), Bits(static_cast<float>(once - kFullCircle)));
 }
 
 struct ClampCase {
@@ -195,10 +196,10 @@ TEST_P(RunningSumClamp, ClampsAfterTheAddition) {
   MakeSmall(e);
   // Width-0 pulse: +a on every frame; a negative amplitude gives a negative sample.
   e.osc[0].pulseWidth.store(0.0f);
-  e.osc[0].phase.store(0.5f);
+  e.ClassicState().osc[0].phase.store(0.5f);
   Hold(e, 0, 1, c.added);
   float ch1[2] = {c.before, c.before}, ch2[2] = {c.before, c.before};
-  e.RenderPulse(0, 1, c.added, ch1, ch2, 2);
+  engine_detail::RenderOscillator(e, kWavePulse, 0, 1, c.added, ch1, ch2, 2);
   EXPECT_EQ(ch1[1], c.after);
   EXPECT_EQ(ch2[1], c.after);
 }
@@ -212,14 +213,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunningSumClamp,
 TEST(RunningSumClamp, SecondVoiceAddsToTheClampedSum) {
   CSynthEngine e;
   MakeSmall(e);
-  for (int i = 0; i < 2; ++i) e.osc[i].phase.store(0.25f);
+  for (int i = 0; i < 2; ++i) e.ClassicState().osc[i].phase.store(0.25f);
   e.osc[0].pulseWidth.store(0.0f);  // +a
   e.osc[1].pulseWidth.store(1.0f);  // phase 0.25 + tiny <= 0.5: -a
   Hold(e, 0, 1, 1.5f);
   Hold(e, 1, 1, 0.5f);
   float ch1[3] = {}, ch2[3] = {};
-  e.RenderPulse(0, 1, 1.5f, ch1, ch2, 3);
-  e.RenderPulse(1, 1, 0.5f, ch1, ch2, 3);
+  engine_detail::RenderOscillator(e, kWavePulse, 0, 1, 1.5f, ch1, ch2, 3);
+  engine_detail::RenderOscillator(e, kWavePulse, 1, 1, 0.5f, ch1, ch2, 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(ch1[i], 0.5f) << i;  // clamping only the final mix would give 1.0
     EXPECT_EQ(ch2[i], 0.5f) << i;
@@ -232,7 +233,7 @@ TEST(NullChannels, OtherChannelAndStateUnaffected) {
     e.osc[0].pan.store(0.4f);
     Hold(e, 0, 300, 0.5f);
     e.lfoRate.store(3.0f);
-    e.RenderSine(0, 1300, 0.25f, ch1, ch2, 64);
+    engine_detail::RenderOscillator(e, kWaveSine, 0, 1300, 0.25f, ch1, ch2, 64);
   };
   CSynthEngine both, left, right, none;
   std::vector<float> b1(64, 0.0f), b2(64, 0.0f), l1(64, 0.0f), r2(64, 0.0f);
@@ -243,11 +244,12 @@ TEST(NullChannels, OtherChannelAndStateUnaffected) {
   EXPECT_EQ(l1, b1);
   EXPECT_EQ(r2, b2);
   for (CSynthEngine* e : {&left, &right, &none}) {
-    EXPECT_EQ(Bits(e->osc[0].phase.load()), Bits(both.osc[0].phase.load()));
-    EXPECT_EQ(Bits(e->osc[0].lastSample.load()), Bits(both.osc[0].lastSample.load()));
-    EXPECT_EQ(Bits(e->lfoPhase.load()), Bits(both.lfoPhase.load()));
+    EXPECT_EQ(Bits(e->ClassicState().osc[0].phase.load()), Bits(both.ClassicState().osc[0].phase.load()));
+    EXPECT_EQ(Bits(e->ClassicState().osc[0].lastSample.load()),
+              Bits(both.ClassicState().osc[0].lastSample.load()));
+    EXPECT_EQ(Bits(e->ClassicState().lfoPhase.load()), Bits(both.ClassicState().lfoPhase.load()));
   }
-  EXPECT_NE(both.osc[0].phase.load(), 0.0f);
+  EXPECT_NE(both.ClassicState().osc[0].phase.load(), 0.0f);
 }
 
 }  // namespace

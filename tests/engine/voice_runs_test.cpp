@@ -9,6 +9,7 @@
 
 #include "engine/random_generator.h"
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 #include "tests/engine/engine_fixture.h"
 
 using engine_test::Bits;
@@ -20,14 +21,14 @@ void Configure(CSynthEngine& e, int shape, int destination) {
   MakeSmall(e);
   e.sampleRate.store(22050);
   e.osc[0].pan.store(0.25f);
-  e.osc[0].phase.store(0.05f);
-  e.prevFrequency[0].store(300);
-  e.prevAmplitude[0].store(0.1f);
+  e.ClassicState().osc[0].phase.store(0.05f);
+  e.ClassicState().prevFrequency[0].store(300);
+  e.ClassicState().prevAmplitude[0].store(0.1f);
   e.lfoWaveform.store(shape);
   e.lfoDestination.store(destination);
   e.lfoRate.store(900.0f);  // several wraps per run for every shape
   e.lfoDepth.store(0.7f);
-  e.lfoPhase.store(0.3f);
+  e.ClassicState().lfoPhase.store(0.3f);
 }
 
 // The sine voice one frame at a time, driving the LFO through StepLfo.
@@ -36,17 +37,18 @@ void SineFrameByFrame(CSynthEngine& e, int target, float amplitude, float* ch1, 
   for (int i = 0; i < n; ++i) {
     const float t = static_cast<float>(i / static_cast<double>(static_cast<float>(n)));
     const float u = static_cast<float>(1.0 - t);
-    int f = static_cast<int>(e.prevFrequency[0].load() * static_cast<double>(u) +
+    int f = static_cast<int>(e.ClassicState().prevFrequency[0].load() * static_cast<double>(u) +
                              static_cast<double>(static_cast<float>(target)) * t);
-    float a = static_cast<float>(e.prevAmplitude[0].load() * static_cast<double>(u) +
+    float a = static_cast<float>(e.ClassicState().prevAmplitude[0].load() * static_cast<double>(u) +
                                  static_cast<double>(amplitude) * t);
     e.StepLfo(&f, &a);
-    float phase = static_cast<float>(e.osc[0].phase.load() + f * kFullCircle / e.sampleRate.load());
+    float phase =
+        static_cast<float>(e.ClassicState().osc[0].phase.load() + f * kFullCircle / e.sampleRate.load());
     if (phase > kFullCircle) phase = static_cast<float>(phase - kFullCircle);
-    e.osc[0].phase.store(phase);
+    e.ClassicState().osc[0].phase.store(phase);
     const float s = static_cast<float>(static_cast<float>(std::sin(static_cast<double>(phase))) *
                                        (static_cast<double>(a) + a));
-    e.osc[0].lastSample.store(s);
+    e.ClassicState().osc[0].lastSample.store(s);
     ch1[i] = std::fmax(
         -1.0f, std::fmin(1.0f, static_cast<float>(ch1[i] + static_cast<float>(static_cast<double>(s) * g1))));
     ch2[i] = std::fmax(-1.0f, std::fmin(1.0f, static_cast<float>(ch2[i] + s)));
@@ -61,16 +63,18 @@ TEST(VoiceRuns, MatchFrameByFrameAcrossRunBoundaries) {
         Configure(runs, shape, destination);
         Configure(frames, shape, destination);
         std::vector<float> r1(n, 0.125f), r2(n, -0.5f), f1(n, 0.125f), f2(n, -0.5f);
-        runs.RenderSine(0, 1700, 0.45f, r1.data(), r2.data(), n);
+        engine_detail::RenderOscillator(runs, kWaveSine, 0, 1700, 0.45f, r1.data(), r2.data(), n);
         SineFrameByFrame(frames, 1700, 0.45f, f1.data(), f2.data(), n);
         SCOPED_TRACE(::testing::Message()
                      << "frames " << n << " shape " << shape << " destination " << destination);
         EXPECT_EQ(r1, f1);
         EXPECT_EQ(r2, f2);
-        EXPECT_EQ(Bits(runs.osc[0].phase.load()), Bits(frames.osc[0].phase.load()));
-        EXPECT_EQ(Bits(runs.osc[0].lastSample.load()), Bits(frames.osc[0].lastSample.load()));
-        EXPECT_EQ(Bits(runs.lfoPhase.load()), Bits(frames.lfoPhase.load()));
-        EXPECT_EQ(Bits(runs.lfoValue.load()), Bits(frames.lfoValue.load()));
+        EXPECT_EQ(Bits(runs.ClassicState().osc[0].phase.load()),
+                  Bits(frames.ClassicState().osc[0].phase.load()));
+        EXPECT_EQ(Bits(runs.ClassicState().osc[0].lastSample.load()),
+                  Bits(frames.ClassicState().osc[0].lastSample.load()));
+        EXPECT_EQ(Bits(runs.ClassicState().lfoPhase.load()), Bits(frames.ClassicState().lfoPhase.load()));
+        EXPECT_EQ(Bits(runs.ClassicState().lfoValue.load()), Bits(frames.ClassicState().lfoValue.load()));
       }
     }
   }
@@ -86,10 +90,10 @@ TEST(VoiceRuns, NoiseAndSampleAndHoldDrawInFrameOrder) {
   e.lfoDestination.store(1);
   e.lfoRate.store(1800.0f);  // wraps about every 4.4 frames at 8000
   e.lfoDepth.store(1.0f);
-  e.prevAmplitude[0].store(0.8f);
+  e.ClassicState().prevAmplitude[0].store(0.8f);
   constexpr int n = 100;
   std::vector<float> ch(n, 0.0f);
-  e.RenderNoise(0, 0, 0.8f, ch.data(), nullptr, n);
+  engine_detail::RenderOscillator(e, kWaveNoise, 0, 0, 0.8f, ch.data(), nullptr, n);
 
   CRandomGenerator reference(2024);
   float lfoPhase = 0.0f, lfoValue = 0.0f;
@@ -107,7 +111,7 @@ TEST(VoiceRuns, NoiseAndSampleAndHoldDrawInFrameOrder) {
     ASSERT_EQ(Bits(ch[i]), Bits(s)) << i;
   }
   EXPECT_GT(wraps, 10);
-  EXPECT_EQ(Bits(e.lfoValue.load()), Bits(lfoValue));
+  EXPECT_EQ(Bits(e.ClassicState().lfoValue.load()), Bits(lfoValue));
 }
 
 }  // namespace

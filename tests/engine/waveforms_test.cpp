@@ -8,6 +8,7 @@
 
 #include "engine/random_generator.h"
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 #include "tests/engine/engine_fixture.h"
 
 using engine_test::Bits;
@@ -22,22 +23,22 @@ void RenderVoice(CSynthEngine& e, int waveform, int osc, int hz, float amplitude
                  int n) {
   switch (waveform) {
     case kSine:
-      e.RenderSine(osc, hz, amplitude, ch1, ch2, n);
+      engine_detail::RenderOscillator(e, kWaveSine, osc, hz, amplitude, ch1, ch2, n);
       break;
     case kSawtooth:
-      e.RenderSawtooth(osc, hz, amplitude, ch1, ch2, n);
+      engine_detail::RenderOscillator(e, kWaveSawtooth, osc, hz, amplitude, ch1, ch2, n);
       break;
     case kTriangle:
-      e.RenderTriangle(osc, hz, amplitude, ch1, ch2, n);
+      engine_detail::RenderOscillator(e, kWaveTriangle, osc, hz, amplitude, ch1, ch2, n);
       break;
     case kPulse:
-      e.RenderPulse(osc, hz, amplitude, ch1, ch2, n);
+      engine_detail::RenderOscillator(e, kWavePulse, osc, hz, amplitude, ch1, ch2, n);
       break;
     case kPwm:
-      e.RenderPwm(osc, hz, amplitude, ch1, ch2, n);
+      engine_detail::RenderOscillator(e, kWavePwm, osc, hz, amplitude, ch1, ch2, n);
       break;
     case kNoise:
-      e.RenderNoise(osc, hz, amplitude, ch1, ch2, n);
+      engine_detail::RenderOscillator(e, kWaveNoise, osc, hz, amplitude, ch1, ch2, n);
       break;
   }
 }
@@ -60,7 +61,7 @@ TEST_P(WorkedSequence, MatchesSampleBySample) {
   CSynthEngine e;
   MakeSmall(e);
   Hold(e, 0, c.hz, c.amplitude);
-  e.osc[0].phase.store(c.startPhase);
+  e.ClassicState().osc[0].phase.store(c.startPhase);
   e.osc[0].pulseWidth.store(c.pulseWidth);
   e.osc[0].pwmDepth.store(c.pwmDepth);
   e.osc[0].pwmRate.store(0.0f);
@@ -128,21 +129,21 @@ TEST(TriangleVoice, KeepsItsDirectionInLastSample) {
   CSynthEngine e;
   MakeSmall(e);
   Hold(e, 0, 2000, 1.0f);
-  e.RenderTriangle(0, 2000, 1.0f, nullptr, nullptr, 4);
-  EXPECT_EQ(e.osc[0].lastSample.load(), 1.0f);
-  e.RenderTriangle(0, 2000, 1.0f, nullptr, nullptr, 4);
-  EXPECT_EQ(e.osc[0].lastSample.load(), -1.0f);
+  engine_detail::RenderOscillator(e, kWaveTriangle, 0, 2000, 1.0f, nullptr, nullptr, 4);
+  EXPECT_EQ(e.ClassicState().osc[0].lastSample.load(), 1.0f);
+  engine_detail::RenderOscillator(e, kWaveTriangle, 0, 2000, 1.0f, nullptr, nullptr, 4);
+  EXPECT_EQ(e.ClassicState().osc[0].lastSample.load(), -1.0f);
   // Another voice leaves a sample there: Triangle restarts upwards.
-  e.osc[0].lastSample.store(-0.5f);
-  e.osc[0].phase.store(0.0f);
+  e.ClassicState().osc[0].lastSample.store(-0.5f);
+  e.ClassicState().osc[0].phase.store(0.0f);
   float ch[2] = {};
-  e.RenderTriangle(0, 2000, 1.0f, ch, nullptr, 2);
+  engine_detail::RenderOscillator(e, kWaveTriangle, 0, 2000, 1.0f, ch, nullptr, 2);
   EXPECT_EQ(ch[0], 0.25f);
   EXPECT_EQ(ch[1], 0.5f);
   // An exact -1 left by another voice is taken as "going down".
-  e.osc[0].lastSample.store(-1.0f);
-  e.osc[0].phase.store(0.0f);
-  e.RenderTriangle(0, 2000, 1.0f, ch, nullptr, 1);
+  e.ClassicState().osc[0].lastSample.store(-1.0f);
+  e.ClassicState().osc[0].phase.store(0.0f);
+  engine_detail::RenderOscillator(e, kWaveTriangle, 0, 2000, 1.0f, ch, nullptr, 1);
   EXPECT_EQ(ch[0], 0.25f - 0.25f);
 }
 
@@ -154,9 +155,9 @@ TEST(PwmVoice, ModulatorWidthAndIndicatorPhase) {
     Hold(e, 0, 1000, 1.0f);
     e.osc[0].pwmDepth.store(1.0f);
     e.osc[0].pwmRate.store(0.0f);
-    e.osc[0].pwmPhase.store(static_cast<float>(kFullCircle / 4));
+    e.ClassicState().osc[0].pwmPhase.store(static_cast<float>(kFullCircle / 4));
     std::vector<float> ch(16, 0.0f);
-    e.RenderPwm(0, 1000, 1.0f, ch.data(), nullptr, 16);
+    engine_detail::RenderOscillator(e, kWavePwm, 0, 1000, 1.0f, ch.data(), nullptr, 16);
     EXPECT_EQ(ch, std::vector<float>(16, -1.0f));
   }
   {
@@ -166,17 +167,17 @@ TEST(PwmVoice, ModulatorWidthAndIndicatorPhase) {
     MakeSmall(e);
     Hold(e, 0, 0, 1.0f);
     const float start = 0.0f, rate = 0.1f;
-    e.osc[0].pwmPhase.store(start);
+    e.ClassicState().osc[0].pwmPhase.store(start);
     e.osc[0].pwmRate.store(rate);
-    e.RenderPwm(0, 0, 1.0f, nullptr, nullptr, 1);
+    engine_detail::RenderOscillator(e, kWavePwm, 0, 0, 1.0f, nullptr, nullptr, 1);
     const float right = static_cast<float>(start + rate * kFullCircle / 8000);
     const float wrong = start + rate * kFullCircleFloat / 8000.0f;
     ASSERT_NE(Bits(right), Bits(wrong));
-    EXPECT_EQ(Bits(e.osc[0].pwmPhase.load()), Bits(right));
-    e.osc[0].pwmPhase.store(6.0f);
+    EXPECT_EQ(Bits(e.ClassicState().osc[0].pwmPhase.load()), Bits(right));
+    e.ClassicState().osc[0].pwmPhase.store(6.0f);
     e.osc[0].pwmRate.store(1000.0f);  // 0.785 rad per frame: wraps once
-    e.RenderPwm(0, 0, 1.0f, nullptr, nullptr, 1);
-    EXPECT_EQ(Bits(e.osc[0].pwmPhase.load()),
+    engine_detail::RenderOscillator(e, kWavePwm, 0, 0, 1.0f, nullptr, nullptr, 1);
+    EXPECT_EQ(Bits(e.ClassicState().osc[0].pwmPhase.load()),
               Bits(static_cast<float>(static_cast<float>(6.0f + 1000 * kFullCircle / 8000) - kFullCircle)));
   }
   {
@@ -187,7 +188,7 @@ TEST(PwmVoice, ModulatorWidthAndIndicatorPhase) {
     e.osc[0].pwmDepth.store(0.95f);
     e.osc[0].pwmRate.store(37.0f);
     std::vector<float> ch(512, 0.0f);
-    e.RenderPwm(0, 400, 1.0f, ch.data(), nullptr, 512);
+    engine_detail::RenderOscillator(e, kWavePwm, 0, 400, 1.0f, ch.data(), nullptr, 512);
     float modPhase = 0.0f, phase = 0.0f;
     for (int i = 0; i < 512; ++i) {
       modPhase = static_cast<float>(modPhase + 37.0f * kFullCircle / 8000);
@@ -206,10 +207,10 @@ TEST(PwmVoice, ModulatorMovesOnlyUnderPwm) {
     CSynthEngine e;
     MakeSmall(e);
     Hold(e, 1, 440, 0.5f);
-    e.osc[1].pwmPhase.store(2.0f);
+    e.ClassicState().osc[1].pwmPhase.store(2.0f);
     e.osc[1].pwmRate.store(100.0f);
     RenderVoice(e, waveform, 1, 440, 0.5f, nullptr, nullptr, 256);
-    EXPECT_EQ(e.osc[1].pwmPhase.load(), 2.0f) << waveform;
+    EXPECT_EQ(e.ClassicState().osc[1].pwmPhase.load(), 2.0f) << waveform;
   }
 }
 
@@ -233,20 +234,20 @@ TEST(NoiseVoice, FormulaAndExtremes) {
     e.SeedRandomForTest(SeedForFirstDraw(c.draw));
     Hold(e, 0, 0, c.amplitude);
     float ch[1] = {};
-    e.RenderNoise(0, 0, c.amplitude, ch, nullptr, 1);
+    engine_detail::RenderOscillator(e, kWaveNoise, 0, 0, c.amplitude, ch, nullptr, 1);
     EXPECT_EQ(Bits(ch[0]), Bits(c.sample)) << c.draw << " " << c.amplitude;
-    EXPECT_EQ(Bits(e.osc[0].lastSample.load()), Bits(c.sample));
+    EXPECT_EQ(Bits(e.ClassicState().osc[0].lastSample.load()), Bits(c.sample));
   }
 
   // Every sample is r / 32767 x 2a - a in double precision, for the same draws.
   CSynthEngine e;
   MakeSmall(e);
   e.SeedRandomForTest(99);
-  e.osc[0].phase.store(0.7f);
+  e.ClassicState().osc[0].phase.store(0.7f);
   const float a = 0.3f;
   Hold(e, 0, 0, a);
   std::vector<float> ch(4096, 0.0f);
-  e.RenderNoise(0, 12345, a, ch.data(), nullptr, 4096);
+  engine_detail::RenderOscillator(e, kWaveNoise, 0, 12345, a, ch.data(), nullptr, 4096);
   CRandomGenerator reference(99);
   int floatSlips = 0;
   for (float v : ch) {
@@ -257,7 +258,7 @@ TEST(NoiseVoice, FormulaAndExtremes) {
     ASSERT_LE(std::fabs(v), a);
   }
   EXPECT_GT(floatSlips, 0) << "the draws should include cases a float formula gets wrong";
-  EXPECT_EQ(e.osc[0].phase.load(), 0.7f) << "noise has no phase";
+  EXPECT_EQ(e.ClassicState().osc[0].phase.load(), 0.7f) << "noise has no phase";
 }
 
 // Frequency modulation has nothing to act on; amplitude and the LFO's advance are as usual.
@@ -268,16 +269,17 @@ TEST(NoiseVoice, IgnoresFrequencyModulation) {
     e.lfoRate.store(50.0f);
     e.lfoDepth.store(1.0f);
     Hold(e, 0, 0, 0.5f);
-    e.prevFrequency[0].store(-7);  // never read
-    e.RenderNoise(0, 999, 0.5f, ch.data(), nullptr, static_cast<int>(ch.size()));
+    e.ClassicState().prevFrequency[0].store(-7);  // never read
+    engine_detail::RenderOscillator(e, kWaveNoise, 0, 999, 0.5f, ch.data(), nullptr,
+                                    static_cast<int>(ch.size()));
   };
   CSynthEngine none, frequency;
   std::vector<float> a(300, 0.0f), b(300, 0.0f);
   render(0, a, none);
   render(2, b, frequency);
   EXPECT_EQ(a, b);
-  EXPECT_EQ(Bits(none.lfoPhase.load()), Bits(frequency.lfoPhase.load()));
-  EXPECT_NE(frequency.lfoPhase.load(), 0.0f);
+  EXPECT_EQ(Bits(none.ClassicState().lfoPhase.load()), Bits(frequency.ClassicState().lfoPhase.load()));
+  EXPECT_NE(frequency.ClassicState().lfoPhase.load(), 0.0f);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ check_page_matches_help "$work/no-headless.1" "$work/program-help.txt" 5 >/dev/n
 
 # The LV2 bundle where hosts look, passing the LV2 validators (which must fail on
 # broken copies of its description) and shown by lv2info as the instrument.
-bash "$here/../plugin/validate_bundle_test.sh" "$root/$libdir/lv2/tinkertone.lv2" >"$work/lv2.log" 2>&1 ||
+bash "$here/../plugin/validate_bundle_test.sh" "$root/$libdir/lv2/tinkertone.lv2" "$version" >"$work/lv2.log" 2>&1 ||
   { cat "$work/lv2.log" >&2; fail "the staged LV2 bundle does not validate"; }
 
 [[ $failures -eq 0 ]] || exit 1

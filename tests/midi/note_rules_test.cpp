@@ -11,10 +11,11 @@
 
 #include "engine/synth_engine.h"
 #include "midi/note_rules.h"
+#include "tests/midi/midi_messages.h"
 
 namespace {
 
-using Message = std::vector<unsigned char>;
+using namespace midi_messages;
 
 uint32_t Bits(float x) {
   uint32_t b;
@@ -44,22 +45,6 @@ void ExpectSameSound(CSynthEngine& actual, CSynthEngine& expected) {
     ASSERT_EQ(std::memcmp(a1.data(), e1.data(), kFrames * sizeof(float)), 0) << "block " << block;
     ASSERT_EQ(std::memcmp(a2.data(), e2.data(), kFrames * sizeof(float)), 0) << "block " << block;
   }
-}
-
-Message On(int note, int velocity, int channel = 0) {
-  return {static_cast<unsigned char>(0x90 | channel), static_cast<unsigned char>(note),
-          static_cast<unsigned char>(velocity)};
-}
-Message Off(int note, int channel = 0) {
-  return {static_cast<unsigned char>(0x80 | channel), static_cast<unsigned char>(note), 0x40};
-}
-Message Bend(int value, int channel = 0) {
-  return {static_cast<unsigned char>(0xE0 | channel), static_cast<unsigned char>(value & 0x7F),
-          static_cast<unsigned char>(value >> 7)};
-}
-Message Cc(int controller, int value, int channel = 0) {
-  return {static_cast<unsigned char>(0xB0 | channel), static_cast<unsigned char>(controller),
-          static_cast<unsigned char>(value)};
 }
 
 float Level(int cc) { return static_cast<float>(cc / 127.0); }

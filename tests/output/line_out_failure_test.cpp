@@ -3,7 +3,8 @@
 
 namespace {
 
-const std::string kCannotOpen = "ERROR: Cannot open audio output device!";
+// The box's first line as it always was, and below it the reason the log gets, as a sentence.
+const std::string kCannotOpen = "ERROR: Cannot open audio output device!\n";
 const std::string kOutOfMemory = "ERROR: Out of Memory!";
 
 TEST_F(LineOutTest, RefusedDeviceShowsCannotOpenAndHoldsNothing) {
@@ -14,7 +15,7 @@ TEST_F(LineOutTest, RefusedDeviceShowsCannotOpenAndHoldsNothing) {
   const std::string line = "Cannot open audio output device: the virtual output refuses to open\n";
   EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
   EXPECT_EQ(m_log.Text(), line);
-  EXPECT_EQ(ShownMessages(), std::vector<std::string>{kCannotOpen});
+  EXPECT_EQ(ShownMessages(), std::vector<std::string>{kCannotOpen + "The virtual output refuses to open."});
   EXPECT_EQ(output.IsOpen(), 0);
   EXPECT_EQ(output.HoldsDeviceBuffers(), 0);
   EXPECT_FALSE(device.IsOpen());
@@ -83,7 +84,8 @@ TEST_F(LineOutTest, NoOutputDeviceAtAllFailsWithCannotOpen) {
   COutputLineOut output;
   EXPECT_EQ(output.GetDeviceId(), WAVE_MAPPER);  // construction's selection of 0 failed
   EXPECT_EQ(OpenStereo8(output), 0);
-  EXPECT_EQ(ShownMessages(), std::vector<std::string>{kCannotOpen});
+  EXPECT_EQ(ShownMessages(),
+            std::vector<std::string>{kCannotOpen + "The virtual output has no such device."});
   EXPECT_EQ(output.HoldsDeviceBuffers(), 0);
   EXPECT_FALSE(device.IsOpen());
 }

@@ -20,6 +20,8 @@ TEST_F(LineOutTest, LateCloseNotificationAfterDestructionTouchesNothing) {
   EXPECT_EQ(output->IsOpen(), 0);
   EXPECT_EQ(output->IsReady(), 1);
   EXPECT_EQ(output->Open(), 0);  // the old device has not finished closing
+  EXPECT_EQ(ShownMessages(), std::vector<std::string>{"ERROR: Cannot open audio output device!\n"
+                                                      "The previous one has not finished closing."});
   output.reset();
 
   device.HoldCloseNotification(false);  // delivered now, to an output that is gone

@@ -35,6 +35,7 @@ struct NoDeviceCase {
   const char* name;
   VirtualWaveOptions options;
   const char* reason;  // as logged
+  const char* said;    // in the box, below its first line
 };
 
 class NoDeviceTest : public StopTest, public ::testing::WithParamInterface<NoDeviceCase> {};
@@ -46,7 +47,8 @@ TEST_P(NoDeviceTest, OneMessageBoxTheReasonLoggedAndThePanelTold) {
   VirtualWaveDevice& device = VirtualWaveDevice::Install(GetParam().options);
   TransportRun run;
   EXPECT_TRUE(run.WaitThread(2000)) << "the thread did not end by itself";
-  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"ERROR: Cannot open audio output device!"});
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{std::string("ERROR: Cannot open audio output device!\n") +
+                                                    GetParam().said});
   EXPECT_EQ(m_log.Text(), std::string("Cannot open audio output device: ") + GetParam().reason + "\n");
   EXPECT_EQ(run.Owner().GoneReports(), 1);
   EXPECT_FALSE(device.IsOpen());
@@ -54,10 +56,15 @@ TEST_P(NoDeviceTest, OneMessageBoxTheReasonLoggedAndThePanelTold) {
   EXPECT_TRUE(run.Stop());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, NoDeviceTest,
-    ::testing::Values(NoDeviceCase{"NoDevice", {0, false, 1.0}, "the virtual output has no such device"},
-                      NoDeviceCase{"RefusesOpen", {1, true, 1.0}, "the virtual output refuses to open"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, NoDeviceTest,
+                         ::testing::Values(NoDeviceCase{"NoDevice",
+                                                        {0, false, 1.0},
+                                                        "the virtual output has no such device",
+                                                        "The virtual output has no such device."},
+                                           NoDeviceCase{"RefusesOpen",
+                                                        {1, true, 1.0},
+                                                        "the virtual output refuses to open",
+                                                        "The virtual output refuses to open."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

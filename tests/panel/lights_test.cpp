@@ -77,8 +77,8 @@ TEST_F(LightsTest, AfterStopTheLightsHoldAndAnotherStartResumesThem) {
     Click(panel, kIdStart);
     ASSERT_TRUE(WaitUntil([&] { return AllLit(panel); }, 1000));
     Click(panel, kIdStop);
-    g_synth.osc[1].pwmPhase.store(4.0f);
-    g_synth.lfoPhase.store(4.0f);
+    g_synth.ClassicState().osc[1].pwmPhase.store(4.0f);
+    g_synth.ClassicState().lfoPhase.store(4.0f);
     Pump(300);
     EXPECT_TRUE(AllLit(panel)) << "a tick ran after Stop";
     Click(panel, kIdStart);

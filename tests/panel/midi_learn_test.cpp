@@ -292,6 +292,38 @@ TEST_F(MidiLearnTest, AssignmentsSurviveARestartThroughTheSettingsFile) {
   EXPECT_EQ(again.ControlOf(17), Index(kIdLfoToNone));
 }
 
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Learning and forgetting change the controller's line and nothing else a person
+// wrote: comments, blank lines, other sections, unknown and repeated entries, and
+// the section's header as it is spelled.
+TEST_F(MidiLearnTest, LearningAndForgettingKeepTheRestOfTheSettingsFile) {
+  const std::string path = m_home.File(kOrganisation, kApplication);
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/')))));
+  for (const std::string header : {"[MIDI Learn]", "[MIDI%20Learn]"}) {
+    const std::string before = "; my synth\n[CurrentVersion]\npath=/somewhere\n\n" + header +
+                               "\n; the fader box\ncc20=1017\nknob=1025\ncc20=1017\n\n[Mine]\ncolour=blue\n";
+    std::ofstream(path) << before;
+    std::vector<std::string> warnings;
+    m_learn.Forget(Index(kIdOsc1Level));
+    RestoreMidiLearn(kOrganisation, kApplication, m_learn, &warnings);
+    ASSERT_EQ(m_learn.ControlOf(20), Index(kIdOsc1Level)) << header;
+    std::string learned = before;
+    learned.insert(learned.find("cc20=1017\n\n") + 10, "cc16=1028\n");
+    RunLearningPanel([&](CQuilletDlg& panel) {
+      ChooseFromContextMenu(panel, kIdFineTuning, kLearn);
+      Controller(16, 64);
+      EXPECT_TRUE(WaitUntil([&] { return FileText(path) == learned; }, 5000)) << header << ":\n"
+                                                                              << FileText(path);
+      ChooseFromContextMenu(panel, kIdFineTuning, "Forget MIDI controller (CC 16)");
+    });
+    EXPECT_EQ(FileText(path), before) << header;
+  }
+}
+
 TEST_F(MidiLearnTest, HostileEntriesAreWarnedAboutAndSkipped) {
   const std::string path = m_home.File(kOrganisation, kApplication);
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/')))));

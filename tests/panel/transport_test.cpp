@@ -138,7 +138,9 @@ TEST_F(TransportTest, WithoutADeviceOneBoxAndThePanelStopsByItself) {
     for (int start = 1; start <= 2; ++start) {
       Click(panel, kIdStart);
       EXPECT_TRUE(WaitUntil([&] { return IsStopped(panel); }, 10000)) << "the panel still shows playing";
-      EXPECT_EQ(boxes.Texts(), std::vector<std::string>(start, "ERROR: Cannot open audio output device!"));
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>(start,
+                                                        "ERROR: Cannot open audio output device!\n"
+                                                        "The virtual output has no such device."));
       std::string lines;
       for (int i = 0; i < start; ++i) lines += line;
       EXPECT_EQ(m_log.Text(), lines);

@@ -71,7 +71,7 @@ TEST(FullStackTest, ThePanelsPitchReachesTheSoundServer) {
     Click(panel, kIdStart);
     // Opening the sound system can take a while; the first block is rendered one
     // block period after the stream starts, and ends its glide at the pitch.
-    while (g_synth.prevFrequency[0].load() == 0 && clock.elapsed() < 20000) QTest::qWait(2);
+    while (g_synth.ClassicState().prevFrequency[0].load() == 0 && clock.elapsed() < 20000) QTest::qWait(2);
     firstBlockAt = clock.elapsed() / 1000.0;
     QTest::qWait(1500);
     // The pitch slider moved by the keyboard to 600.
@@ -142,11 +142,11 @@ TEST(FullStackTest, ASoundServerKilledWhilePlayingIsReportedAndStartTriesAgain) 
   const auto stopped = [](CQuilletDlg& panel) {
     return IsEnabled(panel, kIdStart) && !IsEnabled(panel, kIdStop);
   };
-  const auto playing = [] { return g_synth.prevFrequency[0].load() != 0; };
+  const auto playing = [] { return g_synth.ClassicState().prevFrequency[0].load() != 0; };
 
   CQuilletDlg panel(nullptr);
   QTimer::singleShot(0, [&] {
-    g_synth.prevFrequency[0].store(0);
+    g_synth.ClassicState().prevFrequency[0].store(0);
     Click(panel, kIdStart);
     // Generous bounds: they only keep a broken run from hanging.
     EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "no block was rendered";
@@ -157,7 +157,7 @@ TEST(FullStackTest, ASoundServerKilledWhilePlayingIsReportedAndStartTriesAgain) 
     // A server that comes up afterwards is found by the next Start.
     ASSERT_TRUE(second.Start(&why)) << why;
     address.PointAt(second.Address());
-    g_synth.prevFrequency[0].store(0);
+    g_synth.ClassicState().prevFrequency[0].store(0);
     Click(panel, kIdStart);
     EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "the second Start rendered nothing";
     EXPECT_FALSE(stopped(panel));
@@ -198,7 +198,7 @@ void ExpectAFailedStartThenSound(const char* variable, const char* value, const 
   const auto stopped = [](CQuilletDlg& panel) {
     return IsEnabled(panel, kIdStart) && !IsEnabled(panel, kIdStop);
   };
-  const auto playing = [] { return g_synth.prevFrequency[0].load() != 0; };
+  const auto playing = [] { return g_synth.ClassicState().prevFrequency[0].load() != 0; };
   ScratchDebugLog log;
   MessageBoxRecorder boxes;
   CQuilletDlg panel(nullptr);
@@ -207,13 +207,19 @@ void ExpectAFailedStartThenSound(const char* variable, const char* value, const 
       ScopedVariable broken(variable, value);
       Click(panel, kIdStart);
       EXPECT_TRUE(QTest::qWaitFor([&] { return stopped(panel); }, 20000)) << "the panel still shows playing";
-      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"ERROR: Cannot open audio output device!"});
+      // Its first line as always, the reason on the second.
+      const std::vector<std::string> texts = boxes.Texts();
+      EXPECT_EQ(texts.size(), 1u);
+      const std::string box = texts.empty() ? "" : texts[0];
+      const std::string first = "ERROR: Cannot open audio output device!\n";
+      EXPECT_EQ(box.rfind(first, 0), 0u) << box;
+      EXPECT_NE(box.find(reason, first.size()), std::string::npos) << box;
       const std::string text = log.Text();
       EXPECT_EQ(text.rfind("Cannot open audio output device: ", 0), 0u) << text;
       EXPECT_NE(text.find(reason), std::string::npos) << text;
       EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
     }
-    g_synth.prevFrequency[0].store(0);
+    g_synth.ClassicState().prevFrequency[0].store(0);
     Click(panel, kIdStart);
     EXPECT_TRUE(QTest::qWaitFor(playing, 20000)) << "the next Start rendered nothing";
     EXPECT_FALSE(stopped(panel));

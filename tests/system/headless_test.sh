@@ -4,8 +4,9 @@
 # and jack_rec recording its outputs. Checks the line it prints (naming the stream
 # asked for with --jack-stream), the notes at their
 # pitches, silence between them, that a MIDI channel setting keeps other channels
-# out, that SIGTERM ends it with status 0 and its client gone, and that without a
-# server it says so in one line and ends with status 1.
+# out, that SIGTERM ends it with status 0 and its client gone, that a second
+# instance names the client JACK gave it, and that without a server it says so in
+# one line and ends with status 1.
 #   with-private-jack.sh headless_test.sh PROGRAM [STREAM]   (STREAM: given as --jack-stream; the default otherwise)
 set -euo pipefail
 program=${1:?usage: headless_test.sh PROGRAM [STREAM]}
@@ -19,10 +20,11 @@ needs jack_lsp jack_connect jack_midiseq jack_rec jack_samplerate python3
 needs_private_jack
 
 work=$(mktemp -d /tmp/tinkertone-headless.XXXXXX)
-program_pid= seq_pid= rec_pid=
+program_pid= seq_pid= rec_pid= second_pid=
 cleanup() {
   stop "$rec_pid"
   stop "$seq_pid"
+  stop "$second_pid"
   stop "$program_pid"
   [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
 }
@@ -76,6 +78,8 @@ lsp() {
   return 1
 }
 ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
+# The client a line printed to file $1 names.
+client_of() { sed -n 's/^tinkertone: playing as JACK client \([^ ]*\) (.*/\1/p' "$1"; }
 wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 
 # Starts the program headless with the extra environment given; waits for its line.
@@ -111,7 +115,7 @@ play_and_record() {
 start_headless || exit 1
 line=$(cat "$work/program.out")
 [[ $(wc -l <"$work/program.out") -eq 1 ]] || fail "headless printed more than one line: $line"
-[[ "$line" == *"JACK client Tinkertone"* && "$line" =~ (direct|lineout)\ stream ]] ||
+[[ "$(client_of "$work/program.out")" == Tinkertone && "$line" =~ (direct|lineout)\ stream ]] ||
   fail "the line does not name the client and the stream: $line"
 [[ -z "$stream" || "$line" == *" $stream stream"* ]] || fail "--jack-stream $stream, but the line says: $line"
 
@@ -158,9 +162,35 @@ kill -INT "$program_pid"
 wait_for_end "SIGINT"
 [[ $status -eq 0 ]] || fail "after SIGINT the program ended with status $status"
 
+# --- Two at once: JACK gives the second client a name of its own, which its line names,
+# and both clients have their ports.
+start_headless || exit 1
+"${run_env[@]}" "$program" --headless "${stream_option[@]}" >"$work/second.out" 2>"$work/second.err" &
+second_pid=$!
+for _ in $(seq 400); do
+  [[ -s "$work/second.out" ]] && break
+  kill -0 "$second_pid" 2>/dev/null || break
+  sleep 0.05
+done
+first_name=$(client_of "$work/program.out")
+second_name=$(client_of "$work/second.out")
+[[ "$first_name" == Tinkertone ]] || fail "the first of two names the client '$first_name': $(cat "$work/program.out")"
+if [[ -z "$second_name" || "$second_name" == "$first_name" ]]; then
+  fail "the second of two names the client '$second_name': $(cat "$work/second.out" "$work/second.err")"
+else
+  listed=$(lsp)
+  for port in "$first_name":{midi_in,out_1,out_2} "$second_name":{midi_in,out_1,out_2}; do
+    grep -qxF "$port" <<<"$listed" || fail "with two instances jack_lsp does not list $port: $listed"
+  done
+fi
+stop "$second_pid"
+second_pid=
+kill -TERM "$program_pid"
+wait_for_end "SIGTERM beside a second instance"
+
 if [[ $failures -ne 0 ]]; then
   echo "--- program output ---" >&2
   cat "$work/program.out" "$work/program.err" >&2 || true
   exit 1
 fi
-echo "headless at $rate Hz without a display${stream:+ ($stream stream)}: its line, the notes at their pitches, silence, the channel setting, SIGTERM and SIGINT, and no server as expected"
+echo "headless at $rate Hz without a display${stream:+ ($stream stream)}: its line, the notes at their pitches, silence, the channel setting, SIGTERM and SIGINT, two instances' client names, and no server as expected"

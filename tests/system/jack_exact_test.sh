@@ -37,13 +37,7 @@ die() {
   exit 1
 }
 
-mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb TINKERTONE_CONNECT_OUTPUTS=false \
-  TINKERTONE_JACK_STREAM=direct TINKERTONE_TEST_SEED=$seed "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
-  die "no window titled Tinkertone appeared"
+start_panel_program TINKERTONE_JACK_STREAM=direct TINKERTONE_TEST_SEED=$seed
 # A busy server can turn jack_lsp away: ask until all three ports are there.
 ports() { jack_lsp 2>/dev/null | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 for _ in $(seq 200); do [[ "$(ports)" == "Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 " ]] && break; sleep 0.05; done
@@ -189,15 +183,7 @@ print(max(abs(x) for x in d))")
 python3 -c "raise SystemExit(0 if $peak > 0.05 else 1)" ||
   die "after the second Start the note sent while stopped did not sound (peak $peak)"
 
-# Stop, and end the server before the program: under ThreadSanitizer, a program that
-# exits while its JACK client's thread still runs inside the (uninstrumented) JACK
-# library is reported with "finished with ignores enabled". Stopped, the program
-# reports no lost sound.
-click_stop
-threads=$(ls "/proc/$program_pid/task" | wc -l)
-jack_server --stop
-for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-close_panel "$window" "$program_pid" || die "Escape did not end the program within 10 s"
-program_pid=
+# Stopped, the program reports no lost sound.
+close_after_server
 [[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 echo "JACK direct at $rate Hz: the renderer's bits, silence while stopped, MIDI kept across Stop and Start"

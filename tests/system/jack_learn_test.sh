@@ -25,11 +25,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-die() {
-  echo "FAIL: $*" >&2
-  cat "$work/program.log" >&2 || true
-  exit 1
-}
 
 mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
 dbus-daemon --session --fork --nopidfile --address="unix:path=$work/bus" --print-pid=3 3>"$work/bus.pid" ||
@@ -39,12 +34,7 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
 launcher_pid=$!
 
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  TINKERTONE_CONNECT_OUTPUTS=false "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
-  die "no window titled Tinkertone appeared"
+start_panel_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 click_start
 # Osc 1 Pan's context menu: its first entry learns. The menu is the program's second window.
 click 25 130 3

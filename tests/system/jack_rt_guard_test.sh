@@ -35,16 +35,10 @@ die() {
 # The guard is preloaded ahead of a sanitizer's runtime and hands each call on to it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 
-mkdir -p "$work/home" "$work/config/Tallowmere" "$work/runtime" && chmod 700 "$work/runtime"
+mkdir -p "$work/config/Tallowmere"
 printf '[MIDI%%20Learn]\ncc20=1044\n' >"$work/config/Tallowmere/Corvane.conf"
 
-env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-  PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb TINKERTONE_CONNECT_OUTPUTS=false \
-  TINKERTONE_RT_GUARD_REPORT="$work/report" LD_PRELOAD="$guard" \
-  "$program" --block-frames 128 >"$work/program.log" 2>&1 &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
-  die "no window titled Tinkertone appeared"
+start_panel_program TINKERTONE_RT_GUARD_REPORT="$work/report" LD_PRELOAD="$guard" -- --block-frames 128
 click_start
 
 # Notes, legato, bend, controllers, a running-status and a truncated message, a reset.
@@ -87,17 +81,8 @@ xdotool keyup z
 key=$("$here/jack_sound.py" "$work/key.wav" peak 0.4 0.8)
 python3 -c "raise SystemExit(0 if $key > 0.05 else 1)" || die "the key Z played nothing (peak $key)"
 
-# Stop, and end the server before the program: under ThreadSanitizer, a program that
-# exits while its JACK client's thread still runs inside the (uninstrumented) JACK
-# library is reported with "finished with ignores enabled". Stopped, the program
-# reports no lost device.
-click_stop
-threads=$(ls "/proc/$program_pid/task" | wc -l)
-jack_server --stop
-# The JACK client's thread ends once the program has seen the server go.
-for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
-close_panel "$window" "$program_pid" || die "Escape did not end the program within 10 s"
-program_pid=
+# Stopped, the program reports no lost device.
+close_after_server
 [[ $closed_status -eq 0 ]] || die "the program ended with status $closed_status"
 [[ -s "$work/report" ]] || die "the guard wrote no report"
 cycles=$(sed -n 's/^cycles //p' "$work/report")

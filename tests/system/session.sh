@@ -3,12 +3,15 @@
 # (scripts/with-private-x.sh, scripts/with-private-jack.sh or
 # scripts/with-private-pipewire.sh --jack), which stop them.
 #   needs TOOL...        fails unless every tool is installed
+#   die MESSAGE          fails with the program's output (a test may define its own)
 #   needs_private_x      fails unless the display is a private X server's
 #   needs_private_jack   fails unless the JACK server is a private one
 #   stop PID             ends a process the test started, bounded (see below)
 #   close_panel WINDOW PID   Escape, as a user closes the panel (see below)
 #   jack_server ARG      with-private-jack.sh --stop, --start or --pid
 #   click X Y [BUTTON], click_start, click_stop   clicks on the panel in $window
+#   start_panel_program [VAR=VALUE...] [-- ARG...]   the program's panel (see below)
+#   close_after_server   Stop, the JACK server ended, then the panel closed (see below)
 session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 needs() {
@@ -16,6 +19,11 @@ needs() {
   for tool in "$@"; do
     command -v "$tool" >/dev/null || { echo "FAIL: this test needs $tool: run scripts/install-deps.sh test" >&2; exit 1; }
   done
+}
+die() {
+  echo "FAIL: $*" >&2
+  cat "$work/program.log" >&2 || true
+  exit 1
 }
 needs_private_x() {
   [[ -n "${TINKERTONE_PRIVATE_DISPLAY:-}" && "${DISPLAY:-}" == "$TINKERTONE_PRIVATE_DISPLAY" ]] ||
@@ -38,6 +46,42 @@ click() {
 }
 click_start() { click 545 152; }
 click_stop() { click 588 152; }
+
+# Starts $program with folders of its own under $work (home, config, runtime), no
+# sound server, on the private X server, its outputs left unconnected and its output
+# in $work/program.log; VAR=VALUE... are further variables, ARG... its arguments.
+# Sets program_pid and window (the panel); the caller's die reports a panel that
+# never appears.
+start_panel_program() {
+  local vars=()
+  while [[ $# -gt 0 && $1 != -- ]]; do
+    vars+=("$1")
+    shift
+  done
+  [[ $# -eq 0 ]] || shift
+  mkdir -p "$work/home" "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
+  env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+    PULSE_SERVER="unix:$work/no-sound-server" QT_QPA_PLATFORM=xcb TINKERTONE_CONNECT_OUTPUTS=false \
+    "${vars[@]}" "$program" "$@" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tinkertone$' | head -n 1) ||
+    die "no window titled Tinkertone appeared"
+}
+
+# Stops the sound, ends the JACK server, and once the program's client thread has
+# gone closes the panel (close_panel; its status in closed_status). The server goes
+# first: under ThreadSanitizer, a program that exits while its JACK client's thread
+# still runs inside the (uninstrumented) JACK library is reported with "finished
+# with ignores enabled".
+close_after_server() {
+  local threads
+  click_stop
+  threads=$(ls "/proc/$program_pid/task" | wc -l)
+  jack_server --stop
+  for _ in $(seq 200); do [[ $(ls "/proc/$program_pid/task" | wc -l) -lt $threads ]] && break; sleep 0.05; done
+  close_panel "$window" "$program_pid" || die "Escape did not end the program within 10 s"
+  program_pid=
+}
 
 # SIGTERM, then SIGKILL if it is still there 10 s later, so that a program hung in
 # its ending never hangs the test. (Never a JACK server: the wrapper ends those.)

@@ -77,17 +77,17 @@ const double kPrimedPhases[] = {0.0, std::ldexp(1.0, 49) - 1e8, -(std::ldexp(1.0
 
 void PrimePhases(CSynthEngine& engine, double phase) {
   if (phase == 0.0) return;
-  for (SynthOsc& o : engine.osc) {
+  for (ClassicOscState& o : engine.ClassicState().osc) {
     o.phase.store(static_cast<float>(phase));
     o.pwmPhase.store(static_cast<float>(phase));
   }
-  engine.lfoPhase.store(static_cast<float>(phase));
-  engine.lfoValue.store(static_cast<float>(phase * 2.0));  // what a ramp LFO leaves held
+  engine.ClassicState().lfoPhase.store(static_cast<float>(phase));
+  engine.ClassicState().lfoValue.store(static_cast<float>(phase * 2.0));  // what a ramp LFO leaves held
 }
 
 bool PhasesBelowCeiling(const CSynthEngine& engine) {
-  bool below = std::fabs(engine.lfoPhase.load()) < kPhaseCeiling;
-  for (const SynthOsc& o : engine.osc)
+  bool below = std::fabs(engine.ClassicState().lfoPhase.load()) < kPhaseCeiling;
+  for (const ClassicOscState& o : engine.ClassicState().osc)
     below =
         below && std::fabs(o.phase.load()) < kPhaseCeiling && std::fabs(o.pwmPhase.load()) < kPhaseCeiling;
   return below;

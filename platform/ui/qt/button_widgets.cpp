@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 
 #include "platform/ui/button.h"
-#include "platform/ui/qt/dialog_widget.h"
 #include "platform/ui/qt/focus_mark.h"
+#include "platform/ui/qt/radio_groups.h"
 
 namespace {
 
@@ -60,13 +60,13 @@ LRESULT PushButtonWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam
   return NativeWindow::DefaultProc(message, wParam, lParam);
 }
 
-RadioButtonWidget::RadioButtonWidget(DialogWidget* dialog, QWidget* parent, int id, DWORD style,
-                                     DWORD exStyle, int group)
-    : QRadioButton(parent), NativeWindow(dialog, id, style, exStyle), m_dialog(dialog), m_group(group) {
+RadioButtonWidget::RadioButtonWidget(NativeWindow* dialog, QWidget* parent, int id, DWORD style,
+                                     DWORD exStyle, RadioGroups& groups, int group)
+    : QRadioButton(parent), NativeWindow(dialog, id, style, exStyle), m_groups(groups), m_group(group) {
   setAutoExclusive(false);
   connect(this, &QAbstractButton::clicked, [this] { OnClicked(); });
   // Whatever checks or unchecks it, the group's tab stop follows the check.
-  connect(this, &QAbstractButton::toggled, [this] { m_dialog->PlaceGroupTabStop(m_group); });
+  connect(this, &QAbstractButton::toggled, [this] { m_groups.PlaceTabStop(m_group); });
 }
 
 std::unique_ptr<CWnd> RadioButtonWidget::CreateTemporary() { return std::make_unique<CButton>(); }
@@ -84,7 +84,7 @@ void RadioButtonWidget::keyPressEvent(QKeyEvent* event) {
   }
   // Within the group only, selecting as it goes: one click, so one BN_CLICKED.
   const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
-  RadioButtonWidget* next = m_dialog->NextRadioInGroup(*this, forward);
+  QAbstractButton* next = m_groups.Next(*this, m_group, forward);
   if (next != nullptr && next != this) {
     next->setFocus(Qt::TabFocusReason);
     next->click();
@@ -98,7 +98,7 @@ void RadioButtonWidget::paintEvent(QPaintEvent* event) {
 }
 
 void RadioButtonWidget::OnClicked() {
-  m_dialog->UncheckOtherRadios(*this);
+  m_groups.UncheckOthers(*this, m_group);
   NotifyParent(WM_COMMAND, MakeCommandParam(static_cast<UINT>(Id()), BN_CLICKED));
 }
 

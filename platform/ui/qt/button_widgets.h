@@ -1,8 +1,8 @@
 #pragma once
 // The widgets behind a CButton: push button, auto radio button, auto check box and
-// group box. Radios are never auto-exclusive in Qt's sense: the group rule of the
-// template (WS_GROUP, template order) is applied here on user clicks only, and the
-// dialog keeps each group's tab stop and moves within it on the arrow keys.
+// group box. Radios are never auto-exclusive in Qt's sense: their dialog's radio
+// groups (radio_groups.h) apply the template's group rule on user clicks only, keep
+// each group's tab stop and move within it on the arrow keys.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -10,7 +10,7 @@
 
 #include "platform/ui/qt/native_window.h"
 
-class DialogWidget;
+class RadioGroups;
 
 class PushButtonWidget : public QPushButton, public NativeWindow {
  public:
@@ -26,7 +26,8 @@ class PushButtonWidget : public QPushButton, public NativeWindow {
 
 class RadioButtonWidget : public QRadioButton, public NativeWindow {
  public:
-  RadioButtonWidget(DialogWidget* dialog, QWidget* parent, int id, DWORD style, DWORD exStyle, int group);
+  RadioButtonWidget(NativeWindow* dialog, QWidget* parent, int id, DWORD style, DWORD exStyle,
+                    RadioGroups& groups, int group);
   QWidget* Widget() override { return this; }
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int Group() const { return m_group; }
@@ -43,7 +44,7 @@ class RadioButtonWidget : public QRadioButton, public NativeWindow {
 
  private:
   void OnClicked();
-  DialogWidget* m_dialog;
+  RadioGroups& m_groups;
   int m_group;
   bool m_indicator = false;
 };

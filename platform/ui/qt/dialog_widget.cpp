@@ -78,7 +78,7 @@ DialogWidget::~DialogWidget() {
   // Items first, while this dialog is still whole.
   for (NativeWindow* item : m_items) delete item->Widget();
   m_items.clear();
-  m_radios.clear();
+  m_radioGroups.Clear();
 }
 
 // F10, and Alt pressed and released with nothing between, open the menu. The
@@ -196,8 +196,9 @@ void DialogWidget::AddItem(const DialogItemTemplate& item, int group) {
     case DialogItemClass::Button:
       switch (item.style & BS_TYPEMASK) {
         case BS_AUTORADIOBUTTON: {
-          auto* radio = new RadioButtonWidget(this, m_area, item.id, item.style, item.exStyle, group);
-          m_radios.push_back(radio);
+          auto* radio =
+              new RadioButtonWidget(this, m_area, item.id, item.style, item.exStyle, m_radioGroups, group);
+          m_radioGroups.Add(radio, group, (item.style & WS_TABSTOP) != 0);
           window = radio;
           break;
         }
@@ -238,44 +239,6 @@ NativeWindow* DialogWidget::FindItem(int id) {
     if (item->Id() == id) return item;
   }
   return nullptr;
-}
-
-void DialogWidget::UncheckOtherRadios(const RadioButtonWidget& clicked) {
-  for (RadioButtonWidget* radio : m_radios) {
-    if (radio != &clicked && radio->Group() == clicked.Group()) radio->setChecked(false);
-  }
-}
-
-void DialogWidget::PlaceGroupTabStop(int group) {
-  RadioButtonWidget* templateStop = nullptr;
-  RadioButtonWidget* checked = nullptr;
-  for (RadioButtonWidget* radio : m_radios) {
-    if (radio->Group() != group) continue;
-    if (templateStop == nullptr && (radio->Style() & WS_TABSTOP) != 0) templateStop = radio;
-    if (checked == nullptr && radio->isChecked()) checked = radio;
-  }
-  if (templateStop == nullptr) return;
-  RadioButtonWidget* stop = checked != nullptr ? checked : templateStop;
-  for (RadioButtonWidget* radio : m_radios) {
-    if (radio->Group() == group) radio->setFocusPolicy(radio == stop ? Qt::StrongFocus : Qt::ClickFocus);
-  }
-}
-
-RadioButtonWidget* DialogWidget::NextRadioInGroup(const RadioButtonWidget& from, bool forward) {
-  std::vector<RadioButtonWidget*> group;
-  for (RadioButtonWidget* radio : m_radios) {
-    if (radio->Group() == from.Group()) group.push_back(radio);
-  }
-  const auto count = static_cast<int>(group.size());
-  int at = 0;
-  while (at < count && group[static_cast<size_t>(at)] != &from) ++at;
-  if (at == count) return nullptr;
-  for (int step = 1; step < count; ++step) {
-    const int index = ((at + (forward ? step : -step)) % count + count) % count;
-    RadioButtonWidget* radio = group[static_cast<size_t>(index)];
-    if (radio->isEnabled() && !radio->isHidden()) return radio;
-  }
-  return group[static_cast<size_t>(at)];
 }
 
 LRESULT DialogWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {

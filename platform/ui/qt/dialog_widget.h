@@ -11,12 +11,12 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/qt/dialog_units.h"
 #include "platform/ui/qt/native_window.h"
+#include "platform/ui/qt/radio_groups.h"
 
 class MenuKeys;
 class NativeMenu;
 class QMenuBar;
 class QScrollArea;
-class RadioButtonWidget;
 
 class DialogWidget : public QDialog, public NativeWindow {
  public:
@@ -44,13 +44,6 @@ class DialogWidget : public QDialog, public NativeWindow {
   bool Ended() const { return m_ended; }
   int Result() const { return m_result; }
 
-  void UncheckOtherRadios(const RadioButtonWidget& clicked);
-  // A radio group with a tab stop has exactly one: on its checked button, else on
-  // the button the template gave WS_TABSTOP. Called whenever a check changes.
-  void PlaceGroupTabStop(int group);
-  // The next (or previous) enabled, shown radio of from's group, wrapping; from
-  // itself when it is the only one.
-  RadioButtonWidget* NextRadioInGroup(const RadioButtonWidget& from, bool forward);
   // The items in template order.
   const std::vector<NativeWindow*>& Items() const { return m_items; }
   const DialogBaseUnits& BaseUnits() const { return m_units; }
@@ -80,7 +73,7 @@ class DialogWidget : public QDialog, public NativeWindow {
   std::unique_ptr<NativeMenu> m_menu;
   std::unique_ptr<MenuKeys> m_menuKeys;
   std::vector<NativeWindow*> m_items;  // template order; the widgets are Qt children
-  std::vector<RadioButtonWidget*> m_radios;
+  RadioGroups m_radioGroups;
   HICON m_icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
   bool m_ended = false;
   int m_result = -1;

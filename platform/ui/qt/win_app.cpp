@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/message_box/message_box.h"
 #include "platform/module/module.h"
@@ -29,6 +30,13 @@ bool IsSet(const char* name) {
 }
 
 QtMessageHandler s_qtHandler = nullptr;
+const char* s_noDisplayHint = nullptr;  // WinAppMain's, for the handler below
+
+// "; HINT" or "", to close a parenthesis of other hints; " (HINT)" with none.
+std::string NoDisplayHint(bool afterOthers) {
+  if (s_noDisplayHint == nullptr) return "";
+  return (afterOthers ? "; " : " (") + std::string(s_noDisplayHint) + (afterOthers ? "" : ")");
+}
 
 // Qt aborts when the display it was pointed at cannot be opened; say plainly
 // what is missing and end, instead of a crash with a page about plugins.
@@ -42,8 +50,9 @@ void NoDisplayIsFatal(QtMsgType type, const QMessageLogContext& context, const Q
     return;
   }
   const char* display = std::getenv("DISPLAY");
-  std::fprintf(stderr, "This program needs a desktop session: the display%s%s could not be opened.\n",
-               display != nullptr ? " " : "", display != nullptr ? display : "");
+  std::fprintf(stderr, "This program needs a desktop session: the display%s%s could not be opened%s.\n",
+               display != nullptr ? " " : "", display != nullptr ? display : "",
+               NoDisplayHint(false).c_str());
   std::_Exit(1);
 }
 
@@ -91,12 +100,13 @@ void CWinApp::OnHelp() {}
 
 CWinApp* GetWinApp() { return TheFramework().app; }
 
-int WinAppMain(int argc, char** argv) {
+int WinAppMain(int argc, char** argv, const char* noDisplayHint) {
+  s_noDisplayHint = noDisplayHint;
   if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
-    std::fputs(
-        "This program needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set "
-        "(QT_QPA_PLATFORM=offscreen runs it without a screen).\n",
-        stderr);
+    std::fprintf(stderr,
+                 "This program needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                 "(QT_QPA_PLATFORM=offscreen runs it without a screen%s).\n",
+                 NoDisplayHint(true).c_str());
     return 1;
   }
   CWinApp* app = GetWinApp();

@@ -7,11 +7,14 @@
 
 #include <QSettings>
 #include <QString>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/settings/settings.h"
 #include "platform/ui/win_app.h"
@@ -84,14 +87,32 @@ TEST(Profile, WriteFailuresAreReported) {
   EXPECT_EQ(WriteProfileSetting("Tallowmere", "", "CurrentVersion", "path", "/x"), 0);
 }
 
-// What a hostile or broken settings file can be. Each stands where the profile goes.
 // The entry's value as read, or "(none)" when the read gives the caller its default.
 std::string ReadPath(const char* application, const char* entry = "path") {
-  char value[64];
-  return ReadProfileSetting("Tallowmere", application, "CurrentVersion", entry, value, sizeof value) != 0
-             ? std::string(value)
-             : "(none)";
+  ProfileEntries entries;
+  if (ReadProfileSection("Tallowmere", application, "CurrentVersion", &entries) == 0) return "(none)";
+  for (const auto& [name, value] : entries) {
+    if (name == entry) return value;
+  }
+  return "(none)";
 }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The names in folder, to see that no temporary file is left beside the profile.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What a hostile or broken settings file can be. Each stands where the profile goes.
 
 struct HostileProfile {
   const char* name;
@@ -120,11 +141,6 @@ void MakeDanglingLink(const std::string& path) {
 
 void MakeDirectory(const std::string& path) { std::filesystem::create_directory(path); }
 
-void MakeFifoLock(const std::string& path) {
-  std::ofstream(path) << "[CurrentVersion]\npath=/from/the/file\n";
-  MakeFifo(path + ".lock");
-}
-
 // What stands at path, to see that nothing replaced it.
 std::string Describe(const std::string& path) {
   struct stat st;
@@ -148,11 +164,9 @@ class HostileProfileTest : public ::testing::TestWithParam<HostileProfile> {};
 template <class Call>
 bool ReturnsPromptly(const std::string& path, Call call) {
   const int keeper = open(path.c_str(), O_RDWR | O_NONBLOCK);
-  const int lockKeeper = open((path + ".lock").c_str(), O_RDWR | O_NONBLOCK);
   auto done = std::async(std::launch::async, call);
   const bool prompt = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   if (keeper >= 0) close(keeper);
-  if (lockKeeper >= 0) close(lockKeeper);
   done.wait();
   return prompt;
 }
@@ -163,7 +177,6 @@ TEST_P(HostileProfileTest, IsLeftAloneWrittenOrRead) {
   const std::string path = home.Dir() + "/Tallowmere/Corvane.conf";
   GetParam().make(path);
   const std::string before = Describe(path);
-  const std::string lockBefore = Describe(path + ".lock");
 
   int written = -1;
   EXPECT_TRUE(ReturnsPromptly(path, [&] {
@@ -171,14 +184,14 @@ TEST_P(HostileProfileTest, IsLeftAloneWrittenOrRead) {
   })) << "the write blocked";
   EXPECT_EQ(written, 0);
   EXPECT_EQ(Describe(path), before);
-  EXPECT_EQ(Describe(path + ".lock"), lockBefore);
 
   int read = -1;
-  char value[64] = "untouched";
+  ProfileEntries entries;
   EXPECT_TRUE(ReturnsPromptly(path, [&] {
-    read = ReadProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", value, sizeof value);
+    read = ReadProfileSection("Tallowmere", "Corvane", "CurrentVersion", &entries);
   })) << "the read blocked";
-  EXPECT_EQ(read, 0) << "read " << value;
+  EXPECT_EQ(read, 0);
+  EXPECT_TRUE(entries.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, HostileProfileTest,
@@ -186,42 +199,150 @@ INSTANTIATE_TEST_SUITE_P(Profile, HostileProfileTest,
                                            HostileProfile{"Oversized", MakeOversized},
                                            HostileProfile{"LinkToDevice", MakeLinkToDevice},
                                            HostileProfile{"DanglingLink", MakeDanglingLink},
-                                           HostileProfile{"Directory", MakeDirectory},
-                                           HostileProfile{"FifoAsItsLock", MakeFifoLock}),
+                                           HostileProfile{"Directory", MakeDirectory}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The link stays a link, its target is replaced keeping its permissions, and
+// nothing else is left in either folder.
 TEST(Profile, ALinkToARegularFileIsWrittenThroughAndRead) {
   ScopedConfigHome home;
   std::filesystem::create_directory(home.Dir() + "/Tallowmere");
-  const std::string target = home.Dir() + "/kept-elsewhere.conf";
+  std::filesystem::create_directory(home.Dir() + "/elsewhere");
+  const std::string target = home.Dir() + "/elsewhere/kept.conf";
   const std::string link = home.Dir() + "/Tallowmere/Corvane.conf";
-  std::ofstream(target) << "[CurrentVersion]\npath=/old\n";
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  std::ofstream(target) << "; mine\n[CurrentVersion]\npath=/old\n";
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(symlink("../elsewhere/kept.conf", link.c_str()), 0);
   EXPECT_EQ(ReadPath("Corvane"), "/old");
   EXPECT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", "/new"), 1);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
-  EXPECT_EQ(ReadBack(target, "CurrentVersion/path"), QStringLiteral("/new"));
+  EXPECT_EQ(Slurp(target), "; mine\n[CurrentVersion]\npath=/new\n");
   EXPECT_EQ(ReadPath("Corvane"), "/new");
+  struct stat st;
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Names(home.Dir() + "/elsewhere"), std::vector<std::string>{"kept.conf"});
+  EXPECT_EQ(Names(home.Dir() + "/Tallowmere"), std::vector<std::string>{"Corvane.conf"});
 }
 
-// A start that changes nothing must not rewrite the file: the user's comments and
-// layout survive. A different value is still written.
-TEST(Profile, AnUnchangedValueLeavesTheFileByteForByte) {
+// A start that changes nothing must not rewrite the file; a different value
+// changes its line's value and nothing else.
+TEST(Profile, AnEditKeepsEveryOtherByte) {
   ScopedConfigHome home;
   std::filesystem::create_directory(home.Dir() + "/Tallowmere");
   const std::string path = home.Dir() + "/Tallowmere/Corvane.conf";
   const std::string text =
       "; kept by hand\n[CurrentVersion]\npath = /same dir\n\n[Audio]\n; JACK please\nbackend=jack\n";
   std::ofstream(path) << text;
-  const auto slurp = [&] {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
   EXPECT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", "/same dir"), 1);
-  EXPECT_EQ(slurp(), text);
+  EXPECT_EQ(Slurp(path), text);
   EXPECT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", "/other dir"), 1);
-  EXPECT_EQ(ReadBack(path, "CurrentVersion/path"), QStringLiteral("/other dir"));
-  EXPECT_EQ(ReadBack(path, "Audio/backend"), QStringLiteral("jack"));
+  EXPECT_EQ(Slurp(path),
+            "; kept by hand\n[CurrentVersion]\npath = /other dir\n\n[Audio]\n; JACK please\nbackend=jack\n");
+  EXPECT_EQ(Names(home.Dir() + "/Tallowmere"), std::vector<std::string>{"Corvane.conf"});
+}
+
+// A write that would take the file past the limit (so that the next start would
+// ignore it) is refused, and the file stays as it was.
+TEST(Profile, AWritePastTheLimitIsRefused) {
+  ScopedConfigHome home;
+  std::filesystem::create_directory(home.Dir() + "/Tallowmere");
+  const std::string path = home.Dir() + "/Tallowmere/Corvane.conf";
+  const std::string header = "[CurrentVersion]\npath=/x\n; ";
+  const std::string text = header + std::string(kMaxProfileBytes - header.size() - 1, 'x') + "\n";
+  std::ofstream(path) << text;
+  EXPECT_EQ(ReadPath("Corvane"), "/x");
+  EXPECT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", "/longer"), 0);
+  EXPECT_EQ(Slurp(path), text);
+  EXPECT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "CurrentVersion", "path", "/y"), 1);
+  EXPECT_EQ(ReadPath("Corvane"), "/y");
+  EXPECT_EQ(Names(home.Dir() + "/Tallowmere"), std::vector<std::string>{"Corvane.conf"});
+}
+
+// Writers take turns: none loses what another wrote meanwhile.
+TEST(Profile, WritersAtTheSameTimeKeepEachOthersEntries) {
+  ScopedConfigHome home;
+  constexpr int kWriters = 4;
+  constexpr int kWrites = 100;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([w] {
+      const std::string entry = "writer" + std::to_string(w);
+      for (int i = 0; i < kWrites; ++i) {
+        WriteProfileSetting("Tallowmere", "Corvane", "Race", entry.c_str(), std::to_string(i).c_str());
+      }
+    });
+  }
+  for (std::thread& writer : writers) writer.join();
+  ProfileEntries entries;
+  ASSERT_EQ(ReadProfileSection("Tallowmere", "Corvane", "Race", &entries), 1);
+  std::sort(entries.begin(), entries.end());
+  ProfileEntries expected;
+  for (int w = 0; w < kWriters; ++w)
+    expected.emplace_back("writer" + std::to_string(w), std::to_string(kWrites - 1));
+  EXPECT_EQ(entries, expected);
+}
+
+// What the reader finds wrong reaches standard error, one line each, naming the file.
+TEST(Profile, TheReadersWarningsGoToStandardError) {
+  ScopedConfigHome home;
+  std::filesystem::create_directory(home.Dir() + "/Tallowmere");
+  const std::string path = home.Dir() + "/Tallowmere/Corvane.conf";
+  std::ofstream(path) << "[MIDI Learn]\ncc16=1028\ncc16=1041\ncc17=@ByteArray(1041)\n";
+  ProfileEntries entries;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ReadProfileSection("Tallowmere", "Corvane", "MIDI Learn", &entries), 1);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(entries, (ProfileEntries{{"cc16", "1041"}}));
+  EXPECT_EQ(told, "Settings file " + path +
+                      ", line 3: [MIDI Learn] cc16: given on lines 2 and 3; the last is kept\n" +
+                      "Settings file " + path +
+                      ", line 4: [MIDI Learn] cc17: a @ByteArray(...) value is not read; ignored\n");
+}
+
+// What the earlier store wrote reads the same, and what this one writes the earlier
+// store reads the same.
+TEST(Profile, TheEarlierStoresFilesReadTheSameBothWays) {
+  const std::vector<std::string> values = {"/Synth Tools",
+                                           " lead",
+                                           "trail ",
+                                           "a;b",
+                                           "a,b",
+                                           "a=b",
+                                           "q\"uote",
+                                           "back\\slash",
+                                           "@at",
+                                           "caf\xc3\xa9",
+                                           "tab\there",
+                                           "nl\nx",
+                                           "\x01",
+                                           "\x1f"
+                                           "a",
+                                           "\\x41",
+                                           "#hash",
+                                           "",
+                                           "@ByteArray(x)",
+                                           "\x7f"
+                                           "7",
+                                           "\xe2\x98\xba"};
+  for (const std::string& value : values) {
+    ScopedConfigHome home;
+    const std::string file = home.Dir() + "/Tallowmere/Corvane.conf";
+    {
+      QSettings earlier(QString::fromStdString(file), QSettings::IniFormat);
+      earlier.setValue(QStringLiteral("MIDI Learn/path"), QString::fromStdString(value));
+      earlier.sync();
+      ASSERT_EQ(earlier.status(), QSettings::NoError) << value;
+    }
+    ProfileEntries entries;
+    ASSERT_EQ(ReadProfileSection("Tallowmere", "Corvane", "MIDI Learn", &entries), 1) << value;
+    EXPECT_EQ(entries, (ProfileEntries{{"path", value}})) << "as the earlier store wrote it:\n"
+                                                          << Slurp(file);
+
+    std::filesystem::remove(file);
+    ASSERT_EQ(WriteProfileSetting("Tallowmere", "Corvane", "MIDI Learn", "path", value.c_str()), 1) << value;
+    EXPECT_EQ(ReadBack(file, "MIDI Learn/path").toStdString(), value) << "as written:\n" << Slurp(file);
+  }
 }
 
 }  // namespace

@@ -250,6 +250,7 @@ TEST(Sync, AbandonWakeupEndsAForeignBlockingCall) {
 
 // The panel's, the block configuration's and the buffer lock are never held together.
 TEST(Sync, NeverNestedLocksEndTheProcessWhenNested) {
+  if (!NeverNestedLocksChecked()) GTEST_SKIP() << "a Release build does not check the lock order";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   CCriticalSection panel("m_panelLock");
   CCriticalSection buffer("m_bufferLock");
@@ -258,8 +259,7 @@ TEST(Sync, NeverNestedLocksEndTheProcessWhenNested) {
         CLockGuard held(panel);
         CLockGuard taken(buffer);
       },
-      "lock order: m_bufferLock taken while m_panelLock is held")
-      << "a Release build does not check";
+      "lock order: m_bufferLock taken while m_panelLock is held");
 }
 
 // Held one after the other, on different threads, or with an unnamed lock inside,

@@ -43,35 +43,52 @@ struct ProbeApp : CWinApp {
   }
 };
 
+// The program's own way to run without a display, when it gives one, is named beside
+// the framework's.
 TEST(WinAppMain, WithoutADesktopSessionItSaysSoAndFails) {
   ScopedUnset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
   ProbeApp app;
   char name[] = "tinkertone";
   char* argv[] = {name, nullptr};
-  testing::internal::CaptureStderr();
-  const int status = WinAppMain(1, argv);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(status, 0);
-  EXPECT_NE(err.find("desktop session"), std::string::npos) << err;
-  EXPECT_EQ(err.find("init ran"), std::string::npos) << err;
+  const struct {
+    const char* hint;
+    const char* said;
+  } cases[] = {
+      {nullptr, "is set (QT_QPA_PLATFORM=offscreen runs it without a screen).\n"},
+      {"--headless runs it bare",
+       "is set (QT_QPA_PLATFORM=offscreen runs it without a screen; --headless runs it bare).\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    const int status = WinAppMain(1, argv, c.hint);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(err.rfind("This program needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY ", 0), 0u)
+        << err;
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    EXPECT_EQ(err.find("init ran"), std::string::npos) << err;
+  }
 }
 
-void RunProbeApp() {
+void RunProbeApp(const char* noDisplayHint = nullptr) {
   ProbeApp app;
   char name[] = "tinkertone";
   char* argv[] = {name, nullptr};
-  std::exit(WinAppMain(1, argv));
+  std::exit(WinAppMain(1, argv, noDisplayHint));
 }
 
-void RunProbeAppOnAnUnreachableDisplay() {
+void RunProbeAppOnAnUnreachableDisplay(const char* noDisplayHint) {
   ScopedUnset wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
   setenv("DISPLAY", ":4093", 1);
-  RunProbeApp();
+  RunProbeApp(noDisplayHint);
 }
 
 TEST(WinAppMain, ADisplayThatCannotBeOpenedIsSaidPlainly) {
-  EXPECT_EXIT(RunProbeAppOnAnUnreachableDisplay(), testing::ExitedWithCode(1),
-              "needs a desktop session: the display :4093 could not be opened");
+  EXPECT_EXIT(RunProbeAppOnAnUnreachableDisplay(nullptr), testing::ExitedWithCode(1),
+              "needs a desktop session: the display :4093 could not be opened\\.\n");
+  EXPECT_EXIT(
+      RunProbeAppOnAnUnreachableDisplay("--headless runs it bare"), testing::ExitedWithCode(1),
+      "needs a desktop session: the display :4093 could not be opened \\(--headless runs it bare\\)\\.\n");
 }
 
 TEST(WinAppMain, FalseStartUpEndsWithStatusZero) {

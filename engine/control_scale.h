@@ -1,9 +1,31 @@
 #pragma once
-// Conversions between slider positions and engine values. Vertical sliders have
-// their minimum at the top, so they are read from the bottom up; every slider
-// step is 1/100 of the engine's unit. Intermediates are double, results are
-// rounded to float or truncated toward zero, so that the panel and the engine
-// agree to the bit on what a position means.
+// How a control shows a value: its kind, its positions, and the conversions
+// between a position and the engine's value. Vertical sliders have their minimum
+// at the top, so they are read from the bottom up; every slider step is 1/100 of
+// the engine's unit. Intermediates are double, results are rounded to float or
+// truncated toward zero, so that the panel, the learned controllers and the
+// engine agree to the bit on what a position means. Plain arithmetic: any thread,
+// the sound threads included, may use it.
+#include <span>
+
+enum class ControlKind {
+  kVertical,  // a vertical slider of 0..positions, read (positions - p) / 100
+  kPan,       // a horizontal slider of -100..100, read p / 100
+  kTuning,    // the coarse and fine tuning sliders, which make one whole number together
+  kChoice,    // a radio group: button k stands for codes[k]
+  kMapped,    // a vertical slider of 0..positions with a mapping of its own, valueAt
+};
+
+struct ControlScale {
+  ControlKind kind;
+  int positions = 0;                         // kVertical, kMapped: the range's maximum (its minimum is 0)
+  std::span<const int> codes;                // kChoice: each button's code, in panel order
+  float (*valueAt)(int position) = nullptr;  // kMapped: the value at a position, lowest at the bottom
+};
+
+// The tuning sliders' ranges: 0..1000 and 0..50, centred on no detune.
+inline constexpr int kCoarseTuningPositions = 1000;
+inline constexpr int kFineTuningPositions = 50;
 
 // Value of a vertical slider at `position` with range maximum `rangeMax`.
 inline float VerticalSliderValue(int rangeMax, int position) {

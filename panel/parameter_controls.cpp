@@ -1,0 +1,83 @@
+#include "panel/parameter_controls.h"
+
+#include <cstring>
+
+#include "engine/parameters.h"
+#include "panel/panel_ids.h"
+
+namespace {
+
+constexpr ChoiceButton kOsc1Buttons[] = {{kIdOsc1Sine, "Sine"},         {kIdOsc1Triangle, "Triangle"},
+                                         {kIdOsc1Sawtooth, "Sawtooth"}, {kIdOsc1Pulse, "Pulse"},
+                                         {kIdOsc1Pwm, "PWM"},           {kIdOsc1Noise, "Noise"}};
+constexpr ChoiceButton kOsc2Buttons[] = {{kIdOsc2Sine, "Sine"},         {kIdOsc2Triangle, "Triangle"},
+                                         {kIdOsc2Sawtooth, "Sawtooth"}, {kIdOsc2Pulse, "Pulse"},
+                                         {kIdOsc2Pwm, "PWM"},           {kIdOsc2Noise, "Noise"}};
+constexpr ChoiceButton kLfoButtons[] = {{kIdLfoSine, "Sine"},
+                                        {kIdLfoSquare, "Square"},
+                                        {kIdLfoSampleAndHold, "S&H"},
+                                        {kIdLfoRampUp, "Ramp Up"},
+                                        {kIdLfoRampDown, "Ramp Down"}};
+constexpr ChoiceButton kDestinationButtons[] = {
+    {kIdLfoToNone, "None"}, {kIdLfoToFrequency, "Freq"}, {kIdLfoToAmplitude, "Amplitude"}};
+
+// By kind; the order is the table's business, not this view's.
+const ParameterControl kControls[] = {
+    {.key = "osc1.waveform", .id = kIdOsc1Sine, .buttons = kOsc1Buttons, .oscillator = 0},
+    {.key = "osc2.waveform", .id = kIdOsc2Sine, .buttons = kOsc2Buttons, .oscillator = 1},
+    {.key = "lfo.waveform", .id = kIdLfoSine, .buttons = kLfoButtons},
+    {.key = "lfo.destination", .id = kIdLfoToNone, .buttons = kDestinationButtons},
+    {.key = "osc1.level", .id = kIdOsc1Level, .ticFrequency = 10},
+    {.key = "osc2.level", .id = kIdOsc2Level, .ticFrequency = 10},
+    {.key = "detune",
+     .id = kIdCoarseTuning,
+     .name = "Osc 2 Coarse Tuning",
+     .fineId = kIdFineTuning,
+     .fineName = "Osc 2 Fine Tuning"},
+    {.key = "osc1.pan", .id = kIdOsc1Pan},
+    {.key = "osc2.pan", .id = kIdOsc2Pan},
+    {.key = "osc1.pulse-width", .id = kIdOsc1PulseWidth},
+    {.key = "osc2.pulse-width", .id = kIdOsc2PulseWidth},
+    {.key = "osc1.pwm-rate", .id = kIdOsc1PwmRate},
+    {.key = "osc2.pwm-rate", .id = kIdOsc2PwmRate},
+    {.key = "osc1.pwm-depth", .id = kIdOsc1PwmDepth},
+    {.key = "osc2.pwm-depth", .id = kIdOsc2PwmDepth},
+    {.key = "lfo.rate", .id = kIdLfoRate},
+    {.key = "lfo.depth", .id = kIdLfoDepth},
+#if TINKERTONE_SCRATCH_ROW
+    {.key = "scratch", .id = kIdScratch},
+#endif
+};
+
+constexpr NonParameterControl kNonParameters[] = {
+    {kIdPitch, "Synth Frequency"}, {kIdVolume, "Output Volume"}, {kIdGate, nullptr}};
+
+}  // namespace
+
+const ParameterControl* ControlOfRow(const SoundParameter& row) {
+  for (const ParameterControl& control : kControls) {
+    if (std::strcmp(control.key, row.key) == 0) return &control;
+  }
+  return nullptr;
+}
+
+ShownRow RowOfItem(int id) {
+  for (const SoundParameter& row : SoundParameters()) {
+    const ParameterControl* control = ControlOfRow(row);
+    if (control == nullptr) continue;
+    if (control->buttons.empty() && (control->id == id || control->fineId == id)) return {&row, control};
+    for (size_t b = 0; b < control->buttons.size(); ++b) {
+      if (control->buttons[b].id == id) return {&row, control, static_cast<int>(b)};
+    }
+  }
+  return {};
+}
+
+std::span<const NonParameterControl> NonParameterControls() { return kNonParameters; }
+
+const char* NonParameterName(int id) {
+  for (const NonParameterControl& control : kNonParameters) {
+    if (control.id == id) return control.name;
+  }
+  return nullptr;
+}

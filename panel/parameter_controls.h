@@ -1,0 +1,52 @@
+#pragma once
+// Which of the panel's controls shows each row of the table of sound parameters
+// (engine/parameters.h), keyed by the row. The row says how its control maps a
+// position (its ControlScale); here are the control's ids and the names a screen
+// reader hears where they are not the row's. The initialisation's ranges and
+// positions, the display of a sound, the handlers, the accessible names and the
+// MIDI-learn table are all read from here.
+#include <span>
+
+struct SoundParameter;
+
+struct ChoiceButton {
+  int id;
+  const char* choice;  // what the accessible name adds to the row's: "Osc 1 Waveform: Sine"
+};
+
+struct ParameterControl {
+  const char* key;  // the row's
+  int id;           // its slider; a radio group's first button; the tuning pair's coarse slider
+  std::span<const ChoiceButton> buttons = {};  // a radio group's, in panel order
+  int oscillator = -1;             // a waveform group: the oscillator whose sliders follow the choice
+  const char* name = nullptr;      // the accessible name where it is not the row's
+  int fineId = 0;                  // the tuning pair's fine slider
+  const char* fineName = nullptr;  // and its accessible name
+  int ticFrequency = 0;            // a slider with ticks: positions between two
+};
+
+// The sliders that show no sound parameter.
+inline constexpr int kVolumePositions = 100;
+inline constexpr int kPitchPositions = 1000;
+
+// The control of the row, or nullptr when the panel has none for it.
+const ParameterControl* ControlOfRow(const SoundParameter& row);
+
+// The row a panel item shows, and which of its buttons the item is (a radio group's), or
+// nullptr for an item that shows no sound parameter.
+struct ShownRow {
+  const SoundParameter* row = nullptr;
+  const ParameterControl* control = nullptr;
+  int button = -1;
+};
+ShownRow RowOfItem(int id);
+
+// The sliders and the check box that show no sound parameter: pitch, output volume
+// and the gate (named by its caption).
+struct NonParameterControl {
+  int id;
+  const char* name;
+};
+std::span<const NonParameterControl> NonParameterControls();
+// The name of one of them, or nullptr.
+const char* NonParameterName(int id);

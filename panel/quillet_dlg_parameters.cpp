@@ -1,0 +1,140 @@
+// The controls of the sound parameters, each read from its row and the row's
+// control (parameter_controls.h): their ranges, how a sound is shown on them, and
+// the engine calls they make. A slider handler always re-reads its control, so
+// every kind of notification (keys, drag, end of tracking) applies the current
+// position; the notification's own code and position are not used.
+#include "engine/control_scale.h"
+#include "engine/parameters.h"
+#include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
+#include "panel/panel_ids.h"
+#include "panel/parameter_controls.h"
+#include "panel/quillet_dlg.h"
+
+CSliderCtrl& CQuilletDlg::Slider(int id) { return *static_cast<CSliderCtrl*>(GetDlgItem(id)); }
+
+void CQuilletDlg::SetParameterRanges() {
+  for (const SoundParameter& row : SoundParameters()) {
+    const ParameterControl* view = ControlOfRow(row);
+    if (view == nullptr) continue;
+    switch (row.control.kind) {
+      case ControlKind::kVertical:
+      case ControlKind::kMapped:
+        Slider(view->id).SetRange(0, row.control.positions);
+        if (view->ticFrequency != 0) Slider(view->id).SetTicFreq(view->ticFrequency);
+        break;
+      case ControlKind::kPan:
+        Slider(view->id).SetRange(-100, 100);
+        break;
+      case ControlKind::kTuning:
+        Slider(view->id).SetRange(0, kCoarseTuningPositions);
+        Slider(view->fineId).SetRange(0, kFineTuningPositions);
+        break;
+      case ControlKind::kChoice:
+        break;
+    }
+  }
+}
+
+// Setting a check or a position does not notify, so no handler runs and the engine
+// keeps its values until a control is moved; the waveform's effect on its sliders
+// is shown too.
+void CQuilletDlg::ShowSoundControls(Placement placement) {
+  for (const SoundParameter& row : SoundParameters()) ShowRow(row, placement);
+  NoteTuningPositions();
+}
+
+void CQuilletDlg::ShowRow(const SoundParameter& row, Placement placement) {
+  const ParameterControl* view = ControlOfRow(row);
+  if (view == nullptr) return;
+  const bool starting = placement == Placement::kStarting;
+  const float value = row.get(g_synth);
+  const int maximum = row.control.positions;
+  switch (row.control.kind) {
+    case ControlKind::kVertical:
+      Slider(view->id).SetPos(starting ? VerticalSliderPosition(maximum / 100.0, value)
+                                       : NearestPosition(0, maximum, value, [maximum](int p) {
+                                           return VerticalSliderValue(maximum, p);
+                                         }));
+      break;
+    case ControlKind::kPan:
+      Slider(view->id).SetPos(starting ? PanSliderPosition(value)
+                                       : NearestPosition(-100, 100, value, PanSliderValue));
+      break;
+    case ControlKind::kMapped:
+      Slider(view->id).SetPos(NearestPosition(0, maximum, value, row.control.valueAt));
+      break;
+    case ControlKind::kTuning: {
+      // The engine's starting detune stays until a tuning slider moves.
+      const TuningPositions tuning =
+          starting
+              ? TuningPositions{kCoarseTuningPositions / 2, kFineTuningPositions / 2}
+              : TuningPositionsFor(static_cast<int>(value), kCoarseTuningPositions, kFineTuningPositions);
+      Slider(view->id).SetPos(tuning.coarse);
+      Slider(view->fineId).SetPos(tuning.fine);
+      break;
+    }
+    case ControlKind::kChoice: {
+      const int code = static_cast<int>(value);
+      for (size_t b = 0; b < view->buttons.size(); ++b)
+        CheckDlgButton(view->buttons[b].id, row.control.codes[b] == code ? BST_CHECKED : BST_UNCHECKED);
+      if (view->oscillator >= 0) ShowOscWaveform(view->oscillator, code);
+      break;
+    }
+  }
+}
+
+bool CQuilletDlg::ApplyParameterSlider(CWnd* sender) {
+  if (sender == nullptr) return false;
+  const ShownRow shown = RowOfItem(sender->GetDlgCtrlID());
+  if (shown.row == nullptr || shown.button >= 0) return false;
+  if (shown.row->control.kind == ControlKind::kTuning) {
+    ApplyTuning();
+    return true;
+  }
+  CSliderCtrl& slider = Slider(shown.control->id);
+  const ControlScale& scale = shown.row->control;
+  const float value = scale.kind == ControlKind::kPan ? PanSliderValue(slider.GetPos())
+                      : scale.kind == ControlKind::kMapped
+                          ? scale.valueAt(slider.GetPos())
+                          : VerticalSliderValue(slider.GetRangeMax(), slider.GetPos());
+  CLockGuard guard(*m_panelLock);
+  shown.row->set(g_synth, value);
+  return true;
+}
+
+// Both tuning sliders make one detune, whichever of them moved.
+void CQuilletDlg::ApplyTuning() {
+  const ShownRow shown = RowOfItem(kIdCoarseTuning);
+  CSliderCtrl& coarse = Slider(shown.control->id);
+  CSliderCtrl& fine = Slider(shown.control->fineId);
+  const int detune = TuningDetune(coarse.GetRangeMax(), coarse.GetPos(), fine.GetRangeMax(), fine.GetPos());
+  // A learned tuning controller combines with the positions the hand left.
+  NoteTuningPositions();
+  CLockGuard guard(*m_panelLock);
+  shown.row->set(g_synth, static_cast<float>(detune));
+}
+
+// A learned controller on one tuning slider makes the detune with the other's position.
+void CQuilletDlg::NoteTuningPositions() {
+  if (m_learn == nullptr) return;
+  m_learn->SetCoarseTuningPosition(Slider(kIdCoarseTuning).GetPos());
+  m_learn->SetFineTuningPosition(Slider(kIdFineTuning).GetPos());
+}
+
+void CQuilletDlg::OnChoiceButton(UINT id) {
+  const ShownRow shown = RowOfItem(static_cast<int>(id));
+  if (shown.row == nullptr || shown.button < 0) return;
+  const int code = shown.row->control.codes[static_cast<size_t>(shown.button)];
+  shown.row->set(g_synth, static_cast<float>(code));
+  if (shown.control->oscillator >= 0) ShowOscWaveform(shown.control->oscillator, code);
+}
+
+// Only the controls that matter to the chosen waveform stay enabled; positions and
+// engine values of the others are kept.
+void CQuilletDlg::ShowOscWaveform(int osc, int waveform) {
+  Slider(osc == 0 ? kIdOsc1PulseWidth : kIdOsc2PulseWidth)
+      .EnableWindow(waveform == kWavePulse ? TRUE : FALSE);
+  Slider(osc == 0 ? kIdOsc1PwmRate : kIdOsc2PwmRate).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
+  Slider(osc == 0 ? kIdOsc1PwmDepth : kIdOsc2PwmDepth).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
+}
