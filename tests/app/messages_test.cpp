@@ -145,7 +145,7 @@ TEST(Messages, OneLineEachThatNamesItsProgramWithControlsShownEscaped) {
        }(),
        Server::kRunning,
        1,
-       "tinkertone: ERROR: Cannot open audio output device!",
+       "tinkertone: ERROR: Cannot open audio output device! ALSA has no configuration.",
        false},
       {"a setting with an escape sequence",
        Program::kRender,
