@@ -203,6 +203,12 @@ TEST(Messages, OneLineEachThatNamesItsProgramWithControlsShownEscaped) {
   const std::string server = std::getenv("JACK_DEFAULT_SERVER");
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.label);
+#if defined(__SANITIZE_THREAD__)
+    // A client closed while its thread runs in the uninstrumented JACK library is
+    // reported as "finished with ignores enabled" (see system_headless); the plain
+    // and address builds check the rows with a server.
+    if (c.server != Server::kNone) continue;
+#endif
     std::optional<PortLimitedServer> limited;
     if (c.server == Server::kPortLimited) {
       limited.emplace();
