@@ -68,15 +68,6 @@ grep -c '^tinkertone: ' "$work/none.err" | grep -qx 1 ||
 grep -q '^tinkertone: .*needs a running JACK server' "$work/none.err" ||
   fail "without a JACK server it did not say that one is needed: $(cat "$work/none.err")"
 
-# jack_lsp can be turned away by a busy server: ask again until it answers.
-lsp() {
-  local attempt
-  for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    jack_lsp "$@" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  return 1
-}
 ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 # The client a line printed to file $1 names.
 client_of() { sed -n 's/^tinkertone: playing as JACK client \([^ ]*\) (.*/\1/p' "$1"; }

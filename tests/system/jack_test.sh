@@ -80,15 +80,6 @@ answer_lost_box() {
   for _ in $(seq 100); do xdotool search --onlyvisible --name '^Corvane$' >/dev/null 2>&1 || break; sleep 0.05; done
 }
 
-# jack_lsp itself can be turned away by a busy server: ask again until it answers.
-lsp() {
-  local attempt
-  for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    jack_lsp "$@" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  return 1
-}
 ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 [[ "$(ports)" == "$wanted_ports" ]] || fail "before Start the client has ports '$(ports)'"

@@ -33,6 +33,15 @@ needs_private_jack() {
   [[ -n "${TINKERTONE_JACK_DIR:-}${PIPEWIRE_RUNTIME_DIR:-}" && "${JACK_NO_START_SERVER:-}" == 1 ]] ||
     { echo "FAIL: run this test under scripts/with-private-jack.sh (or scripts/with-private-pipewire.sh --jack)" >&2; exit 1; }
 }
+# jack_lsp can be turned away by a busy server (and a loaded one takes a while
+# to answer): ask again, for ten seconds at most, until it answers.
+lsp() {
+  local deadline=$((SECONDS + 10))
+  until jack_lsp "$@" 2>/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
 jack_server() { bash "$session_root/scripts/with-private-jack.sh" "$@"; }
 
 # Clicks the item of the panel (the window $window) whose centre is at (X, Y) dialog
