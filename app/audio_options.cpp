@@ -1,6 +1,7 @@
 #include "app/audio_options.h"
 
 #include "app/option_sources.h"
+#include "text/utf8.h"
 
 const char* const kAudioOptionKeys[4] = {"backend", "connect_outputs", "block_frames", "jack_stream"};
 
@@ -34,7 +35,7 @@ bool ApplyAudioOption(AudioOptions* options, const std::string& key, const std::
     } else if (value == "portaudio") {
       options->backend = WaveBackendChoice::kPortAudio;
     } else {
-      *error = "backend must be auto, jack or portaudio, not '" + value + "'";
+      *error = "backend must be auto, jack or portaudio, not '" + EscapeControls(value) + "'";
       return false;
     }
     return true;
@@ -45,14 +46,14 @@ bool ApplyAudioOption(AudioOptions* options, const std::string& key, const std::
     } else if (value == "0" || value == "false" || value == "no") {
       options->connectOutputs = false;
     } else {
-      *error = "connect_outputs must be true or false, not '" + value + "'";
+      *error = "connect_outputs must be true or false, not '" + EscapeControls(value) + "'";
       return false;
     }
     return true;
   }
   if (key == "block_frames") {
     if (!ParseBlockFrames(value, &options->blockFrames)) {
-      *error = "block frames must be a power of two from 64 to 2048, not '" + value + "'";
+      *error = "block frames must be a power of two from 64 to 2048, not '" + EscapeControls(value) + "'";
       return false;
     }
     return true;
@@ -63,12 +64,12 @@ bool ApplyAudioOption(AudioOptions* options, const std::string& key, const std::
     } else if (value == "lineout") {
       options->jackStream = JackStream::kLineout;
     } else {
-      *error = "jack_stream must be direct or lineout, not '" + value + "'";
+      *error = "jack_stream must be direct or lineout, not '" + EscapeControls(value) + "'";
       return false;
     }
     return true;
   }
-  *error = "unknown option " + key;
+  *error = "unknown option " + EscapeControls(key);
   return false;
 }
 

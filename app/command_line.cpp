@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/audio_options.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr FlagOption kFlagOptions[] = {
 
 bool TakeFile(CommandLine* line, const char* argument, std::string* error) {
   if (!line->presetFile.empty()) {
-    *error = "only one preset file can be opened, not also '" + std::string(argument) + "'";
+    *error = "only one preset file can be opened, not also '" + EscapeControls(argument) + "'";
     return false;
   }
   if (*argument == '\0') {
@@ -89,7 +90,7 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
       known = true;
     }
     if (!known) {
-      *error = "unknown option '" + name + "' (tinkertone --help lists the options)";
+      *error = "unknown option '" + EscapeControls(name) + "' (tinkertone --help lists the options)";
       return false;
     }
   }

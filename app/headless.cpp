@@ -2,10 +2,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 
 #include "app/program_audio.h"
 #include "app/quillet_app.h"
@@ -13,6 +15,7 @@
 #include "engine/synth_engine.h"
 #include "output/render_thread.h"
 #include "platform/jack/jack_client.h"
+#include "platform/message_box/message_box.h"
 #include "platform/sync/sync.h"
 #include "presets/preset.h"
 
@@ -54,6 +57,14 @@ class HeadlessTransport : public CRenderThreadOwner {
   std::unique_ptr<CThread> m_thread;
 };
 
+// Without a window a message is one of the program's lines on standard error,
+// named as its others are; a box's lines are joined into it.
+void PresentAsProgramLine(const char*, const char* text) {
+  std::string line(text);
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::fprintf(stderr, "tinkertone: %s\n", line.c_str());
+}
+
 const char* StreamName(JackStream stream) { return stream == JackStream::kDirect ? "direct" : "lineout"; }
 
 }  // namespace
@@ -67,10 +78,16 @@ int RunHeadless(const CommandLine& line) {
   sigaddset(&endings, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &endings, nullptr);
 
+  SetMessageBoxPresenter(PresentAsProgramLine);
   const AudioOptions options = g_app.StartUp();
   if (!ProgramJackClient().IsAlive()) {
+    const std::string refusal = ProgramJackClient().Refusal();
     CloseProgramAudio();
-    std::fputs("tinkertone: --headless needs a running JACK server, and none was found\n", stderr);
+    if (refusal.empty()) {
+      std::fputs("tinkertone: --headless needs a running JACK server, and none was found\n", stderr);
+    } else {
+      std::fprintf(stderr, "tinkertone: --headless: %s\n", refusal.c_str());
+    }
     return 1;
   }
 
@@ -105,6 +122,7 @@ int RunHeadless(const CommandLine& line) {
     const int signal = sigtimedwait(&endings, nullptr, &look);
     if (signal == SIGINT || signal == SIGTERM) break;
     if (signal < 0 && errno != EAGAIN && errno != EINTR) break;
+    LogJackStall();
     LogMissedPrograms();
     const bool ended =
         direct ? DirectSoundLost() : transport.EndedByItself() || !ProgramJackClient().IsAlive();

@@ -1,6 +1,7 @@
 #include "app/midi_options.h"
 
 #include "app/option_sources.h"
+#include "text/utf8.h"
 
 const char* const kMidiOptionKeys[2] = {"channel", "bend_range"};
 
@@ -28,19 +29,19 @@ bool ApplyMidiOption(MidiOptions* options, const std::string& key, const std::st
       return true;
     }
     if (!ParseWhole(value, 1, NoteRules::kLastChannel, &options->channel)) {
-      *error = "channel must be omni or 1 to 16, not '" + value + "'";
+      *error = "channel must be omni or 1 to 16, not '" + EscapeControls(value) + "'";
       return false;
     }
     return true;
   }
   if (key == "bend_range") {
     if (!ParseWhole(value, 0, NoteRules::kMaxBendRange, &options->bendRange)) {
-      *error = "bend_range must be 0 to 24 semitones, not '" + value + "'";
+      *error = "bend_range must be 0 to 24 semitones, not '" + EscapeControls(value) + "'";
       return false;
     }
     return true;
   }
-  *error = "unknown option " + key;
+  *error = "unknown option " + EscapeControls(key);
   return false;
 }
 

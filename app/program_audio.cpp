@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "app/quillet_app.h"
+#include "diagnostics/debug_log.h"
 #include "engine/line_out_format.h"
 #include "engine/synth_engine.h"
 #include "midi/render_at_events.h"
+#include "output/render_thread.h"
 #include "platform/jack/jack_client.h"
 
 namespace {
@@ -93,6 +95,8 @@ bool CloseProgramAudio() {
 
 bool StartDirectSound() {
   JackClient& client = ProgramJackClient();
+  // Either stream: a stall while nothing played is not logged late, as if it held the sound up.
+  (void)client.TakeLongestCycleGapMs();
   if (!s_directStream || !client.Refresh() || !client.HasAudio()) {
     // The line-out plays instead (the server has gone, say): at its own rate again.
     if (s_serverRate) g_synth.SetSampleRate(kLineOutSampleRate);
@@ -117,4 +121,11 @@ bool DirectSoundLost() {
   if (!s_playingDirect || ProgramJackClient().IsAlive()) return false;
   StopDirectSound();
   return true;
+}
+
+void LogJackStall() {
+  const unsigned stalledMs = ProgramJackClient().TakeLongestCycleGapMs();
+  if (stalledMs > LostAfterSilenceMs(kLineOutBlockLength)) {
+    DebugLog("Sound held up: the JACK server stalled for %u ms\n", stalledMs);
+  }
 }

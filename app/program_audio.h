@@ -25,3 +25,8 @@ bool StartDirectSound();
 void StopDirectSound();
 // True once, while playing direct, after the server has gone away.
 bool DirectSoundLost();
+// Asked a few times a second while the sound plays, in either stream: a stall of the
+// JACK server longer than the line-out's allowance for a silent device is logged once,
+// with its length, when the server runs again. The sound waits for the server: only
+// its going away (DirectSoundLost, a lost line-out device) ends it.
+void LogJackStall();

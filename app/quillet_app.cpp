@@ -88,7 +88,10 @@ BOOL CQuilletApp::InitInstance() {
     CQuilletDlg::DirectSound direct;
     direct.start = [](void*) { return StartDirectSound(); };
     direct.stop = [](void*) { StopDirectSound(); };
-    direct.lost = [](void*) { return DirectSoundLost(); };
+    direct.lost = [](void*) {
+      LogJackStall();
+      return DirectSoundLost();
+    };
     panel.UseDirectSound(direct);
     panel.SetPresetBank(&s_presetBank);
     if (!g_commandLine.presetFile.empty()) panel.OpenAtStart(g_commandLine.presetFile);

@@ -129,6 +129,29 @@ int CreateFileBeside(const FileTarget& target, void (*watcher)(const char* path)
   return -1;
 }
 
+int CopyFileInto(int from, int to, bool append) {
+  int error = 0;
+  const off_t start = append ? 0 : lseek(to, 0, SEEK_CUR);
+  if (start < 0) error = errno;
+  char buffer[1 << 16];
+  off_t copied = 0;
+  while (error == 0) {
+    const ssize_t got = pread(from, buffer, sizeof buffer, copied);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got && error == 0;) {
+      const ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) error = put < 0 ? errno : EIO;
+      if (put > 0) done += put;
+    }
+    copied += got;
+  }
+  if (error == 0 && !append && ftruncate(to, start + copied) != 0) error = errno;
+  return error;
+}
+
 int ReplaceFileWith(const std::string& path, std::string_view bytes) {
   FileTarget target;
   if (const int error = ExamineFileTarget(path, target)) return error;
@@ -150,8 +173,18 @@ int ReplaceFileWith(const std::string& path, std::string_view bytes) {
       done += static_cast<size_t>(n);
   }
   if (error == 0 && fsync(fd) != 0) error = errno;
+  // A file that other names share is written in place, so that every name sees
+  // the new content; the complete copy beside it goes afterwards.
+  const bool inPlace = target.kind == FileTarget::Kind::SharedRegular;
+  if (error == 0 && inPlace) {
+    const int to = open(target.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (to < 0) error = errno;
+    if (error == 0) error = CopyFileInto(fd, to, false);
+    if (error == 0 && fsync(to) != 0) error = errno;
+    if (to >= 0 && close(to) != 0 && error == 0) error = errno;
+  }
   if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(tempPath.c_str(), target.path.c_str()) != 0) error = errno;
-  if (error != 0) unlink(tempPath.c_str());
+  if (error == 0 && !inPlace && std::rename(tempPath.c_str(), target.path.c_str()) != 0) error = errno;
+  if (error != 0 || inPlace) unlink(tempPath.c_str());
   return error;
 }

@@ -42,8 +42,15 @@ int ExamineFileTarget(const std::string& path, FileTarget& target);
 int CreateFileBeside(const FileTarget& target, void (*watcher)(const char* path), std::string& tempPath,
                      int& error);
 
+// Copies the whole of the file open at `from`, from its start, into `to`: appended
+// when `append`, otherwise written from `to`'s offset with whatever followed cut
+// off. Returns 0, or the errno.
+int CopyFileInto(int from, int to, bool append);
+
 // Writes `bytes` as the whole new content of the regular file at `path` (links
 // followed): into a file beside it, flushed to the disk, then renamed into place,
-// so that a failure leaves the old file as it was. Returns 0, or the errno; a
-// device, a FIFO or a descriptor's name is refused with EINVAL.
+// so that a failure leaves the old file as it was; a file with other hard links is
+// instead overwritten in place from that complete copy, so that all its names see
+// the new content. Returns 0, or the errno; a device, a FIFO or a descriptor's
+// name is refused with EINVAL.
 int ReplaceFileWith(const std::string& path, std::string_view bytes);

@@ -84,6 +84,11 @@ int COutputLineOut::IsLost() {
   return m_waveOut != nullptr && WaveOutIsLost(m_waveOut) ? 1 : 0;
 }
 
+int COutputLineOut::ReportsLoss() {
+  CLockGuard guard(m_deviceLock);
+  return m_waveOut != nullptr && WaveOutReportsLoss(m_waveOut) ? 1 : 0;
+}
+
 void COutputLineOut::MarkLost() {
   CLockGuard guard(m_deviceLock);
   if (m_waveOut != nullptr) WaveOutMarkLost(m_waveOut);

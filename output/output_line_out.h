@@ -34,6 +34,9 @@ class COutputLineOut : public COutputSource {
   // Gives up on the open device, which has stopped handing buffers back; the wave
   // layer then looks for the sound system afresh once it is closed.
   void MarkLost();
+  // 1 when the open device's sound system always reports its loss (IsLost), so
+  // that silence from it is a stall to wait out; 0 when it must be timed out.
+  int ReportsLoss();
 
   // 1 when the index is selected, 0 when it is out of range.
   int SelectDevice(unsigned index);

@@ -180,31 +180,12 @@ int COutputWaveFile::OpenAnonymousTemporary() {
   return m_file != nullptr;
 }
 
-// The finished file, from its start, into the target: appended, or written from the
-// descriptor's offset (a path's start) with whatever followed cut off. 0 or errno.
+// The finished file into the target (see CopyFileInto). 0 or errno.
 int COutputWaveFile::CopyIntoTarget(int from) {
   const bool toPath = m_finish == Finish::kCopyToPath;
   const int to = toPath ? open(m_finalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY) : m_targetDescriptor;
   if (to < 0) return errno;
-  int error = 0;
-  const off_t start = m_append ? 0 : lseek(to, 0, SEEK_CUR);
-  if (start < 0) error = errno;
-  char buffer[1 << 16];
-  off_t copied = 0;
-  while (error == 0) {
-    const ssize_t got = pread(from, buffer, sizeof buffer, copied);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    for (ssize_t done = 0; done < got && error == 0;) {
-      const ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) error = put < 0 ? errno : EIO;
-      if (put > 0) done += put;
-    }
-    copied += got;
-  }
-  if (error == 0 && !m_append && ftruncate(to, start + copied) != 0) error = errno;
+  int error = CopyFileInto(from, to, m_append);
   if (toPath && close(to) != 0 && error == 0) error = errno;
   return error;
 }

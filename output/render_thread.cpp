@@ -14,16 +14,20 @@
 //   once when abandoned, so the thread runs on to its own clean-up and ends.
 //
 // A device that is lost while playing (its sound server died) would leave the
-// thread waiting for readiness for ever, so it is given up on: when the wave layer
-// reports it lost, or when no buffer has come back for eight block lengths once it
-// plays. A fresh sound server may hold a new stream back for a second or two before
-// it starts to play, so until eight blocks have gone out the allowance is longer.
-// The thread then closes it, says so once and tells the panel, so that Start tries
-// again. A device that cannot be opened at all ends the thread the same way, with
+// thread waiting for readiness for ever, so it is given up on when the wave layer
+// reports it lost. A device whose sound system may also fall silent without a word
+// is given up on, too, when no buffer has come back for eight block lengths once it
+// plays; a fresh sound server may hold a new stream back for a second or two before
+// it starts to play, so until eight blocks have gone out the allowance is longer. A
+// device whose sound system always reports its loss (JACK's) is waited for however
+// long it is silent: its server has only stalled, and the sound resumes with it.
+// The thread then closes a lost device, says so once and tells the panel, so that
+// Start tries again. A device that cannot be opened at all ends the thread the same way, with
 // the one message the output has shown.
 #include "output/render_thread.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "diagnostics/debug_log.h"
@@ -38,10 +42,14 @@ namespace {
 constexpr unsigned kReadyPollMs = 10;
 constexpr int kLostAfterBlocks = 8;
 constexpr int kLostBeforePlayingAfterBlocks = 64;
+constexpr unsigned kNeverLost = std::numeric_limits<unsigned>::max();
 
 // Polls of the ready flag that last as long as `blocks` blocks of `frames` frames.
+// Short blocks (a JACK period) would make that a few tens of milliseconds, which a
+// loaded machine can miss: it is never shorter than for the standard block.
 unsigned PollsFor(int blocks, int frames) {
-  const auto ms = static_cast<unsigned>(blocks * 1000.0 * frames / kLineOutSampleRate);
+  const int allowanceFrames = std::max(frames, kLineOutBlockLength);
+  const auto ms = static_cast<unsigned>(blocks * 1000.0 * allowanceFrames / kLineOutSampleRate);
   return (ms + kReadyPollMs - 1) / kReadyPollMs;
 }
 
@@ -84,6 +92,8 @@ int CBlockConfig::GetBlockLength() {
   return m_blockLength;
 }
 
+unsigned LostAfterSilenceMs(int frames) { return PollsFor(kLostAfterBlocks, frames) * kReadyPollMs; }
+
 unsigned RenderThreadProc(void* argument) {
   SetCurrentThreadName("render");
   auto* owner = static_cast<CRenderThreadOwner*>(argument);
@@ -102,17 +112,16 @@ unsigned RenderThreadProc(void* argument) {
   std::vector<float> channel1(frames);
   std::vector<float> channel2(frames);
 
-  // Short blocks (a JACK period) would make the allowance a few tens of milliseconds,
-  // which a loaded machine can miss: it is never shorter than for the standard block.
-  const int allowanceFrames = std::max(frames, kLineOutBlockLength);
-  const unsigned lostWhilePlaying = PollsFor(kLostAfterBlocks, allowanceFrames);
-  const unsigned lostBeforePlaying = PollsFor(kLostBeforePlayingAfterBlocks, allowanceFrames);
   Readiness lost = Readiness::kReady;
   unsigned allowance = 0;  // polls the latest wait allowed
   // A failed open has told the user itself (and logged why): the thread only ends,
   // and the panel goes back to Stopped.
   const bool opened = output.Open() != 0;
   if (opened) {
+    const bool timesOut = output.ReportsLoss() == 0;  // otherwise only its own word loses it
+    const unsigned lostWhilePlaying = timesOut ? PollsFor(kLostAfterBlocks, frames) : kNeverLost;
+    const unsigned lostBeforePlaying =
+        timesOut ? PollsFor(kLostBeforePlayingAfterBlocks, frames) : kNeverLost;
     bool running = !StopRequested(owner);
     int written = 0;  // counted up to kLostAfterBlocks only
     while (running) {

@@ -30,6 +30,11 @@ class CRenderThreadOwner {
   ~CRenderThreadOwner() = default;
 };
 
+// How long, while playing blocks of `frames` frames, the render thread waits for a
+// buffer from a device that may fall silent without a word before it gives the
+// device up: eight block lengths, never less than for the standard block (750 ms).
+unsigned LostAfterSilenceMs(int frames);
+
 // Entry of the render thread; `owner` is the CRenderThreadOwner that started it.
 // Always returns 0.
 unsigned RenderThreadProc(void* owner);

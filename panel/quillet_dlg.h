@@ -49,8 +49,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Before DoModal: sound made without the render thread (the program's JACK
   // cycle). Start asks start(context) first and runs the render thread only when
   // it returns false; Stop then calls stop(context). lost(context), asked at each
-  // lights tick while it plays, is true once the sound has gone away: the panel
-  // stops and says so, as it does for a lost line-out.
+  // lights tick while either plays (the program watches its sound server there), is
+  // true once the direct sound has gone away: the panel stops and says so, as it
+  // does for a lost line-out.
   struct DirectSound {
     bool (*start)(void* context) = nullptr;
     void (*stop)(void* context) = nullptr;

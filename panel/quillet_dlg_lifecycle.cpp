@@ -18,15 +18,19 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
     FollowPrograms();
     NoteSoundChange();
   } else {
-    CLockGuard guard(*m_panelLock);
-    outputGone = m_outputGone != 0;
-    m_osc1Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(0)));
-    m_osc2Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(1)));
-    m_osc1Light.UpdateWindow();
-    m_osc2Light.UpdateWindow();
-    m_lfoLight.SetCheck(CheckState(g_synth.IsLfoIndicatorLit()));
-    m_lfoLight.UpdateWindow();
-    directLost = m_playingDirect && m_directSound.lost(m_directSound.context);
+    {
+      CLockGuard guard(*m_panelLock);
+      outputGone = m_outputGone != 0;
+      m_osc1Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(0)));
+      m_osc2Light.SetCheck(CheckState(g_synth.IsOscIndicatorLit(1)));
+      m_osc1Light.UpdateWindow();
+      m_osc2Light.UpdateWindow();
+      m_lfoLight.SetCheck(CheckState(g_synth.IsLfoIndicatorLit()));
+      m_lfoLight.UpdateWindow();
+    }
+    // Outside the panel lock: the program asks its sound server, and may write its log.
+    directLost =
+        m_directSound.lost != nullptr && m_directSound.lost(m_directSound.context) && m_playingDirect;
   }
   CDialog::OnTimer(timerId);
   // The render thread has told the user and is ending (see OnOutputGone).

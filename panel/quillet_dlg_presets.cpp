@@ -36,16 +36,6 @@ FileDialogRequest PresetDialog(bool save, const std::string& start) {
   return {save, save ? "Save Preset" : "Open Preset", "Tinkertone presets", kPresetExtension + 1, start};
 }
 
-std::string StemOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string extension = kPresetExtension;
-  if (name.size() > extension.size() &&
-      name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
-    name.resize(name.size() - extension.size());
-  return name;
-}
-
 }  // namespace
 
 void CQuilletDlg::SetPresetBank(const PresetBank* bank) { m_bank = bank; }
@@ -225,7 +215,7 @@ bool CQuilletDlg::SaveAs() {
   std::string path;
   if (!AskFilePath(this, PresetDialog(true, start), &path)) return false;
   // A new file names the sound it holds.
-  return SaveTo(path, StemOf(path));
+  return SaveTo(path, PresetNameOfFile(path));
 }
 
 bool CQuilletDlg::SaveTo(const std::string& path, const std::string& name) {

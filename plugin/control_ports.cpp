@@ -21,8 +21,7 @@ ControlPort SoundPort() {
           p.maximum,
           p.kind != ParameterKind::kDecimal,
           [](E& e, R&, float v) { SoundParameters()[kRow].set(e, v); },
-          [](const E& e, const R&) { return SoundParameters()[kRow].get(e); },
-          p.port > kPortBendRange};
+          [](const E& e, const R&) { return SoundParameters()[kRow].get(e); }};
 }
 
 int Whole(float v) { return static_cast<int>(v); }  // already rounded by ControlValue
@@ -34,7 +33,10 @@ using Ports = std::array<ControlPort, kControlPortCount>;
 void Place(Ports& ports, uint32_t index, const ControlPort& port) {
   if (index < kPortFirstControl || index - kPortFirstControl >= ports.size()) return;
   ControlPort& slot = ports[index - kPortFirstControl];
-  if (slot.symbol == nullptr) slot = port;
+  if (slot.symbol != nullptr) return;
+  slot = port;
+  // What the note rules hear, and every later row: a host may leave it unconnected.
+  slot.connectionOptional = index > kPortMaster;
 }
 
 // Each row at its index, and the master level, which is CC 7's, and what the note
@@ -49,10 +51,10 @@ Ports BuildPorts(std::integer_sequence<int, kRows...>) {
   Place(ports, kPortMidiChannel,
         {"midi_channel", NoteRules::kOmni, NoteRules::kLastChannel, true,
          [](E&, R& r, float v) { r.SetChannel(Whole(v)); },
-         [](const E&, const R& r) { return static_cast<float>(r.Channel()); }, true});
+         [](const E&, const R& r) { return static_cast<float>(r.Channel()); }});
   Place(ports, kPortBendRange,
         {"bend_range", 0, NoteRules::kMaxBendRange, true, [](E&, R& r, float v) { r.SetBendRange(Whole(v)); },
-         [](const E&, const R& r) { return static_cast<float>(r.BendRange()); }, true});
+         [](const E&, const R& r) { return static_cast<float>(r.BendRange()); }});
   return ports;
 }
 

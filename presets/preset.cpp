@@ -4,18 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
 #include "output/file_target.h"
+#include "text/utf8.h"
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(kBlanks);
@@ -23,42 +27,36 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-// Well-formed UTF-8 (no overlong forms, no surrogates) without control characters
-// other than a tab.
+// Well-formed UTF-8 without control characters other than a tab.
 bool IsCleanUtf8(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto t = static_cast<unsigned char>(s[i + k]);
-      if ((t & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (t & 0x3F);
-    }
-    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += static_cast<size_t>(extra) + 1;
+    char32_t cp = 0;
+    const size_t length = Utf8SequenceAt(s, i, &cp);
+    if (length == 0 || (cp < 0x20 && cp != '\t') || cp == 0x7F) return false;
+    i += length;
   }
   return true;
+}
+
+// Whether a decimal that from_chars found outside a float's range is too small
+// for one rather than too large: whether its first digit other than 0 stands
+// below the units. `text` is already known to be a decimal in from_chars' form.
+bool UnderflowsFloat(std::string_view text) {
+  const size_t e = text.find_first_of("eE");
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = text.substr(e + 1);
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+    if (r.ec != std::errc()) return digits.starts_with('-');
+  }
+  const std::string_view mantissa = text.substr(0, e);
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return true;
+  const long long power =
+      first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+  return exponent + power < 0;
 }
 
 std::string Number(float v) {
@@ -139,7 +137,12 @@ int ParseValue(const SoundParameter& p, std::string_view text, float& v, std::st
         problem = quoted + " is not a decimal number";
         return 0;
       }
-      if (r.ec != std::errc() || !(x >= p.minimum && x <= p.maximum)) {
+      // Too small for a float is 0, as it would be after rounding.
+      if (r.ec == std::errc::result_out_of_range && UnderflowsFloat(text))
+        x = 0;
+      else if (r.ec != std::errc())
+        x = std::numeric_limits<float>::infinity();
+      if (!(x >= p.minimum && x <= p.maximum)) {
         problem = quoted + " is outside " + RangeText(p);
         return 0;
       }
@@ -150,24 +153,35 @@ int ParseValue(const SoundParameter& p, std::string_view text, float& v, std::st
   return 0;
 }
 
+// Bytes that are not UTF-8 become U+FFFD, tabs spaces; other control characters
+// go, and so do the outer blanks; cut to kMaxPresetNameBytes at a character.
 std::string CleanName(std::string_view name) {
-  std::string clean(name);
-  for (char& c : clean) {
-    if ((static_cast<unsigned char>(c) < 0x20) || c == 0x7F) c = ' ';
+  std::string clean;
+  for (size_t i = 0; i < name.size();) {
+    char32_t cp = 0;
+    const size_t length = Utf8SequenceAt(name, i, &cp);
+    if (length == 0) {
+      clean += "\xEF\xBF\xBD";
+    } else if (cp == '\t') {
+      clean += ' ';
+    } else if (!IsControlCharacter(cp)) {
+      clean += name.substr(i, length);
+    }
+    i += length != 0 ? length : 1;
   }
-  return std::string(Trim(clean));
+  std::string kept(Trim(clean));
+  if (kept.size() > kMaxPresetNameBytes) {
+    size_t cut = kMaxPresetNameBytes;
+    while ((static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80) --cut;
+    kept = std::string(Trim(std::string_view(kept).substr(0, cut)));
+  }
+  return kept;
 }
 
-std::string StemOf(const std::string& fileName) {
-  const size_t slash = fileName.rfind('/');
-  std::string stem = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-  if (stem.ends_with(kPresetExtension)) stem.resize(stem.size() - std::strlen(kPresetExtension));
-  return stem;
-}
-
+// `where` is a file name, or one with its line: shown escaped.
 PresetRead Refuse(const std::string& where, const std::string& reason) {
   PresetRead read;
-  read.error = where + ": " + reason;
+  read.error = EscapeControls(where) + ": " + reason;
   return read;
 }
 
@@ -190,10 +204,21 @@ std::string FormatPreset(const Preset& preset) {
   return text;
 }
 
+std::string PresetNameOfFile(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string_view stem = path;
+  if (slash != std::string::npos) stem.remove_prefix(slash + 1);
+  if (stem.size() > std::strlen(kPresetExtension) && stem.ends_with(kPresetExtension))
+    stem.remove_suffix(std::strlen(kPresetExtension));
+  return CleanName(stem);
+}
+
 PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
   PresetRead read;
   read.preset = StartingPreset();
-  read.preset.name = StemOf(fileName);
+  read.preset.name = PresetNameOfFile(fileName);
+  // A byte-order mark, as some editors write at the start of UTF-8 text.
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   const auto rows = SoundParameters();
   int seenOnLine[kSoundParameterCount] = {};
   bool named = false;
@@ -232,7 +257,7 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
     int row = 0;
     while (row < kSoundParameterCount && key != rows[row].key) ++row;
     if (row == kSoundParameterCount) {
-      read.warnings.push_back(where + ": unknown key \"" + key + "\" skipped");
+      read.warnings.push_back(EscapeControls(where) + ": unknown key \"" + key + "\" skipped");
       continue;
     }
     if (seenOnLine[row] != 0)
@@ -294,7 +319,7 @@ int WritePresetFile(const std::string& path, const Preset& preset, std::string* 
     std::string value;
     if (!FormatValue(rows[i], preset.values[i], value)) {
       if (error)
-        *error = path + ": " + rows[i].key + " is " + Number(preset.values[i]) +
+        *error = EscapeControls(path) + ": " + rows[i].key + " is " + Number(preset.values[i]) +
                  ", outside what a preset holds (" +
                  (rows[i].kind == ParameterKind::kCode ? WordsText(rows[i]) : RangeText(rows[i])) + ")";
       return 0;
@@ -303,6 +328,7 @@ int WritePresetFile(const std::string& path, const Preset& preset, std::string* 
   const int failure = ReplaceFileWith(path, FormatPreset(preset));
   if (failure == 0) return 1;
   if (error)
-    *error = path + ": " + (failure == EINVAL ? std::string("not a regular file") : std::strerror(failure));
+    *error = EscapeControls(path) + ": " +
+             (failure == EINVAL ? std::string("not a regular file") : std::strerror(failure));
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/module/module.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -61,13 +62,14 @@ std::vector<int> NumberFiles(const std::string& dir, const std::vector<std::stri
   if (!numbered) {
     for (size_t i = 0; i < names.size() && i < kMaxBankPresets; ++i) numbers[i] = static_cast<int>(i);
     if (names.size() > kMaxBankPresets)
-      problems.push_back(dir + ": more than " + std::to_string(kMaxBankPresets) +
+      problems.push_back(EscapeControls(dir) + ": more than " + std::to_string(kMaxBankPresets) +
                          " presets; the rest are left out");
     return numbers;
   }
   std::vector<const std::string*> owner(kMaxBankPresets, nullptr);
   for (size_t i = 0; i < names.size(); ++i) {
-    const std::string path = dir + "/" + names[i];
+    // Named in a warning each, escaped: a line feed in a name must not forge a line.
+    const std::string path = EscapeControls(dir + "/" + names[i]);
     const int number = FileNumber(names[i]);
     if (number < 0) {
       problems.push_back(path + ": not numbered as the other files of the bank are (NN-name" +
@@ -76,8 +78,8 @@ std::vector<int> NumberFiles(const std::string& dir, const std::vector<std::stri
       problems.push_back(path + ": numbered above " + std::to_string(kMaxBankPresets - 1) +
                          ", beyond a Program Change; left out");
     } else if (owner[number] != nullptr) {
-      problems.push_back(path + ": a second file numbered " + std::to_string(number) + " (" + *owner[number] +
-                         " is the first); left out");
+      problems.push_back(path + ": a second file numbered " + std::to_string(number) + " (" +
+                         EscapeControls(*owner[number]) + " is the first); left out");
     } else {
       owner[number] = &names[i];
       numbers[i] = number;
@@ -97,7 +99,7 @@ PresetBank LoadPresetBank(const std::string& dir) {
     if (name.ends_with(kPresetExtension) && name.front() != '.') names.push_back(name);
   }
   if (error) {
-    bank.problems.push_back(dir + ": " + error.message());
+    bank.problems.push_back(EscapeControls(dir) + ": " + error.message());
     return bank;
   }
   std::sort(names.begin(), names.end());

@@ -4,12 +4,14 @@
 # test's. The command sees JACK_DEFAULT_SERVER (that name), JACK_NO_START_SERVER=1
 # (no client starts a server by itself), JACK_NO_AUDIO_RESERVATION=1 and
 # TINKERTONE_JACK_DIR (the server's log, jackd.log, is there).
-#   with-private-jack.sh [--rate HZ] [--period FRAMES] COMMAND...   (48000 Hz, 256 frames unless given)
+#   with-private-jack.sh [--rate HZ] [--period FRAMES] [--port-max N] COMMAND...
+#                                  (48000 Hz, 256 frames and jackd's own port limit unless given;
+#                                  the dummy driver's four system ports fill a limit of 5)
 # From inside COMMAND, for tests of a server that goes away:
 #   with-private-jack.sh --stop    ends the server and returns once it is gone
-#   with-private-jack.sh --start [--rate HZ] [--period FRAMES]
+#   with-private-jack.sh --start [--rate HZ] [--period FRAMES] [--port-max N]
 #                                  starts it again under the same name, at the same
-#                                  rate and period unless given
+#                                  rate, period and port limit unless given ("--port-max 0": jackd's own)
 #   with-private-jack.sh --pid     prints the running server's process id
 # A server is only ever ended with SIGTERM: one killed with SIGKILL keeps its entry in
 # JACK's machine-wide registry of eight servers (/dev/shm/jack-shm-registry) until a
@@ -18,7 +20,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 self="$here/$(basename "$0")"
 usage() {
-  echo "usage: $0 [--rate HZ] [--period FRAMES] COMMAND...   or, inside COMMAND: $0 --stop|--start|--pid" >&2
+  echo "usage: $0 [--rate HZ] [--period FRAMES] [--port-max N] COMMAND...   or, inside COMMAND: $0 --stop|--start|--pid" >&2
   exit 2
 }
 say() { echo "with-private-jack: $*" >&2; }
@@ -75,8 +77,8 @@ start_server() {
     done
     stop_server || true
   fi
-  read -r rate period <"$TINKERTONE_JACK_DIR/options"
-  echo "FAIL: the private JACK server did not start (jackd -n $JACK_DEFAULT_SERVER -d dummy -r $rate -p $period):" >&2
+  read -r rate period ports <"$TINKERTONE_JACK_DIR/options"
+  echo "FAIL: the private JACK server did not start (jackd -n $JACK_DEFAULT_SERVER -d dummy -r $rate -p $period, port limit $ports):" >&2
   cat "$TINKERTONE_JACK_DIR/jackd.log" "$TINKERTONE_JACK_DIR/keeper.log" >&2 2>/dev/null || true
   return 1
 }
@@ -86,10 +88,12 @@ start_server() {
 # starts inherits); reading it ends when the wrapper does.
 keep() {
   exec 3<>"$TINKERTONE_JACK_DIR/alive" 4<"$TINKERTONE_JACK_DIR/alive" 3>&-
-  read -r rate period <"$TINKERTONE_JACK_DIR/options"
+  read -r rate period ports <"$TINKERTONE_JACK_DIR/options"
+  local limit=()
+  [[ "$ports" -gt 0 ]] && limit=(-p "$ports")
   # A generous client time-out: on a loaded machine (sanitizer builds, parallel
   # suites) the default half second lets the server evict a slow client.
-  jackd -n "$JACK_DEFAULT_SERVER" -t 10000 -d dummy -r "$rate" -p "$period" \
+  jackd -n "$JACK_DEFAULT_SERVER" -t 10000 "${limit[@]}" -d dummy -r "$rate" -p "$period" \
     </dev/null >>"$TINKERTONE_JACK_DIR/jackd.log" 2>&1 4<&- &
   local pid=$!
   echo "$pid" >"$TINKERTONE_JACK_DIR/pid.new"
@@ -105,18 +109,19 @@ keep() {
   [[ -n "$state" && "$state" != Z* ]] || rm -rf "$TINKERTONE_JACK_DIR"
 }
 
-# Reads --rate and --period into rate and period; the rest is left in args.
+# Reads --rate, --period and --port-max into rate, period and ports; the rest is left in args.
 read_options() {
   args=()
   while [[ "${1:-}" == --* ]]; do
     case $1 in
       --rate) [[ $# -ge 2 ]] || usage; rate=$2; shift 2 ;;
       --period) [[ $# -ge 2 ]] || usage; period=$2; shift 2 ;;
+      --port-max) [[ $# -ge 2 ]] || usage; ports=$2; shift 2 ;;
       --) shift; break ;;
       *) usage ;;
     esac
   done
-  [[ "$rate" =~ ^[1-9][0-9]*$ && "$period" =~ ^[1-9][0-9]*$ ]] || usage
+  [[ "$rate" =~ ^[1-9][0-9]*$ && "$period" =~ ^[1-9][0-9]*$ && "$ports" =~ ^[0-9]+$ ]] || usage
   args=("$@")
 }
 
@@ -128,11 +133,11 @@ case "${1:-}" in
       --stop) stop_server ;;
       --start)
         [[ ! -f "$TINKERTONE_JACK_DIR/pid" ]] || { say "the server already runs"; exit 1; }
-        read -r rate period <"$TINKERTONE_JACK_DIR/options"
+        read -r rate period ports <"$TINKERTONE_JACK_DIR/options"
         shift
         read_options "$@"
         [[ ${#args[@]} -eq 0 ]] || usage
-        echo "$rate $period" >"$TINKERTONE_JACK_DIR/options"
+        echo "$rate $period $ports" >"$TINKERTONE_JACK_DIR/options"
         start_server ;;
       --pid) cat "$TINKERTONE_JACK_DIR/pid" ;;
     esac
@@ -140,7 +145,7 @@ case "${1:-}" in
   --keep) keep; exit ;;
 esac
 
-rate=48000 period=256
+rate=48000 period=256 ports=0
 read_options "$@"
 set -- "${args[@]}"
 [[ $# -gt 0 ]] || usage
@@ -158,7 +163,7 @@ export JACK_DEFAULT_SERVER="tinkertone-${tag:+${tag:0:40}-}$$"
 export JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
 TINKERTONE_JACK_DIR=$(mktemp -d -t tinkertone-jack.XXXXXX)
 export TINKERTONE_JACK_DIR
-echo "$rate $period" >"$TINKERTONE_JACK_DIR/options"
+echo "$rate $period $ports" >"$TINKERTONE_JACK_DIR/options"
 echo "$$" >"$TINKERTONE_JACK_DIR/wrapper"
 mkfifo "$TINKERTONE_JACK_DIR/alive"
 exec 9<>"$TINKERTONE_JACK_DIR/alive"

@@ -18,6 +18,7 @@
 #include "output/output_wave_file.h"
 #include "presets/preset.h"
 #include "presets/preset_bank.h"
+#include "text/utf8.h"
 #include "tools/progress_bar.h"
 #include "tools/render_help.h"
 #include "tools/render_loop.h"
@@ -65,7 +66,8 @@ int LoadPrograms(const RenderOptions& options, std::vector<std::optional<SoundVa
     if (!item.setting || std::string(item.setting->name) != "program") continue;
     const int program = item.value.first;
     if (program >= static_cast<int>(programs.size()) || !programs[static_cast<size_t>(program)]) {
-      error = item.text + ": the bank in " + dir + " has no preset " + std::to_string(program);
+      error =
+          item.text + ": the bank in " + EscapeControls(dir) + " has no preset " + std::to_string(program);
       return 0;
     }
   }
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     output.SetPath(options.outputPath, static_cast<uint32_t>(totalFrames));
     output.SetTemporaryFileWatcher(RemoveOnSignal);
   }
-  const std::string shownPath = toStandardOutput ? "standard output" : options.outputPath;
+  const std::string shownPath = toStandardOutput ? "standard output" : EscapeControls(options.outputPath);
   // Before Open, so a signal can always remove the unfinished file. A broken pipe
   // on standard output ends the program as usual; there is no file to remove then.
   InstallSignalCleanup(!toStandardOutput);

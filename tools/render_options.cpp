@@ -1,11 +1,13 @@
 #include "tools/render_options.h"
 
+#include "text/utf8.h"
 #include "tools/number_parsing.h"
 
 namespace {
 
+// `what` is the argument as given: shown escaped.
 int Fail(std::string& error, const std::string& what, const std::string& problem) {
-  error = what + ": " + problem;
+  error = EscapeControls(what) + ": " + problem;
   return 0;
 }
 
@@ -17,7 +19,7 @@ int ParseSettingItem(const std::string& arg, RenderItem& item, std::string& erro
   const size_t equals = arg.find('=');
   const std::string name = arg.substr(0, equals);
   item.kind = RenderItem::Kind::Setting;
-  item.text = arg;
+  item.text = EscapeControls(arg);
   item.setting = FindSetting(name);
   if (!item.setting) {
     return Fail(error, arg, "unknown setting; see --help for the settings and their values");
@@ -56,6 +58,7 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       if (i + 1 >= argc) return Fail(error, arg, "missing its value; see --help");
       const std::string value = argv[++i];
       const std::string what = arg + " " + value;
+      const std::string shown = EscapeControls(what);
       if (arg == "-o") {
         if (value.empty()) return Fail(error, "-o", "expected a file name, or - for standard output");
         options.outputPath = value;
@@ -96,7 +99,7 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       } else if (arg == "--blocks") {
         RenderItem item;
         item.kind = RenderItem::Kind::Blocks;
-        item.text = what;
+        item.text = shown;
         const NumberStatus s = ParseInteger(value, 0, kIntegerLimit, item.blocks);
         if (s != NumberStatus::Ok)
           return Fail(error, what,
@@ -105,7 +108,7 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       } else if (arg == "--at") {
         RenderItem item;
         item.kind = RenderItem::Kind::At;
-        item.text = what;
+        item.text = shown;
         const NumberStatus s = ParseInteger(value, 0, kMaxFramesPerBlock - 1, item.frame);
         if (s != NumberStatus::Ok)
           return Fail(
@@ -115,7 +118,7 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       } else {
         RenderItem item;
         item.kind = RenderItem::Kind::Seconds;
-        item.text = what;
+        item.text = shown;
         const NumberStatus s = ParseNonNegativeDecimal(value, item.seconds);
         if (s != NumberStatus::Ok) {
           const char* problem = s == NumberStatus::NotFinite ? "not a finite number" : IntegerProblem(s);

@@ -16,7 +16,7 @@ struct RenderItem {
   // At: the settings after it, up to the next rendered block, land at `frame` of that block.
   enum class Kind { Setting, Blocks, Seconds, At };
   Kind kind = Kind::Setting;
-  std::string text;  // as given, to name it in messages
+  std::string text;  // as given, its control characters escaped, to name it in messages
   const SettingInfo* setting = nullptr;
   SettingValue value;
   int64_t blocks = 0;

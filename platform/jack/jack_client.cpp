@@ -15,7 +15,36 @@ constexpr auto kDetachGuard = std::chrono::seconds(2);
 
 void QuietJack(const char*) {}
 
+const std::string kRefused = "the JACK server refused the client: ";
+
 }  // namespace
+
+std::string JackRefusal(jack_status_t status) {
+  constexpr struct {
+    int bit;
+    const char* name;
+  } kStatusWords[] = {
+      {JackFailure, "JackFailure"},
+      {JackInvalidOption, "JackInvalidOption"},
+      {JackNameNotUnique, "JackNameNotUnique"},
+      {JackServerStarted, "JackServerStarted"},
+      {JackServerFailed, "JackServerFailed"},
+      {JackServerError, "JackServerError"},
+      {JackNoSuchClient, "JackNoSuchClient"},
+      {JackLoadFailure, "JackLoadFailure"},
+      {JackInitFailure, "JackInitFailure"},
+      {JackShmFailure, "JackShmFailure"},
+      {JackVersionError, "JackVersionError"},
+      {JackBackendError, "JackBackendError"},
+      {JackClientZombie, "JackClientZombie"},
+  };
+  if ((status & ~(JackFailure | JackServerFailed)) == 0 && (status & JackServerFailed) != 0) return "";
+  std::string words;
+  for (const auto& word : kStatusWords) {
+    if ((status & word.bit) != 0) words += (words.empty() ? "" : ", ") + std::string(word.name);
+  }
+  return kRefused + (words.empty() ? "no status" : words);
+}
 
 JackCycle::JackCycle(void* midiBuffer, float* out1, float* out2, uint32_t frames)
     : m_midi(midiBuffer),
@@ -48,9 +77,14 @@ bool JackClient::OpenLocked() {
   jack_set_info_function(&QuietJack);
   jack_status_t status{};
   m_client = jack_client_open(kClientName, JackNoStartServer, &status);
-  if (m_client == nullptr) return false;
+  if (m_client == nullptr) {
+    m_refusal = JackRefusal(status);
+    return false;
+  }
+  m_refusal.clear();
   m_dead.store(0, std::memory_order_release);
   m_connected = false;
+  m_lastCycleUs.store(0, std::memory_order_relaxed);  // a new client's first cycle follows no other
   m_midiIn = jack_port_register(m_client, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
   if (m_setup.withAudio) {
     m_out[0] = jack_port_register(m_client, "out_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
@@ -59,11 +93,14 @@ bool JackClient::OpenLocked() {
   const bool ported =
       m_midiIn != nullptr && (!m_setup.withAudio || (m_out[0] != nullptr && m_out[1] != nullptr));
   if (!ported || jack_set_process_callback(m_client, &JackClient::Process, this) != 0) {
+    m_refusal =
+        kRefused + (ported ? "its process callback could not be set" : "its ports could not be registered");
     CloseLocked();
     return false;
   }
   jack_on_shutdown(m_client, &JackClient::Shutdown, this);
   if (jack_activate(m_client) != 0) {
+    m_refusal = kRefused + "it could not be activated";
     CloseLocked();
     return false;
   }
@@ -86,6 +123,11 @@ void JackClient::CloseLocked() {
 bool JackClient::IsAlive() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return AliveLocked();
+}
+
+std::string JackClient::Refusal() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_refusal;
 }
 
 bool JackClient::HasAudio() {
@@ -149,6 +191,7 @@ void JackClient::Detach() {
 // closed, so the callback reads them without the mutex.
 int JackClient::Process(jack_nframes_t frames, void* self) {
   auto* client = static_cast<JackClient*>(self);
+  client->NoteCycleStart();
   float* left = nullptr;
   float* right = nullptr;
   if (client->m_out[0] != nullptr) {
@@ -181,6 +224,23 @@ void JackClient::Shutdown(void* self) {
   if (source != nullptr) source->OnServerGone();
   client->m_noticing.store(0, std::memory_order_seq_cst);
   client->m_dead.store(1, std::memory_order_release);
+}
+
+// JACK's clock is the system's monotonic one, read through the vDSO without entering
+// the kernel. The server's own cycle times are no use here: after a stall its timer
+// starts afresh, and they were seen to go backwards.
+void JackClient::NoteCycleStart() {
+  const jack_time_t now = jack_get_time();
+  const jack_time_t last = m_lastCycleUs.load(std::memory_order_relaxed);
+  m_lastCycleUs.store(now, std::memory_order_relaxed);
+  if (last == 0 || now <= last) return;
+  if (now - last > m_longestGapUs.load(std::memory_order_relaxed)) {
+    m_longestGapUs.store(now - last, std::memory_order_relaxed);
+  }
+}
+
+unsigned JackClient::TakeLongestCycleGapMs() {
+  return static_cast<unsigned>(m_longestGapUs.exchange(0, std::memory_order_relaxed) / 1000);
 }
 
 JackClient& ProgramJackClient() {

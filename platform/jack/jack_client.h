@@ -32,6 +32,10 @@ class JackClient {
   void Close();
 
   bool IsAlive();
+  // Why the last open failed, when a server answered and would not take the
+  // client: "the JACK server refused the client: " and JACK's status words, or the
+  // step refused. "" when no server was found, or none refused since.
+  std::string Refusal();
   bool HasAudio();
   // The name the server gave the client: "Tinkertone", or one it made unique, such as
   // "Tinkertone-01" beside another instance. Empty while no client is open.
@@ -53,9 +57,15 @@ class JackClient {
   // Returns once the process callback cannot be using the previous source.
   void Detach();
 
+  // The longest time between the starts of two process cycles since the last call,
+  // in milliseconds (0 before two cycles): a server that stalled, in either stream,
+  // shows here once it runs again. Any thread.
+  unsigned TakeLongestCycleGapMs();
+
  private:
   static int Process(jack_nframes_t frames, void* self);
   static void Shutdown(void* self);
+  void NoteCycleStart();
   bool OpenLocked();
   void CloseLocked();
   bool AliveLocked() const { return m_client != nullptr && m_dead.load(std::memory_order_acquire) == 0; }
@@ -66,11 +76,20 @@ class JackClient {
   jack_port_t* m_midiIn = nullptr;
   jack_port_t* m_out[2] = {nullptr, nullptr};
   bool m_connected = false;
+  std::string m_refusal;
   std::atomic<JackAudioSource*> m_source{nullptr};
   std::atomic<int> m_busy{0};      // 1 while the callback may touch m_source's source
   std::atomic<int> m_dead{0};      // the server went away
   std::atomic<int> m_noticing{0};  // 1 while Shutdown may touch m_source's source
+  // JACK's clock at the start of the last cycle (0: none yet), the process thread's
+  // own; and the longest gap between two cycle starts not yet taken.
+  std::atomic<jack_time_t> m_lastCycleUs{0};
+  std::atomic<jack_time_t> m_longestGapUs{0};
 };
+
+// What jack_client_open's failing `status` says: "" when it found no server to
+// ask, otherwise "the JACK server refused the client: " and the status bits' names.
+std::string JackRefusal(jack_status_t status);
 
 // The program's client, shared by the line-out's JACK backend and the program's
 // own rendering in the cycle.

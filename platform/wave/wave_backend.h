@@ -29,6 +29,9 @@ struct WaveOutDevice {
   // Set by the backend when the sound system reports the device gone (from any
   // thread, the real-time one included), or by WaveOutMarkLost.
   std::atomic<uint32_t> lost{0};
+  // Set at open by a backend whose sound system always says when the device is gone
+  // (JACK calls its client's shutdown): silence from it is only a stall.
+  bool reportsLoss = false;
 };
 
 // Adds one output's reason to the calling thread's WaveOutOpenFailure; a backend

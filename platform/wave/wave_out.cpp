@@ -130,3 +130,5 @@ bool WaveOutIsLost(HWAVEOUT device) {
 void WaveOutMarkLost(HWAVEOUT device) {
   if (device != nullptr) device->lost.store(1, std::memory_order_release);
 }
+
+bool WaveOutReportsLoss(HWAVEOUT device) { return device != nullptr && device->reportsLoss; }

@@ -90,3 +90,8 @@ unsigned WaveOutUnderrunCount(HWAVEOUT device);
 // next open looks for the sound system afresh.
 bool WaveOutIsLost(HWAVEOUT device);
 void WaveOutMarkLost(HWAVEOUT device);
+// Which rule tells the device lost: true when the sound system always reports it
+// (WaveOutIsLost), so that its owner waits out any silence, however long, as a
+// stall; false when the sound system may fall silent without a word, so that its
+// owner must give the device up after a time-out of its own.
+bool WaveOutReportsLoss(HWAVEOUT device);

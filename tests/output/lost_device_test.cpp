@@ -1,6 +1,7 @@
 // A device lost while playing: the wave layer says so, or the device simply stops
 // handing buffers back. Either way the thread closes it, shows one message box,
-// tells the panel once and ends, and the next start plays again.
+// tells the panel once and ends, and the next start plays again. A device that
+// reports its own loss is only lost when it says so: its silence is waited out.
 #include <gtest/gtest.h>
 
 #include "tests/support/message_box_recorder.h"
@@ -63,6 +64,40 @@ INSTANTIATE_TEST_SUITE_P(
                                // eight blocks of 2048 frames, in whole 10 ms polls
                                "Lost the audio output device: no buffer came back for 750 ms"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Buffers played from `from` on that held sound the thread wrote, not the device's
+// own silence of an empty queue.
+size_t WrittenBuffersFrom(VirtualWaveDevice& device, size_t from) {
+  const std::vector<PlayedBuffer> played = device.Played();
+  size_t written = 0;
+  for (size_t i = from; i < played.size(); ++i) written += played[i].underrun ? 0 : 1;
+  return written;
+}
+
+TEST_F(LostDeviceTest, ADeviceThatReportsItsOwnLossIsWaitedForThroughAStall) {
+  MessageBoxRecorder boxes;
+  VirtualWaveOptions options;
+  options.reportsLoss = true;
+  VirtualWaveDevice& device = VirtualWaveDevice::Install(options);
+  TransportRun run;
+  ASSERT_TRUE(WaitPlayed(device, 14, 10000));
+  device.SetStalled(true);
+  // Twice the 750 ms after which a device that may fall silent without a word is lost.
+  EXPECT_FALSE(run.WaitThread(1500)) << "a stall was taken for a loss";
+  const size_t before = device.Played().size();
+  device.SetStalled(false);
+  // The two buffers queued before the stall, then blocks written after it.
+  EXPECT_TRUE(WaitFor([&] { return WrittenBuffersFrom(device, before) >= 6; }, 10000))
+      << "the sound did not resume with the device";
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(m_log.Text(), "");
+  // Its own word of a loss still ends the thread as for any device.
+  device.ReportLost();
+  ASSERT_TRUE(run.WaitThread(10000)) << "the thread kept waiting for a device that reported its loss";
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kLost});
+  EXPECT_EQ(m_log.Text(), "Lost the audio output device: the sound system reported it gone\n");
+  EXPECT_EQ(run.Owner().GoneReports(), 1);
+}
 
 TEST_F(LostDeviceTest, ANewStreamHeldBackAtItsStartIsNotLost) {
   // As a fresh sound server does: nothing comes back for about two seconds at first.

@@ -25,11 +25,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 "$source_dir/scripts/package.sh" "$out" >"$work/package.log" 2>&1 ||
   { cat "$work/package.log" >&2; echo "FAIL: scripts/package.sh (build or lintian)" >&2; exit 1; }

@@ -285,6 +285,31 @@ TEST_F(PresetsTest, WithNothingChangedEveryEndingEndsAtOnce) {
   EXPECT_TRUE(m_questions.empty());
 }
 
+// A file named in another encoding, with no name line: its name is shown and saved
+// in a form the reader takes, so the sound saved opens again.
+TEST_F(PresetsTest, ASoundOpenedFromALatin1FileNameSavesAndOpensAgain) {
+  // Not through QString, which would make the name UTF-8.
+  const std::string path = m_dir.path().toStdString() + "/caf\xe9.tinkertone";
+  std::ofstream(path) << kPresetFormatLine << "\nosc1.waveform = pulse\n";
+  Run([&](CQuilletDlg& panel) {
+    m_paths = {path};
+    Shortcut(panel, Qt::Key_O);
+    EXPECT_EQ(Title(panel), "caf\xEF\xBF\xBD - Tinkertone");
+    MoveSliderTo(panel, kIdOsc1Level, 120);
+    const SoundValues saved = CaptureSoundValues(g_synth);
+    Shortcut(panel, Qt::Key_S);
+    ASSERT_EQ(m_requests.size(), 1u) << "saved to the file it came from";
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    Shortcut(panel, Qt::Key_N);
+    m_paths = {path};
+    Shortcut(panel, Qt::Key_O);
+    EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Texts()[0];
+    EXPECT_EQ(CaptureSoundValues(g_synth), saved);
+    EXPECT_EQ(Title(panel), "caf\xEF\xBF\xBD - Tinkertone");
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
 QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
 TEST_F(PresetsTest, TheBankIsReachedByKeyboardAndOpensLikeAFile) {

@@ -109,11 +109,13 @@ TEST(PluginDescription, PortsMatchTheCodeAndTheStartingEngine) {
     lilv_nodes_free(units);
     EXPECT_EQ(isEnumeration,
               symbol.ends_with("waveform") || symbol == "lfo_destination" || symbol == "midi_channel");
-    // What the note rules hear comes last and may be left unconnected.
+    // What the note rules hear comes after the master level, and so does every later
+    // row's port: each of them may be left unconnected.
     const bool heard = symbol == "midi_channel" || symbol == "bend_range";
-    EXPECT_EQ(heard, i >= kControlPortCount - 2);
-    EXPECT_EQ(lilv_port_has_property(plugin, port, optional), heard);
-    EXPECT_EQ(expected.connectionOptional, heard);
+    const uint32_t index = kPortFirstControl + static_cast<uint32_t>(i);
+    EXPECT_EQ(heard, index == kPortMidiChannel || index == kPortBendRange);
+    EXPECT_EQ(lilv_port_has_property(plugin, port, optional), index > kPortMaster);
+    EXPECT_EQ(expected.connectionOptional, index > kPortMaster);
   }
   for (LilvNode* n : {audio, atom, output, input, control, midi, integer, enumeration, unit, optional})
     lilv_node_free(n);

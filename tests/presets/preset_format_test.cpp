@@ -3,6 +3,7 @@
 // write leaves the old file as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <limits>
@@ -32,7 +33,7 @@ TEST(PresetFormat, EveryBankFileReadAndWrittenGivesTheSameBytes) {
 
 TEST(PresetFormat, WritesEveryKeyInTableOrderWithShortestFloats) {
   Preset preset = StartingPreset();
-  preset.name = "  Tab\there\nand there  ";
+  preset.name = "  Tab\there\n and there\x1b  ";
   preset.values[Index("osc1.level")] = 0.1f;
   preset.values[Index("lfo.rate")] = std::nextafter(20.0f, 0.0f);
   preset.values[Index("detune")] = -525;
@@ -83,6 +84,29 @@ TEST(PresetFormat, WriteReplacesTheFileWholeAndKeepsItsPermissions) {
   EXPECT_EQ(WritePresetFile(dir.File("missing/x.tinkertone"), preset, &error), 0);
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
   EXPECT_EQ(ListDirectory(dir.Path()), std::vector<std::string>{"mine.tinkertone"});
+}
+
+TEST(PresetFormat, WriteOverAHardLinkedFileKeepsEveryNameOnTheNewPreset) {
+  TempDir dir;
+  const std::string path = dir.File("mine.tinkertone");
+  const std::string other = dir.File("also mine.tinkertone");
+  WriteFileBytes(path,
+                 "an older and longer preset than the new one will be, " + std::string(2000, '#') + "\n");
+  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+  struct stat before;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  Preset preset = StartingPreset();
+  preset.name = "Linked";
+  std::string error;
+  ASSERT_EQ(WritePresetFile(path, preset, &error), 1) << error;
+  EXPECT_EQ(ReadFileBytes(path), FormatPreset(preset));
+  EXPECT_EQ(ReadFileBytes(other), FormatPreset(preset));
+  struct stat after;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(ListDirectory(dir.Path()), (std::vector<std::string>{"also mine.tinkertone", "mine.tinkertone"}))
+      << "a temporary file is left";
 }
 
 }  // namespace

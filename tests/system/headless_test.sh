@@ -30,11 +30,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
 rate=$(jack_samplerate)
 
@@ -68,10 +63,8 @@ grep -c '^tinkertone: ' "$work/none.err" | grep -qx 1 ||
 grep -q '^tinkertone: .*needs a running JACK server' "$work/none.err" ||
   fail "without a JACK server it did not say that one is needed: $(cat "$work/none.err")"
 
-ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 # The client a line printed to file $1 names.
 client_of() { sed -n 's/^tinkertone: playing as JACK client \([^ ]*\) (.*/\1/p' "$1"; }
-wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 
 # Starts the program headless with the extra environment given; waits for its line.
 start_headless() {

@@ -64,11 +64,6 @@ for _ in $(seq 200); do grep -qx -- '-1.0' "$work/values.txt" && break; kill -0 
 stop "$watch_pid"
 watch_pid=
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 before=$("$here/jack_sound.py" "$work/rec.wav" rms 2 0.7 1.15)
 after=$("$here/jack_sound.py" "$work/rec.wav" rms 2 1.8 2.35)
 left=$("$here/jack_sound.py" "$work/rec.wav" rms 1 1.8 2.35)

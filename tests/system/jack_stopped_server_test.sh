@@ -20,11 +20,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 # Once the program is gone the server is let run again and, once it has dropped the
 # client that vanished while it was stopped, asked to end (asked before that, jackd
 # 1.9 was seen still there 30 s later).
@@ -69,15 +64,10 @@ run_case() {
   kill -STOP "$(jack_server --pid)"
   xdotool windowfocus --sync "$window" key Escape || true
   # A generous bound only keeps a broken run from hanging: the close itself is bounded
-  # at a second. A playing program may meanwhile have given its silent device up and
-  # said so: the box is answered and the panel closed again.
+  # at a second. A stopped server is only a stall: no box comes to be answered.
   local ended=
   for _ in $(seq 400); do
     kill -0 "$program_pid" 2>/dev/null || { ended=1; break; }
-    if box=$(xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null | head -n 1) && [[ -n "$box" ]]; then
-      xdotool windowfocus --sync "$box" key Return || true
-      xdotool windowfocus --sync "$window" key Escape || true
-    fi
     sleep 0.05
   done
   if [[ -z "$ended" ]]; then

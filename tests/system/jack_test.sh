@@ -34,11 +34,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 # near VALUE EXPECTED TOLERANCE, each a number or an arithmetic expression
 near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
 
@@ -80,8 +75,6 @@ answer_lost_box() {
   for _ in $(seq 100); do xdotool search --onlyvisible --name '^Corvane$' >/dev/null 2>&1 || break; sleep 0.05; done
 }
 
-ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
-wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 [[ "$(ports)" == "$wanted_ports" ]] || fail "before Start the client has ports '$(ports)'"
 
 # Sines make pitch and level plain: oscillator 1 (channel 2) plays the pitch,

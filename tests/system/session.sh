@@ -6,6 +6,9 @@
 #   die MESSAGE          fails with the program's output (a test may define its own)
 #   needs_private_x      fails unless the display is a private X server's
 #   needs_private_jack   fails unless the JACK server is a private one
+#   fail MESSAGE...      says FAIL and counts it in $failures (0 at first)
+#   lsp [ARG...]         jack_lsp, asked again while a busy server turns it away
+#   ports                the program's JACK ports, sorted on one line; $wanted_ports all three
 #   stop PID             ends a process the test started, bounded (see below)
 #   close_panel WINDOW PID   Escape, as a user closes the panel (see below)
 #   jack_server ARG      with-private-jack.sh --stop, --start or --pid
@@ -43,6 +46,15 @@ lsp() {
   done
 }
 jack_server() { bash "$session_root/scripts/with-private-jack.sh" "$@"; }
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
+wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 
 # Clicks the item of the panel (the window $window) whose centre is at (X, Y) dialog
 # units: the panel is 612 x 183, below a menu bar 11 units high.

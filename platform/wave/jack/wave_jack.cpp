@@ -42,7 +42,8 @@ class JackBackend final : public WaveBackend {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_openDevices == 0) Refresh();
     if (!PlaysThroughJack()) {
-      NoteWaveOutOpenFailure("no JACK server is running");
+      const std::string refusal = Client().Refusal();
+      NoteWaveOutOpenFailure(refusal.empty() ? "no JACK server is running" : refusal);
       if (m_fallback == nullptr) return MMSYSERR_BADDEVICEID;
       return m_fallback->Open(handle, deviceId, format, callback, instance);
     }

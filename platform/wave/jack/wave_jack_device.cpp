@@ -11,6 +11,7 @@ JackWaveDevice::JackWaveDevice(WaveBackend* owner, const WAVEFORMATEX& opened, W
       notifier(this, callback, instance,
                {this, nullptr, [](void* self) { delete static_cast<JackWaveDevice*>(self); }}) {
   backend = owner;
+  reportsLoss = true;  // the client's shutdown callback marks it lost (OnServerGone)
 }
 
 bool JackWaveDevice::Configure(unsigned serverRate) {

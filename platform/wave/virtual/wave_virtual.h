@@ -22,6 +22,9 @@ struct VirtualWaveOptions {
   // The clock waits at each buffer's end until its MM_WOM_DONE callback has returned,
   // so that accelerated runs on a loaded machine never underrun by accident.
   bool lockstep = false;
+  // The devices report their own loss (WaveOutReportsLoss), as JACK's do: a stall is
+  // then only a stall, and only ReportLost loses them.
+  bool reportsLoss = false;
 };
 
 struct PlayedBuffer {

@@ -66,6 +66,7 @@ MMRESULT VirtualWaveState::Open(HWAVEOUT* device, unsigned deviceId, const WAVEF
   auto handle = std::unique_ptr<VirtualHandle>(new (std::nothrow) VirtualHandle());
   if (!handle) return MMSYSERR_NOMEM;
   handle->backend = this;
+  handle->reportsLoss = options.reportsLoss;
   handle->state = this;
   handle->format = format;
   handle->notifier.reset(new (std::nothrow) WaveNotifier(handle.get(), callback, instance,
