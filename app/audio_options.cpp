@@ -85,10 +85,6 @@ AudioOptions ReadAudioOptions(const char* organisation, const char* application,
                               const std::vector<std::pair<std::string, std::string>>& commandLine) {
   AudioOptions options;
   ReadOptionSources(&options, organisation, application, kAudioSettingsSection, kAudioOptionKeys,
-                    &ApplyAudioOption, &AudioOptionEnvironmentName);
-  for (const auto& [key, value] : commandLine) {
-    std::string error;
-    ApplyAudioOption(&options, key, value, &error);  // checked when the command line was read
-  }
+                    &ApplyAudioOption, &AudioOptionEnvironmentName, commandLine);
   return options;
 }

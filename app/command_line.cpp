@@ -1,21 +1,34 @@
 #include "app/command_line.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/audio_options.h"
+#include "app/midi_options.h"
 #include "text/utf8.h"
 
 namespace {
+
+// Whether a section's reader takes the value, without keeping it.
+template <typename Options, auto Apply>
+bool Takes(const std::string& key, const std::string& value, std::string* error) {
+  Options scratch;
+  return Apply(&scratch, key, value, error);
+}
 
 // An option that carries a value and sets the settings-file key of the same meaning.
 struct ValueOption {
   const char* name;
   const char* settingKey;
+  CommandLine::Settings CommandLine::*section;
+  bool (*takes)(const std::string& key, const std::string& value, std::string* error);
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--block-frames", "block_frames"},
-    {"--jack-stream", "jack_stream"},
+    {"--block-frames", "block_frames", &CommandLine::audioSettings, &Takes<AudioOptions, &ApplyAudioOption>},
+    {"--jack-stream", "jack_stream", &CommandLine::audioSettings, &Takes<AudioOptions, &ApplyAudioOption>},
+    {"--midi-channel", "channel", &CommandLine::midiSettings, &Takes<MidiOptions, &ApplyMidiOption>},
+    {"--bend-range", "bend_range", &CommandLine::midiSettings, &Takes<MidiOptions, &ApplyMidiOption>},
 };
 
 struct FlagOption {
@@ -25,6 +38,7 @@ struct FlagOption {
 
 constexpr FlagOption kFlagOptions[] = {
     {"--help", &CommandLine::help},
+    {"-h", &CommandLine::help},
     {"--version", &CommandLine::version},
     {"--headless", &CommandLine::headless},
 };
@@ -80,13 +94,12 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
         *error = name + " needs a value";
         return false;
       }
-      AudioOptions scratch;
       std::string problem;
-      if (!ApplyAudioOption(&scratch, option.settingKey, value, &problem)) {
+      if (!option.takes(option.settingKey, value, &problem)) {
         *error = name + ": " + problem;
         return false;
       }
-      line->settings.emplace_back(option.settingKey, value);
+      (line->*option.section).emplace_back(option.settingKey, value);
       known = true;
     }
     if (!known) {
@@ -98,7 +111,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
 }
 
 std::string CommandLineHelp() {
-  return "usage: tinkertone [--headless] [--block-frames N] [--jack-stream direct|lineout] [FILE]\n"
+  return "usage: tinkertone [--headless] [--block-frames N] [--jack-stream direct|lineout]\n"
+         "                  [--midi-channel omni|1..16] [--bend-range N] [FILE]\n"
          "\n"
          "Plays the synthesizer from its front panel, or with --headless as a sound module\n"
          "that MIDI plays through JACK. FILE is a preset file to open at start.\n"
@@ -110,7 +124,13 @@ std::string CommandLineHelp() {
          "                     or a shorter power of two down to 64\n"
          "  --jack-stream S    under JACK, direct: the engine renders in JACK's own cycle\n"
          "                     (the default); lineout: the line-out's 8-bit stream\n"
-         "  --help             this text\n"
+         "  --midi-channel C   the MIDI channel heard: omni (every channel, the default)\n"
+         "                     or one from 1 to 16\n"
+         "  --bend-range N     the pitch bend's range each way in semitones: 0 to " +
+         std::to_string(NoteRules::kMaxBendRange) + "\n                     (" +
+         std::to_string(NoteRules::kDefaultBendRange) +
+         ", the default)\n"
+         "  -h, --help         this text\n"
          "  --version          the program's version\n"
          "\n"
          "Settings file: ~/.config/Tallowmere/Corvane.conf, sections [Audio] and [MIDI]\n"

@@ -1,9 +1,9 @@
 #pragma once
 // The program's command line, read before anything of the window layer exists, so
 // that --help and --version answer without a display. Options that are also
-// settings (--block-frames, --jack-stream) are kept as settings-file keys and
-// values: they are checked here and applied after the settings file and the
-// environment, so the command line wins.
+// settings (--block-frames, --jack-stream, --midi-channel, --bend-range) are kept
+// as settings-file keys and values of their section: they are checked here and
+// applied after the settings file and the environment, so the command line wins.
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +12,10 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool headless = false;
-  std::string presetFile;                                     // the one bare argument; empty when none
-  std::vector<std::pair<std::string, std::string>> settings;  // ("block_frames", "128"), in order
+  std::string presetFile;  // the one bare argument; empty when none
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+  Settings audioSettings;  // [Audio]: ("block_frames", "128"), in order
+  Settings midiSettings;   // [MIDI]: ("channel", "10"), in order
 };
 
 // False, with one line naming the option or value in *error, when the command line

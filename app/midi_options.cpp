@@ -36,7 +36,8 @@ bool ApplyMidiOption(MidiOptions* options, const std::string& key, const std::st
   }
   if (key == "bend_range") {
     if (!ParseWhole(value, 0, NoteRules::kMaxBendRange, &options->bendRange)) {
-      *error = "bend_range must be 0 to 24 semitones, not '" + EscapeControls(value) + "'";
+      *error = "bend_range must be 0 to " + std::to_string(NoteRules::kMaxBendRange) + " semitones, not '" +
+               EscapeControls(value) + "'";
       return false;
     }
     return true;
@@ -51,10 +52,11 @@ const char* MidiOptionEnvironmentName(const std::string& key) {
   return nullptr;
 }
 
-MidiOptions ReadMidiOptions(const char* organisation, const char* application) {
+MidiOptions ReadMidiOptions(const char* organisation, const char* application,
+                            const std::vector<std::pair<std::string, std::string>>& commandLine) {
   MidiOptions options;
   ReadOptionSources(&options, organisation, application, kMidiSettingsSection, kMidiOptionKeys,
-                    &ApplyMidiOption, &MidiOptionEnvironmentName);
+                    &ApplyMidiOption, &MidiOptionEnvironmentName, commandLine);
   return options;
 }
 

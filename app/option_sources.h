@@ -1,19 +1,23 @@
 #pragma once
 // The order every program option is read in: the settings file's section, then the
-// environment. A value that does not fit is reported on standard error and ignored,
-// so the option keeps what the source before gave it.
+// environment, then the command line. A value from the file or the environment that
+// does not fit is reported on standard error and ignored, so the option keeps what
+// the source before gave it; the command line's were checked when it was read.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/settings/settings.h"
 
 template <typename Options, typename Apply, typename EnvironmentName>
 void ReadOptionSources(Options* options, const char* organisation, const char* application,
                        const char* section, std::span<const char* const> keys, Apply apply,
-                       EnvironmentName environmentName) {
+                       EnvironmentName environmentName,
+                       const std::vector<std::pair<std::string, std::string>>& commandLine) {
   ProfileEntries stored;
   ReadProfileSection(organisation, application, section, &stored);
   for (const char* key : keys) {
@@ -28,5 +32,9 @@ void ReadOptionSources(Options* options, const char* organisation, const char* a
     if (value != nullptr && *value != '\0' && !apply(options, key, value, &error)) {
       std::fprintf(stderr, "tinkertone: %s: %s; ignored\n", name, error.c_str());
     }
+  }
+  for (const auto& [key, value] : commandLine) {
+    std::string error;
+    apply(options, key, value, &error);
   }
 }

@@ -118,8 +118,8 @@ AudioOptions CQuilletApp::StartUp() {
   WriteProfileString("CurrentVersion", "path", g_exeDirectory);
   DebugLogFileOnly("\n%s\n", std::string(78, '-').c_str());
 
-  const AudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.settings);
-  ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName), g_noteRules);
+  const AudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.audioSettings);
+  ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.midiSettings), g_noteRules);
   std::vector<std::string> warnings;
   RestoreMidiLearn(m_pszRegistryKey, m_pszAppName, g_midiLearn, &warnings);
   for (const std::string& warning : warnings) {

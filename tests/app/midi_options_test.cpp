@@ -1,11 +1,14 @@
 // What the program's MIDI input hears: the values of [MIDI] channel and bend_range,
-// the ones refused, the settings file against the environment, and the rules given them.
+// the ones refused, the settings file < the environment < the command line, and the
+// rules given them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/midi_options.h"
 #include "engine/synth_engine.h"
@@ -42,7 +45,7 @@ TEST(MidiOptions, ValuesTakenAndRefused) {
   }
 }
 
-TEST(MidiOptions, EnvironmentWinsOverTheFileAndTheRulesTakeThem) {
+TEST(MidiOptions, CommandLineWinsOverTheEnvironmentOverTheFileAndTheRulesTakeThem) {
   char pattern[] = "/tmp/midi_options_XXXXXX";
   const std::string home = mkdtemp(pattern);
   std::filesystem::create_directories(home + "/Org");
@@ -50,25 +53,35 @@ TEST(MidiOptions, EnvironmentWinsOverTheFileAndTheRulesTakeThem) {
   setenv("XDG_CONFIG_HOME", home.c_str(), 1);
   unsetenv("TINKERTONE_MIDI_CHANNEL");
   unsetenv("TINKERTONE_MIDI_BEND_RANGE");
+  const std::vector<std::pair<std::string, std::string>> none;
 
-  const MidiOptions defaults = ReadMidiOptions("Nobody", "App");
+  const MidiOptions defaults = ReadMidiOptions("Nobody", "App", none);
   EXPECT_EQ(defaults.channel, NoteRules::kOmni);
   EXPECT_EQ(defaults.bendRange, 2);
-  const MidiOptions fromFile = ReadMidiOptions("Org", "App");
+  const MidiOptions fromFile = ReadMidiOptions("Org", "App", none);
   EXPECT_EQ(fromFile.channel, 10);
   EXPECT_EQ(fromFile.bendRange, 12);
 
   setenv("TINKERTONE_MIDI_CHANNEL", "omni", 1);
   setenv("TINKERTONE_MIDI_BEND_RANGE", "99", 1);  // refused: the file's value stays
-  const MidiOptions fromEnvironment = ReadMidiOptions("Org", "App");
+  const MidiOptions fromEnvironment = ReadMidiOptions("Org", "App", none);
   EXPECT_EQ(fromEnvironment.channel, NoteRules::kOmni);
   EXPECT_EQ(fromEnvironment.bendRange, 12);
+
+  setenv("TINKERTONE_MIDI_BEND_RANGE", "5", 1);
+  const MidiOptions fromCommandLine = ReadMidiOptions("Org", "App", {{"channel", "3"}, {"channel", "7"}});
+  EXPECT_EQ(fromCommandLine.channel, 7);  // the last one given
+  EXPECT_EQ(fromCommandLine.bendRange, 5);
+  EXPECT_EQ(ReadMidiOptions("Org", "App", {{"bend_range", "0"}}).bendRange, 0);
 
   CSynthEngine engine;
   NoteRules rules(engine);
   ApplyMidiOptions(fromFile, rules);
   EXPECT_EQ(rules.Channel(), 10);
   EXPECT_EQ(rules.BendRange(), 12);
+  ApplyMidiOptions(fromCommandLine, rules);
+  EXPECT_EQ(rules.Channel(), 7);
+  EXPECT_EQ(rules.BendRange(), 5);
 
   unsetenv("TINKERTONE_MIDI_CHANNEL");
   unsetenv("TINKERTONE_MIDI_BEND_RANGE");

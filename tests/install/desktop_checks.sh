@@ -29,9 +29,12 @@ check_manual_page() {
   return 1
 }
 
-# The first column of --help's option, item and setting lines: "  -o FILE   text".
+# The first column of --help's option, item and setting lines: "  -o FILE   text",
+# both names of "  -h, --help   text".
 help_terms() {
-  awk '/^  [^ ]/ && /^  [^ ]+( [A-Z]+)?   *[^ ]/ { print $1 }'
+  awk '/^  [^ ]/ && /^  [^ ]+(, -[^ ]+)?( [A-Z]+)?   *[^ ]/ {
+    if ($1 ~ /,$/) { print substr($1, 1, length($1) - 1); print $2 } else print $1
+  }'
 }
 
 # The terms of the page's OPTIONS, ITEMS and SETTINGS lists: the line after each .TP.

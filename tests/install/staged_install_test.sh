@@ -172,11 +172,13 @@ grep -v '^\.B volume$' "$work/tinkertone-render.1" >"$work/no-volume.1"
 check_page_matches_help "$work/no-volume.1" "$work/help.txt" 10 >/dev/null &&
   fail "the page check passed a page without the volume setting"
 
-# tinkertone(1) in step with `tinkertone --help`, which answers without a display;
+# tinkertone(1) in step with `tinkertone --help` (and -h), which answers without a display;
 # a page missing --headless must not pass.
 program="$root/bin/tinkertone"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help >"$work/program-help.txt" ||
   fail "the staged tinkertone --help failed without a display"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" -h | cmp -s - "$work/program-help.txt" ||
+  fail "the staged tinkertone -h does not print what --help prints"
 [[ "$(env -u DISPLAY "$program" --version)" == "tinkertone $version" ]] ||
   fail "the staged tinkertone --version says '$(env -u DISPLAY "$program" --version)', not tinkertone $version"
 zcat "$share/man/man1/tinkertone.1.gz" >"$work/tinkertone.1"

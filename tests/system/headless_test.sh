@@ -4,7 +4,7 @@
 # and jack_rec recording its outputs. Checks the line it prints (naming the stream
 # asked for with --jack-stream), the notes at their
 # pitches, silence between them, that a MIDI channel setting keeps other channels
-# out, that SIGTERM ends it with status 0 and its client gone, that a second
+# out and --midi-channel overrides it, that SIGTERM ends it with status 0 and its client gone, that a second
 # instance names the client JACK gave it, and that without a server it says so in
 # one line and ends with status 1.
 #   with-private-jack.sh headless_test.sh PROGRAM [STREAM]   (STREAM: given as --jack-stream; the default otherwise)
@@ -21,6 +21,7 @@ needs_private_jack
 
 work=$(mktemp -d /tmp/tinkertone-headless.XXXXXX)
 program_pid= seq_pid= rec_pid= second_pid=
+extra_options=()  # given to the next start_headless after --headless
 cleanup() {
   stop "$rec_pid"
   stop "$seq_pid"
@@ -68,7 +69,8 @@ client_of() { sed -n 's/^tinkertone: playing as JACK client \([^ ]*\) (.*/\1/p' 
 
 # Starts the program headless with the extra environment given; waits for its line.
 start_headless() {
-  "${run_env[@]}" "$@" "$program" --headless "${stream_option[@]}" >"$work/program.out" 2>"$work/program.err" &
+  "${run_env[@]}" "$@" "$program" --headless "${stream_option[@]}" "${extra_options[@]}" \
+    >"$work/program.out" 2>"$work/program.err" &
   program_pid=$!
   for _ in $(seq 400); do
     [[ -s "$work/program.out" && "$(ports)" == "$wanted_ports" ]] && return 0
@@ -146,6 +148,17 @@ kill -INT "$program_pid"
 wait_for_end "SIGINT"
 [[ $status -eq 0 ]] || fail "after SIGINT the program ended with status $status"
 
+# --- The command line wins over the environment: --midi-channel 1 hears channel 1 again.
+extra_options=(--midi-channel 1)
+start_headless TINKERTONE_MIDI_CHANNEL=2 || exit 1
+extra_options=()
+play_and_record 4 "$work/channel1.wav"
+peak=$("$sound" "$work/channel1.wav" peak 0.5 4)
+awk "BEGIN { exit !($peak > 0.05) }" ||
+  fail "with --midi-channel 1 over TINKERTONE_MIDI_CHANNEL=2, notes on channel 1 were not heard (peak $peak)"
+kill -TERM "$program_pid"
+wait_for_end "SIGTERM after --midi-channel"
+
 # --- Two at once: JACK gives the second client a name of its own, which its line names,
 # and both clients have their ports.
 start_headless || exit 1
@@ -177,4 +190,4 @@ if [[ $failures -ne 0 ]]; then
   cat "$work/program.out" "$work/program.err" >&2 || true
   exit 1
 fi
-echo "headless at $rate Hz without a display${stream:+ ($stream stream)}: its line, the notes at their pitches, silence, the channel setting, SIGTERM and SIGINT, two instances' client names, and no server as expected"
+echo "headless at $rate Hz without a display${stream:+ ($stream stream)}: its line, the notes at their pitches, silence, the channel setting and its command-line override, SIGTERM and SIGINT, two instances' client names, and no server as expected"
