@@ -1,5 +1,7 @@
 #include "app/midi_options.h"
 
+#include <cstdlib>
+
 #include "app/option_sources.h"
 #include "text/utf8.h"
 
@@ -58,6 +60,22 @@ MidiOptions ReadMidiOptions(const char* organisation, const char* application,
   ReadOptionSources(&options, organisation, application, kMidiSettingsSection, kMidiOptionKeys,
                     &ApplyMidiOption, &MidiOptionEnvironmentName, commandLine);
   return options;
+}
+
+MidiOptionOrigins FindMidiOptionOrigins(const std::vector<std::pair<std::string, std::string>>& commandLine) {
+  const auto origin = [&](const std::string& key) -> std::string {
+    for (const auto& given : commandLine) {
+      if (given.first == key) return "the command line";
+    }
+    // As ReadOptionSources does: an environment value that does not fit is ignored.
+    const char* name = MidiOptionEnvironmentName(key);
+    const char* value = std::getenv(name);
+    MidiOptions scratch;
+    std::string error;
+    if (value != nullptr && *value != '\0' && ApplyMidiOption(&scratch, key, value, &error)) return name;
+    return "";
+  };
+  return {origin("channel"), origin("bend_range")};
 }
 
 void ApplyMidiOptions(const MidiOptions& options, NoteRules& rules) {

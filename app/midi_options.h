@@ -31,5 +31,14 @@ constexpr const char* kMidiSettingsSection = "MIDI";
 MidiOptions ReadMidiOptions(const char* organisation, const char* application,
                             const std::vector<std::pair<std::string, std::string>>& commandLine);
 
+// Where each option's value in use came from when not from the settings file or the
+// default: "TINKERTONE_MIDI_CHANNEL" (its environment variable) or "the command line";
+// empty otherwise.
+struct MidiOptionOrigins {
+  std::string channel;
+  std::string bendRange;
+};
+MidiOptionOrigins FindMidiOptionOrigins(const std::vector<std::pair<std::string, std::string>>& commandLine);
+
 // Gives the rules the options; before any MIDI arrives.
 void ApplyMidiOptions(const MidiOptions& options, NoteRules& rules);

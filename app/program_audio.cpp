@@ -29,6 +29,7 @@ constexpr std::chrono::milliseconds kCloseBound{1000};
 bool s_directStream = false;        // set once at start
 bool s_playingDirect = false;       // the starting thread's own note
 bool s_serverRate = false;          // the engine runs at the server's rate, not the line-out's
+unsigned s_directRate = 0;          // the starting thread's own note
 std::atomic<uint32_t> s_render{0};  // read by the process callback
 
 // On JACK's real-time thread: the rules, the learned controllers, the keyboard's
@@ -104,13 +105,16 @@ bool StartDirectSound() {
     return false;
   }
   // The callback does not render while s_render is clear, so the rate changes between blocks.
-  g_synth.SetSampleRate(static_cast<int>(client.SampleRate()));
+  s_directRate = client.SampleRate();
+  g_synth.SetSampleRate(static_cast<int>(s_directRate));
   s_serverRate = true;
   client.ConnectOutputsOnce();
   s_render.store(1, std::memory_order_release);
   s_playingDirect = true;
   return true;
 }
+
+unsigned DirectSoundRate() { return s_directRate; }
 
 void StopDirectSound() {
   s_render.store(0, std::memory_order_release);

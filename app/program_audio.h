@@ -21,6 +21,8 @@ bool CloseProgramAudio();
 // chosen, or no JACK server with audio ports runs now). A server that went away is
 // looked for afresh.
 bool StartDirectSound();
+// The server's rate the direct sound last started at.
+unsigned DirectSoundRate();
 // Silence from the next period on.
 void StopDirectSound();
 // True once, while playing direct, after the server has gone away.

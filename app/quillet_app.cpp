@@ -11,6 +11,7 @@
 #include "app/audio_options.h"
 #include "app/midi_options.h"
 #include "app/program_audio.h"
+#include "app/sound_status.h"
 #include "diagnostics/debug_log.h"
 #include "diagnostics/exe_directory.h"
 #include "panel/midi_learn_settings.h"
@@ -27,6 +28,8 @@ namespace {
 // Read once at start: a Program Change on JACK's thread applies values already here.
 PresetBank s_presetBank;
 std::vector<std::optional<SoundValues>> s_programs;
+MidiOptions s_midiOptions;
+MidiOptionOrigins s_midiOrigins;
 
 void LoadTheBank() {
   s_presetBank = LoadPresetBank(PresetBankDirectory());
@@ -57,6 +60,10 @@ unsigned TakeNoteChanges(void* rules) {
 
 bool ReadProgramSound(void* rules, ProgramSound* sound) {
   return static_cast<NoteRules*>(rules)->ReadProgramSound(sound);
+}
+
+std::string DescribeSound(void*, bool playing, bool direct) {
+  return SoundStatusText(SoundOutputWords(playing, direct, DirectSoundRate()), s_midiOptions, s_midiOrigins);
 }
 
 }  // namespace
@@ -93,6 +100,7 @@ BOOL CQuilletApp::InitInstance() {
       return DirectSoundLost();
     };
     panel.UseDirectSound(direct);
+    panel.DescribeSoundWith(&DescribeSound, nullptr);
     panel.SetPresetBank(&s_presetBank);
     if (!g_commandLine.presetFile.empty()) panel.OpenAtStart(g_commandLine.presetFile);
     m_pMainWnd = &panel;
@@ -119,7 +127,9 @@ AudioOptions CQuilletApp::StartUp() {
   DebugLogFileOnly("\n%s\n", std::string(78, '-').c_str());
 
   const AudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.audioSettings);
-  ApplyMidiOptions(ReadMidiOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.midiSettings), g_noteRules);
+  s_midiOptions = ReadMidiOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.midiSettings);
+  s_midiOrigins = FindMidiOptionOrigins(g_commandLine.midiSettings);
+  ApplyMidiOptions(s_midiOptions, g_noteRules);
   std::vector<std::string> warnings;
   RestoreMidiLearn(m_pszRegistryKey, m_pszAppName, g_midiLearn, &warnings);
   for (const std::string& warning : warnings) {

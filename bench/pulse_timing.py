@@ -21,7 +21,7 @@ import time
 
 RATE = 44100
 SILENCE = 1024  # four 8-bit steps, in 16-bit units: clear of the resting level (one step off centre)
-PANEL_WIDTH, PANEL_HEIGHT = 612, 183  # dialog units of the panel's template
+PANEL_WIDTH, PANEL_HEIGHT = 612, 197  # dialog units of the panel's template
 MENU_HEIGHT = 11  # dialog units of the menu bar above it
 
 

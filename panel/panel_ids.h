@@ -59,6 +59,7 @@ enum PanelControlId : int {
 #if TINKERTONE_SCRATCH_ROW
   kIdScratch = 1049,
 #endif
+  kIdStatusLine = 1050,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 

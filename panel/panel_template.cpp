@@ -1,4 +1,4 @@
-// Dialog resource 102, the front panel: 66 items in template order (one more in the scratch build). Template
+// Dialog resource 102, the front panel: 67 items in template order (one more in the scratch build). Template
 // order is also the tab order and decides the radio groups: the statics carry WS_GROUP, so each label after a
 // run of radio buttons closes that run's group. The first button of each choice group carries WS_TABSTOP, so
 // that the keyboard reaches the group (on its checked button); the lights' groups have none.
@@ -99,6 +99,7 @@ const DialogItemTemplate kItems[] = {
     {Trackbar, kIdOsc2Pan, nullptr, 255, 125, 30, 10, kHorizontalSlider, 0},              // 64
     {Button, kIdGate, "Gate", 480, 148, 31, 10, kHiddenCheck, 0},                         // 65
     {Static, -1, kCreditLine, 7, 169, 381, 8, kLeftText | WS_DISABLED, 0},                // 66
+    {Static, kIdStatusLine, "Stopped", 7, 179, 381, 16, kLeftText, 0},                    // 67
 #if TINKERTONE_SCRATCH_ROW
     {Trackbar, kIdScratch, nullptr, 590, 145, 20, 30, kVerticalSlider, 0},  // the scratch build's
 #endif
@@ -107,7 +108,7 @@ const DialogItemTemplate kItems[] = {
 const DialogTemplate kPanel = {0,
                                0,
                                612,
-                               183,
+                               197,
                                "Tinkertone",
                                "MS Sans Serif",
                                8,

@@ -47,6 +47,7 @@ END_MESSAGE_MAP()
 void CQuilletDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, kIdFrequencyReadout, m_frequencyReadout);
+  DDX_Control(pDX, kIdStatusLine, m_statusLine);
   DDX_Control(pDX, kIdStart, m_startButton);
   DDX_Control(pDX, kIdStop, m_stopButton);
   DDX_Control(pDX, kIdGate, m_gateCheck);
@@ -81,6 +82,7 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_pitch.SetTicFreq(100);
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
+  ShowStatus();
 
   DescribeForAssistiveTechnology();
   char title[256];

@@ -60,6 +60,15 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   };
   void UseDirectSound(const DirectSound& sound) { m_directSound = sound; }
 
+  // Before DoModal: the status line's text, asked at initialisation, Start, Stop and
+  // each lights tick: playing while the transport runs, direct while the direct
+  // sound plays. Without it the line says only "Stopped" or "Playing".
+  using DescribeSound = std::string (*)(void* context, bool playing, bool direct);
+  void DescribeSoundWith(DescribeSound describe, void* context) {
+    m_describeSound = describe;
+    m_describeContext = context;
+  }
+
   // Before DoModal: where the computer keyboard's notes go (velocity 0 is a note off).
   using PlayNote = void (*)(void* context, int note, int velocity);
   void PlayKeysThrough(PlayNote play, void* context);
@@ -138,6 +147,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void OnGate();
 
   void ShowFrequency();
+  // The status line, written only when its text changes.
+  void ShowStatus();
   // Moves the controls of the changed values to what the engine holds.
   void FollowEngine();
   // Shows what learned controllers moved, and keeps new assignments.
@@ -187,6 +198,10 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool MayReplaceSound();
   bool MayLoseSound(const char* before);
   CStatic m_frequencyReadout;
+  CStatic m_statusLine;
+  std::string m_statusText;
+  DescribeSound m_describeSound = nullptr;
+  void* m_describeContext = nullptr;
   CButton m_startButton;
   CButton m_stopButton;
   CButton m_gateCheck;

@@ -31,6 +31,7 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
     // Outside the panel lock: the program asks its sound server, and may write its log.
     directLost =
         m_directSound.lost != nullptr && m_directSound.lost(m_directSound.context) && m_playingDirect;
+    ShowStatus();
   }
   CDialog::OnTimer(timerId);
   // The render thread has told the user and is ending (see OnOutputGone).

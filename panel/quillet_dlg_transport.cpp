@@ -1,6 +1,9 @@
 // Start and Stop: the direct sound, or one render thread, between them. The panel
 // lock guards the stop flag between this thread and the render thread; the panel
 // must outlive the render thread, so every ending goes through StopSound first.
+#include <string>
+#include <utility>
+
 #include "panel/quillet_dlg.h"
 
 namespace {
@@ -20,6 +23,7 @@ void CQuilletDlg::OnStart() {
   m_startButton.EnableWindow(FALSE);
   // 0 ms: the platform raises it to its minimum period.
   SetTimer(kLightsTimer, 0);
+  ShowStatus();
 }
 
 void CQuilletDlg::OnStop() {
@@ -27,6 +31,18 @@ void CQuilletDlg::OnStop() {
   KillTimer(kLightsTimer);
   m_stopButton.EnableWindow(FALSE);
   m_startButton.EnableWindow(TRUE);
+  ShowStatus();
+}
+
+// The line-out's device opens on the render thread after Start, so the lights' ticks ask again.
+void CQuilletDlg::ShowStatus() {
+  const bool playing = m_playingDirect || m_renderThread != nullptr;
+  std::string text = m_describeSound != nullptr ? m_describeSound(m_describeContext, playing, m_playingDirect)
+                     : playing                  ? "Playing"
+                                                : "Stopped";
+  if (text == m_statusText) return;
+  m_statusText = std::move(text);
+  m_statusLine.SetWindowText(m_statusText.c_str());
 }
 
 void CQuilletDlg::StopSound() {

@@ -38,6 +38,11 @@ struct WaveOutDevice {
 // calls it from Open for each output it tried and could not open.
 void NoteWaveOutOpenFailure(const std::string& reason);
 
+// A backend's Open, on success: what the device plays through (see
+// WaveOutOpenedDescription); FormatWords gives the format as "22050 Hz 8-bit".
+void NoteWaveOutOpened(const std::string& description);
+std::string WaveFormatWords(const WAVEFORMATEX& format);
+
 // nullptr routes new opens back to PortAudio. Only the virtual device calls this.
 void SetWaveBackendOverride(WaveBackend* backend);
 

@@ -14,6 +14,8 @@ WaveBackend* s_program = nullptr;
 std::atomic<unsigned> s_bufferFramesHint{0};
 // Per thread: whoever opens reads the reason on the same thread, with no lock.
 thread_local std::string t_openFailure;
+std::mutex s_openedMutex;
+std::string s_opened;
 
 WaveBackend& CurrentBackend() {
   std::lock_guard<std::mutex> lock(s_overrideMutex);
@@ -110,7 +112,23 @@ MMRESULT waveOutReset(HWAVEOUT device) {
 
 MMRESULT waveOutClose(HWAVEOUT device) {
   if (device == nullptr) return MMSYSERR_INVALHANDLE;
-  return device->backend->Close(device);
+  const MMRESULT result = device->backend->Close(device);
+  if (result == MMSYSERR_NOERROR) NoteWaveOutOpened("");
+  return result;
+}
+
+void NoteWaveOutOpened(const std::string& description) {
+  std::lock_guard<std::mutex> lock(s_openedMutex);
+  s_opened = description;
+}
+
+std::string WaveOutOpenedDescription() {
+  std::lock_guard<std::mutex> lock(s_openedMutex);
+  return s_opened;
+}
+
+std::string WaveFormatWords(const WAVEFORMATEX& format) {
+  return std::to_string(format.nSamplesPerSec) + " Hz " + std::to_string(format.wBitsPerSample) + "-bit";
 }
 
 unsigned WaveOutUnderrunCount(HWAVEOUT device) {

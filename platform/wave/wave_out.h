@@ -4,6 +4,7 @@
 // reset and close. Completion (MM_WOM_DONE) and close (MM_WOM_CLOSE) notifications
 // arrive on the layer's own callback thread, never on the sound system's thread.
 #include <cstdint>
+#include <string>
 
 using MMRESULT = unsigned;
 constexpr MMRESULT MMSYSERR_NOERROR = 0;  // every other value is a failure
@@ -69,6 +70,9 @@ MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, unsigned headerSize);
 // output that was tried and what it said ("no JACK server is running; PortAudio:
 // ..."). Empty after a successful open.
 const char* WaveOutOpenFailure();
+// What the open device plays through, in words for the user ("PortAudio: NAME,
+// 22050 Hz 8-bit"); empty when none is open. Any thread.
+std::string WaveOutOpenedDescription();
 // Hands every queued buffer back as done (MM_WOM_DONE) and stops playing.
 MMRESULT waveOutReset(HWAVEOUT device);
 // Closes the device; MM_WOM_CLOSE follows on the callback thread.

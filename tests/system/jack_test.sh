@@ -129,6 +129,17 @@ stop "$watch_pid"
 watch_pid=
 readings_in_order ||
   fail "the panel's readout showed '$(sed 1d "$work/readout.txt" | tr '\n' ',')', wanted 440, 523, 587, 523 Hz in order"
+# The status line, read the same way, says where the sound goes while it plays.
+if [[ "${TINKERTONE_JACK_STREAM:-direct}" == direct ]]; then
+  wanted_status="JACK, $rate Hz, direct"
+elif [[ $rate -eq 22050 ]]; then
+  wanted_status="JACK line-out, 22050 Hz 8-bit"
+else
+  wanted_status="JACK line-out, 22050 Hz 8-bit, resampled to $rate Hz"
+fi
+status=$("$here/panel_readout.py" status 0.1 2>"$work/status.log" | sed -n 2p)
+[[ "$status" == "$wanted_status; MIDI omni, bend range 2 semitones" ]] ||
+  fail "the panel's status line read '$status', wanted '$wanted_status; MIDI omni, bend range 2 semitones'"
 w="$work/notes.wav"
 # Three blocks, the JACK period and the glide at most: every window starts 0.4 s after its event.
 check_pitch() {  # CHANNEL T0 T1 HZ

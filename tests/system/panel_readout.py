@@ -6,6 +6,7 @@ the accessibility bus (AT-SPI) of the session bus in DBUS_SESSION_BUS_ADDRESS.
                                       reading of it ("440 Hz"), one a line, for SECONDS
   panel_readout.py value NAME SECONDS -> the same for the value of the slider named NAME
                                       ("Osc 1 Pan"): its current value, as "-1.0"
+  panel_readout.py status SECONDS  -> the same for the status line ("JACK, 48000 Hz, direct; MIDI ...")
 Exits 1 if no application "tinkertone" with the control appears within 20 s.
 """
 import re
@@ -14,6 +15,7 @@ import sys
 import time
 
 READOUT = re.compile(r"^[0-9]+(\.[0-9]+)? Hz$")
+STATUS = re.compile(r"; MIDI ")
 
 
 def gdbus(*args):
@@ -68,6 +70,9 @@ def slider_value(bus, node):
 def main(argv):
     if len(argv) == 3 and argv[1] == "watch":
         wanted = lambda bus, node: bus.role(node) == "label" and READOUT.match(bus.name(node) or "")
+        read = lambda bus, node: bus.name(node)
+    elif len(argv) == 3 and argv[1] == "status":
+        wanted = lambda bus, node: bus.role(node) == "label" and STATUS.search(bus.name(node) or "")
         read = lambda bus, node: bus.name(node)
     elif len(argv) == 4 and argv[1] == "value":
         name = argv[2]

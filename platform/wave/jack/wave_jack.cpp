@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "platform/jack/jack_client.h"
 #include "platform/wave/jack/wave_jack_device.h"
@@ -57,6 +58,11 @@ class JackBackend final : public WaveBackend {
       return MMSYSERR_NOMEM;
     }
     ++m_openDevices;
+    std::string words = "JACK line-out, " + WaveFormatWords(format);
+    if (Client().SampleRate() != format.nSamplesPerSec) {
+      words += ", resampled to " + std::to_string(Client().SampleRate()) + " Hz";
+    }
+    NoteWaveOutOpened(words);
     device->notifier.PostOpen();
     Client().ConnectOutputsOnce();
     *handle = device;

@@ -68,6 +68,7 @@ class PortAudioBackend final : public WaveBackend {
       return result;
     }
     ++m_openStreams;
+    NoteOpened(*device, *Pa_GetDeviceInfo(m_devices[deviceId]));
     device->notifier.PostOpen();
     *handle = device;
     return MMSYSERR_NOERROR;
@@ -172,6 +173,14 @@ class PortAudioBackend final : public WaveBackend {
   // A short buffer leaves the host's sound thread only milliseconds of slack: it asks
   // for a real-time priority where the system permits one (PortAudio falls back
   // quietly where it does not).
+  static void NoteOpened(const PortAudioDevice& device, const PaDeviceInfo& info) {
+    std::string words = std::string("PortAudio: ") + info.name + ", " + WaveFormatWords(device.format);
+    if (device.converting) {
+      words += ", resampled to " + std::to_string(static_cast<long>(info.defaultSampleRate)) + " Hz";
+    }
+    NoteWaveOutOpened(words);
+  }
+
   static bool IsAlsa(const PaDeviceInfo& info) {
     const PaHostApiInfo* host = Pa_GetHostApiInfo(info.hostApi);
     return host != nullptr && host->type == paALSA;

@@ -72,6 +72,7 @@ MMRESULT VirtualWaveState::Open(HWAVEOUT* device, unsigned deviceId, const WAVEF
   handle->notifier.reset(new (std::nothrow) WaveNotifier(handle.get(), callback, instance,
                                                          {handle.get(), &OnDelivered, &OnClosed}));
   if (!handle->notifier || !handle->notifier->Start()) return MMSYSERR_NOMEM;
+  NoteWaveOutOpened("virtual output, " + WaveFormatWords(format));
   handle->notifier->PostOpen();
   open = handle.release();
   handles.push_back(open);

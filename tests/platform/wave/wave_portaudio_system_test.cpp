@@ -140,9 +140,15 @@ TEST_P(PortAudioSystem, StreamsAnUnbrokenToneAtItsPitch) {
   EXPECT_EQ(PortAudioWaveIsConverting(player.handle()), forceConversion);
   // The host never sees the 8-bit stream: 16-bit integers directly, float when converting.
   EXPECT_EQ(PortAudioWaveStreamBits(player.handle()), forceConversion ? 32u : 16u);
+  // What the panel's status line tells: the device's name, the stream's format, a resampling.
+  const std::string opened = WaveOutOpenedDescription();
+  EXPECT_EQ(opened.rfind("PortAudio: ", 0), 0u) << opened;
+  EXPECT_NE(opened.find(", 22050 Hz 8-bit"), std::string::npos) << opened;
+  EXPECT_EQ(opened.find(", resampled to ") != std::string::npos, forceConversion) << opened;
   player.Start();
   ASSERT_TRUE(player.WaitForDone(35, 20000));  // the lead-in, then about 3 s of tone
   EXPECT_EQ(player.Finish(), 0u);
+  EXPECT_EQ(WaveOutOpenedDescription(), "");
 
   WavData wav;
   ASSERT_TRUE(recording.Stop(&wav, &why)) << why;
