@@ -5,13 +5,13 @@
 
 namespace {
 constexpr int kMarkWidth = 2;  // logical pixels; the painter scales them
-constexpr int kDarkerPercent = 200;
 }  // namespace
 
 void PaintFocusMark(QWidget& widget) {
   if (!widget.hasFocus()) return;
   QPainter painter(&widget);
-  QPen pen(widget.palette().color(QPalette::Highlight).darker(kDarkerPercent), kMarkWidth);
+  // Not a shade of the highlight: a slider's fill, in the highlight, can reach the edge.
+  QPen pen(widget.palette().color(QPalette::WindowText), kMarkWidth);
   pen.setJoinStyle(Qt::MiterJoin);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);

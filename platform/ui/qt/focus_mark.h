@@ -4,6 +4,6 @@
 // leaves out) for focus.
 class QWidget;
 
-// Two pixels wide at every scale, inside the widget's edge, in a dark shade of the
-// highlight colour that stands out against the dialog's face; nothing without focus.
+// Two pixels wide at every scale, inside the widget's edge, in the text's colour, which
+// stands out against the dialog's face and a slider's fill; nothing without focus.
 void PaintFocusMark(QWidget& widget);

@@ -1,6 +1,8 @@
 #include "platform/ui/qt/trackbar_widget.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <utility>
@@ -165,8 +167,24 @@ void TrackbarWidget::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void TrackbarWidget::paintEvent(QPaintEvent* event) {
-  QSlider::paintEvent(event);
+// Styles fill the groove from the minimum's end to the thumb. A vertical trackbar's
+// minimum is at the top, but its lowest value is at the bottom: it is painted the
+// other way up with its position mirrored, so the thumb stays where it is and the
+// fill rises from the bottom. Only the painting changes; hit tests still see the
+// inverted slider, at the same geometry.
+void TrackbarWidget::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+  if (tickPosition() != NoTicks) option.subControls |= QStyle::SC_SliderTickmarks;
+  if (orientation() == Qt::Vertical) {
+    option.upsideDown = !option.upsideDown;
+    option.sliderPosition = option.minimum + option.maximum - option.sliderPosition;
+    option.sliderValue = option.minimum + option.maximum - option.sliderValue;
+  }
+  painter.drawComplexControl(QStyle::CC_Slider, option);
+  painter.end();
   PaintFocusMark(*this);
 }
 

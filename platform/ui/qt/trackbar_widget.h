@@ -1,8 +1,9 @@
 #pragma once
 // The trackbar behind a CSliderCtrl, over QSlider. A vertical one shows its minimum
-// at the top. The keyboard and the wheel are handled here so that both orientations
-// move the same way (Up/Left and Page Up decrease); the mouse is QSlider's. Every
-// change the user makes notifies the dialog; the program's changes do not.
+// at the top and fills its groove from the bottom (its lowest value) up to the thumb.
+// The keyboard and the wheel are handled here so that both orientations move the same
+// way (Up/Left and Page Up decrease); the mouse is QSlider's. Every change the user
+// makes notifies the dialog; the program's changes do not.
 #include <QSlider>
 #include <functional>
 

@@ -1,8 +1,15 @@
 // Trackbars move as the platform's do and tell the dialog who moved.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/ui/qt/ui_test_access.h"
 #include "tests/platform/ui/test_dialog.h"
@@ -159,6 +166,59 @@ TEST(Trackbar, TicksFollowTheStyleAndTheFrequency) {
     EXPECT_EQ(ticked->tickInterval(), 1);
     d.m_horizontal.SetTicFreq(100);
     EXPECT_EQ(ticked->tickInterval(), 100);
+    d.EndDialog(IDOK);
+  });
+}
+
+// Whether the groove shows the style's fill at a fraction along the slider (0 the top
+// or the left): some pixel across the slider there is near the highlight colour.
+bool FilledAt(QSlider& slider, double along) {
+  const QImage image = slider.grab().toImage();
+  const QColor highlight = slider.palette().color(QPalette::Highlight);
+  const bool vertical = slider.orientation() == Qt::Vertical;
+  const int at = static_cast<int>(along * ((vertical ? image.height() : image.width()) - 1));
+  const int across = vertical ? image.width() : image.height();
+  int nearest = 3 * 255;
+  for (int i = 0; i < across; ++i) {
+    const QColor c = vertical ? image.pixelColor(i, at) : image.pixelColor(at, i);
+    nearest =
+        std::min(nearest, std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green()) +
+                              std::abs(c.blue() - highlight.blue()));
+  }
+  return nearest < 60;
+}
+
+// The fill runs from the lowest value to the thumb: from the bottom of a vertical
+// trackbar (whose minimum position is at the top), from the left of a horizontal one.
+TEST(Trackbar, FillRunsFromTheLowestValueToTheThumb) {
+  TestDialog dialog;
+  dialog.RunWith([](TestDialog& d) {
+    const struct {
+      CSliderCtrl* slider;
+      int position;
+      double along;
+      bool filled;
+    } cases[] = {
+        {&d.m_vertical, 100, 0.5, false},  // the lowest value: the thumb at the bottom
+        {&d.m_vertical, 0, 0.5, true},     // the highest: filled below the thumb at the top
+        {&d.m_vertical, 50, 0.8, true},   {&d.m_vertical, 50, 0.2, false},
+        {&d.m_horizontal, 0, 0.5, false}, {&d.m_horizontal, 100, 0.5, true},
+        {&d.m_horizontal, 50, 0.2, true}, {&d.m_horizontal, 50, 0.8, false},
+    };
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_NE(fusion, nullptr);
+    for (QStyle* style : {fusion.get(), QApplication::style()}) {
+      for (const auto& c : cases) {
+        auto* slider = qobject_cast<QSlider*>(WidgetForTest(*c.slider));
+        SCOPED_TRACE(testing::Message()
+                     << style->name().toStdString() << " vertical " << (slider->orientation() == Qt::Vertical)
+                     << " at " << c.position << " sampled at " << c.along);
+        slider->setStyle(style);
+        c.slider->SetPos(c.position);
+        EXPECT_EQ(FilledAt(*slider, c.along), c.filled);
+        slider->setStyle(nullptr);
+      }
+    }
     d.EndDialog(IDOK);
   });
 }
