@@ -8,6 +8,7 @@
 #include "engine/engine_math.h"
 #include "engine/line_out_format.h"
 #include "engine/relaxed_atomic.h"
+#include "engine/waveform_codes.h"
 
 using engine_detail::Load;
 using engine_detail::Store;
@@ -24,6 +25,12 @@ float ClampUnit(float x) {
 }
 
 float ClampNonNegative(float x) { return x < 0.0f ? 0.0f : x; }
+
+// Within lowest..highest, infinities to the ends; a NaN keeps what the field holds.
+void StoreClamped(std::atomic<float>& field, float x, float lowest, float highest) {
+  if (std::isnan(x)) return;
+  Store(field, x < lowest ? lowest : x > highest ? highest : x);
+}
 
 }  // namespace
 
@@ -57,6 +64,16 @@ CSynthEngine::CSynthEngine() : m_random(static_cast<uint32_t>(std::time(nullptr)
   Store(m_classic.lfoPhase, 0.0f);
   Store(m_classic.lfoValue, 0.0f);
   Store(sampleRate, kLineOutSampleRate);
+  Store(voiceMode, kVoiceClassic);
+  Store(voiceCount, 16);
+  Store(ampAttack, 0.005f);
+  Store(ampDecay, 0.3f);
+  Store(ampSustain, 0.8f);
+  Store(ampRelease, 0.3f);
+  Store(ampVelocity, 1.0f);
+  Store(osc2Tune, 0.0f);
+  Store(tuningReference, 440.0f);
+  Store(master, 1.0f);
 }
 
 void CSynthEngine::SetOscWaveform(int i, int waveform) { Store(osc[i].waveform, waveform); }
@@ -95,6 +112,31 @@ void CSynthEngine::SetLfoDestination(int d) { Store(lfoDestination, d); }
 int CSynthEngine::GetLfoDestination() const { return Load(lfoDestination); }
 void CSynthEngine::SetLfoWaveform(int w) { Store(lfoWaveform, w); }
 int CSynthEngine::GetLfoWaveform() const { return Load(lfoWaveform); }
+void CSynthEngine::SetVoiceMode(int code) { Store(voiceMode, code); }
+int CSynthEngine::GetVoiceMode() const { return Load(voiceMode); }
+void CSynthEngine::SetVoiceCount(int count) {
+  Store(voiceCount, count < 1 ? 1 : count > kMostVoices ? kMostVoices : count);
+}
+int CSynthEngine::GetVoiceCount() const { return Load(voiceCount); }
+void CSynthEngine::SetAmpAttack(float s) { StoreClamped(ampAttack, s, 0.0f, kLongestEnvelopeSeconds); }
+float CSynthEngine::GetAmpAttack() const { return Load(ampAttack); }
+void CSynthEngine::SetAmpDecay(float s) { StoreClamped(ampDecay, s, 0.0f, kLongestEnvelopeSeconds); }
+float CSynthEngine::GetAmpDecay() const { return Load(ampDecay); }
+void CSynthEngine::SetAmpSustain(float x) { StoreClamped(ampSustain, x, 0.0f, 1.0f); }
+float CSynthEngine::GetAmpSustain() const { return Load(ampSustain); }
+void CSynthEngine::SetAmpRelease(float s) { StoreClamped(ampRelease, s, 0.0f, kLongestEnvelopeSeconds); }
+float CSynthEngine::GetAmpRelease() const { return Load(ampRelease); }
+void CSynthEngine::SetAmpVelocity(float x) { StoreClamped(ampVelocity, x, 0.0f, 1.0f); }
+float CSynthEngine::GetAmpVelocity() const { return Load(ampVelocity); }
+void CSynthEngine::SetOsc2Tune(float c) { StoreClamped(osc2Tune, c, -kOsc2TuneCents, kOsc2TuneCents); }
+float CSynthEngine::GetOsc2Tune() const { return Load(osc2Tune); }
+void CSynthEngine::SetTuningReference(float hz) {
+  StoreClamped(tuningReference, hz, kLowestReference, kHighestReference);
+}
+float CSynthEngine::GetTuningReference() const { return Load(tuningReference); }
+void CSynthEngine::SetMaster(float x) { StoreClamped(master, x, 0.0f, 1.0f); }
+float CSynthEngine::GetMaster() const { return Load(master); }
+
 void CSynthEngine::NoteOff() { Store(volume, 0.0f); }
 
 // 13.75 Hz times 2^((note - 9) / 12), with a float rounding after each step

@@ -36,6 +36,13 @@ struct SynthOsc {
 // SetFrequency raises a pitch below this to it.
 constexpr int kLowestFrequency = 10;
 
+// The voice pool's ranges: its setters clamp to them, and a NaN leaves the value as it was.
+constexpr int kMostVoices = 32;
+constexpr float kLongestEnvelopeSeconds = 10.0f;
+constexpr float kOsc2TuneCents = 2400.0f;  // either way
+constexpr float kLowestReference = 400.0f;
+constexpr float kHighestReference = 480.0f;
+
 class CSynthEngine {
  public:
   CSynthEngine();
@@ -52,6 +59,20 @@ class CSynthEngine {
   std::atomic<int> lfoDestination;  // an LfoDestination code
   std::atomic<int> lfoWaveform;     // an LfoShape code
   std::atomic<int> sampleRate;
+
+  // The voice pool's settings; the classic voice ignores every one of them.
+  std::atomic<int> voiceMode;          // a VoiceModeCode as given; VoiceModeOf says how it plays
+  std::atomic<int> voiceCount;         // 1..kMostVoices
+  std::atomic<float> ampAttack;        // seconds, 0..10
+  std::atomic<float> ampDecay;         // seconds, 0..10
+  std::atomic<float> ampSustain;       // 0..1
+  std::atomic<float> ampRelease;       // seconds, 0..10
+  std::atomic<float> ampVelocity;      // 0..1: how far velocity scales a note's level
+  std::atomic<float> osc2Tune;         // cents oscillator 2 sounds from the note, -2400..2400
+  std::atomic<float> tuningReference;  // A4 in Hz, 400..480
+  // The voice pool's output level, 0..1: not a sound parameter, and unlike classic's
+  // volume no note, controller or Program Change touches it. Starts at 1.
+  std::atomic<float> master;
 
   // The classic voice's running state, for the engine, tests and tools.
   ClassicVoiceState& ClassicState() { return m_classic; }
@@ -93,6 +114,26 @@ class CSynthEngine {
   int GetLfoDestination() const;
   void SetLfoWaveform(int w);
   int GetLfoWaveform() const;
+  void SetVoiceMode(int code);
+  int GetVoiceMode() const;
+  void SetVoiceCount(int count);
+  int GetVoiceCount() const;
+  void SetAmpAttack(float seconds);
+  float GetAmpAttack() const;
+  void SetAmpDecay(float seconds);
+  float GetAmpDecay() const;
+  void SetAmpSustain(float level);
+  float GetAmpSustain() const;
+  void SetAmpRelease(float seconds);
+  float GetAmpRelease() const;
+  void SetAmpVelocity(float amount);
+  float GetAmpVelocity() const;
+  void SetOsc2Tune(float cents);
+  float GetOsc2Tune() const;
+  void SetTuningReference(float hz);
+  float GetTuningReference() const;
+  void SetMaster(float level);
+  float GetMaster() const;
   void NoteOff();
   void NoteOn(int note, int velocity);
   // The whole-Hz pitch NoteOn gives a note number; a fractional number (a bent

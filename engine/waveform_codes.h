@@ -33,6 +33,17 @@ enum LfoDestination : int {
   kLfoToFrequency = 2,
 };
 
+// How notes are played: the original monophonic voice, or the voice pool's modes.
+enum VoiceModeCode : int {
+  kVoiceClassic = 0,
+  kVoicePoly = 1,
+  kVoiceMono = 2,
+  kVoiceLegato = 3,
+};
+
+// Another code plays as classic.
+inline int VoiceModeOf(int code) { return code >= kVoicePoly && code <= kVoiceLegato ? code : kVoiceClassic; }
+
 struct NamedCode {
   const char* name;  // the word: renderer settings and preset files
   int code;
@@ -53,3 +64,6 @@ inline constexpr std::array kLfoShapeNames{
 inline constexpr std::array kLfoDestinationNames{NamedCode{"none", kLfoToNone, "None"},
                                                  NamedCode{"amplitude", kLfoToAmplitude, "Amplitude"},
                                                  NamedCode{"frequency", kLfoToFrequency, "Frequency"}};
+inline constexpr std::array kVoiceModeNames{
+    NamedCode{"classic", kVoiceClassic, "Classic"}, NamedCode{"poly", kVoicePoly, "Poly"},
+    NamedCode{"mono", kVoiceMono, "Mono"}, NamedCode{"legato", kVoiceLegato, "Legato"}};

@@ -142,6 +142,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatSetterClamp, ::testing::ValuesIn(ClampCases
   return std::string(info.param.param) + "_" + std::to_string(info.index);
 });
 
+// The voice pool's settings: start values, ranges, and a NaN that changes nothing.
+TEST(VoicePoolSetters, StartValuesClampsAndNaN) {
+  struct Row {
+    const char* name;
+    void (CSynthEngine::*set)(float);
+    float (CSynthEngine::*get)() const;
+    float start, lowest, highest;
+  };
+  const Row rows[] = {
+      {"attack", &CSynthEngine::SetAmpAttack, &CSynthEngine::GetAmpAttack, 0.005f, 0.0f, 10.0f},
+      {"decay", &CSynthEngine::SetAmpDecay, &CSynthEngine::GetAmpDecay, 0.3f, 0.0f, 10.0f},
+      {"sustain", &CSynthEngine::SetAmpSustain, &CSynthEngine::GetAmpSustain, 0.8f, 0.0f, 1.0f},
+      {"release", &CSynthEngine::SetAmpRelease, &CSynthEngine::GetAmpRelease, 0.3f, 0.0f, 10.0f},
+      {"velocity", &CSynthEngine::SetAmpVelocity, &CSynthEngine::GetAmpVelocity, 1.0f, 0.0f, 1.0f},
+      {"osc2 tune", &CSynthEngine::SetOsc2Tune, &CSynthEngine::GetOsc2Tune, 0.0f, -2400.0f, 2400.0f},
+      {"reference", &CSynthEngine::SetTuningReference, &CSynthEngine::GetTuningReference, 440.0f, 400.0f,
+       480.0f},
+      {"master", &CSynthEngine::SetMaster, &CSynthEngine::GetMaster, 1.0f, 0.0f, 1.0f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    CSynthEngine e;
+    EXPECT_EQ(Bits((e.*r.get)()), Bits(r.start));
+    const float inside = r.lowest + (r.highest - r.lowest) * 0.25f;
+    (e.*r.set)(inside);
+    EXPECT_EQ(Bits((e.*r.get)()), Bits(inside));
+    (e.*r.set)(kNaN);
+    EXPECT_EQ(Bits((e.*r.get)()), Bits(inside));
+    (e.*r.set)(r.highest * 2 + 1);
+    EXPECT_EQ(Bits((e.*r.get)()), Bits(r.highest));
+    (e.*r.set)(-kInf);
+    EXPECT_EQ(Bits((e.*r.get)()), Bits(r.lowest));
+    (e.*r.set)(kInf);
+    EXPECT_EQ(Bits((e.*r.get)()), Bits(r.highest));
+  }
+  CSynthEngine e;
+  EXPECT_EQ(e.GetVoiceMode(), kVoiceClassic);
+  EXPECT_EQ(e.GetVoiceCount(), 16);
+  for (auto [given, kept] : {std::pair{0, 1}, {-5, 1}, {1, 1}, {32, 32}, {33, 32}, {7, 7}}) {
+    e.SetVoiceCount(given);
+    EXPECT_EQ(e.GetVoiceCount(), kept) << given;
+  }
+}
+
 TEST(IntSetters, FrequencyFloorAndUnclampedValues) {
   const struct {
     int input, stored;

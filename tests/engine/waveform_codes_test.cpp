@@ -42,6 +42,12 @@ TEST(WaveformCodes, EachNamedConstantHasItsNumberAndWord) {
       {"LFO destination",
        kLfoDestinationNames,
        {{kLfoToNone, 0, "none"}, {kLfoToAmplitude, 1, "amplitude"}, {kLfoToFrequency, 2, "frequency"}}},
+      {"voice mode",
+       kVoiceModeNames,
+       {{kVoiceClassic, 0, "classic"},
+        {kVoicePoly, 1, "poly"},
+        {kVoiceMono, 2, "mono"},
+        {kVoiceLegato, 3, "legato"}}},
   };
   for (const CodeKind& k : kinds) {
     SCOPED_TRACE(k.kind);
@@ -53,6 +59,11 @@ TEST(WaveformCodes, EachNamedConstantHasItsNumberAndWord) {
       EXPECT_STREQ(k.table[i].name, pin.word);
     }
   }
+}
+
+TEST(WaveformCodes, AVoiceModeCodeOutsideTheNewModesPlaysAsClassic) {
+  for (int code : {-1, 0, 4, 1000}) EXPECT_EQ(VoiceModeOf(code), kVoiceClassic) << code;
+  for (int code : {1, 2, 3}) EXPECT_EQ(VoiceModeOf(code), code);
 }
 
 }  // namespace
