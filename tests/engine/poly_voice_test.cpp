@@ -149,13 +149,17 @@ TEST(PolyVoiceSplitting, RandomPiecesGiveTheBitsOfOneCallBetweenEvents) {
       s.amp = {0.01, 0.05, 0.6, 0.03};
       const std::vector<double> lfo = withLfo ? vibrato : std::vector<double>{};
       const Stereo whole = PlayScenario(s, events, frames, lfo, [] { return 1 << 30; });
-      std::mt19937 random(5);
+      EXPECT_GT(Peak(whole.left), 0.05f);
+      // Every frame a call of its own, then pieces of random lengths, half of them 1 to 8 frames.
+      const Stereo frameByFrame = PlayScenario(s, events, frames, lfo, [] { return 1; });
+      EXPECT_TRUE(SameBits(whole.left, frameByFrame.left));
+      EXPECT_TRUE(SameBits(whole.right, frameByFrame.right));
+      std::mt19937 random(static_cast<unsigned>(pair[0] * 2 + withLfo));
       std::uniform_int_distribution<int> length(1, 300);
       const Stereo pieces = PlayScenario(s, events, frames, lfo, [&] {
         const int n = length(random);
-        return n < 100 ? 1 : n;  // a third of the pieces one frame long
+        return n <= 150 ? 1 + n % 8 : n;
       });
-      EXPECT_GT(Peak(whole.left), 0.05f);
       EXPECT_TRUE(SameBits(whole.left, pieces.left));
       EXPECT_TRUE(SameBits(whole.right, pieces.right));
     }
