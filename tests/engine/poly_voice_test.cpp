@@ -201,12 +201,13 @@ TEST(PolyVoiceRestart, AStealOrRetriggerStepsNoMoreThanTheWaveformAndStartsAtOnc
     const Stereo fresh = PlayNote(s, c.to, 4800);
     const Stereo old = PlayNote(s, c.from, 4800);
     const float steady = std::max(LargestStep(fresh.left, 2400, 4800), LargestStep(old.left, 2400, 4800));
-    for (int at = 4800; at < 4800 + 200; at += 13) {
+    for (int at = 4800; at < 4800 + 200; at += 3) {
       SCOPED_TRACE(::testing::Message()
                    << "waveform " << c.waveform << " from " << c.from << " to " << c.to << " at " << at);
       const Stereo restarted = PlayRestart(s, c.from, c.to, at, true, after);
       const Stereo tail = PlayRestart(s, c.from, c.to, at, false, after);
-      EXPECT_LE(LargestStep(restarted.left, at - 1, at + after), steady * (1.0f + 1e-5f));
+      // A wrap falls between two samples at another place in each note: 0.1 % for that.
+      EXPECT_LE(LargestStep(restarted.left, at - 1, at + after), steady * 1.001f);
       // The new note alone, from phase 0 on the first frame after the Start.
       EXPECT_EQ(restarted.left[at - 1], tail.left[at - 1]);
       for (int j = 0; j < after; ++j) {
