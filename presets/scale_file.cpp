@@ -6,31 +6,21 @@
 
 namespace {
 
-bool PositiveWhole(std::string_view digits, double* value) {
-  if (digits.empty() || digits.find_first_not_of("0123456789") != digits.npos) return false;
-  return ParseDecimal(digits, value).empty() && *value > 0.0;
-}
-
 // The ratio a pitch word gives. Empty when read; otherwise the reason.
 std::string ParsePitch(std::string_view word, double* ratio) {
   const std::string notAPitch = Quoted(word) + " is not a pitch (cents with a '.', a ratio n/d or a whole number)";
-  if (word.find('.') != word.npos) {
-    double cents = 0.0;
-    if (!ParseDecimal(word, &cents).empty()) return notAPitch;
-    *ratio = std::exp2(cents / 1200.0);
+  const bool cents = word.find('.') != word.npos;
+  const size_t slash = word.find('/');
+  double n = 0.0, d = 1.0;
+  if (!ParseDecimal(word.substr(0, slash), &n).empty() ||
+      (slash != word.npos && (cents || !ParseDecimal(word.substr(slash + 1), &d).empty())))
+    return notAPitch;
+  if (cents) {
+    *ratio = std::exp2(n / 1200.0);
     return {};
   }
-  const size_t slash = word.find('/');
-  const std::string_view numerator = word.substr(0, slash);
-  const std::string_view denominator = slash == word.npos ? "1" : word.substr(slash + 1);
-  const auto signedWhole = [](std::string_view s) {
-    const std::string_view digits = s.starts_with('-') ? s.substr(1) : s;
-    return !digits.empty() && digits.find_first_not_of("0123456789") == digits.npos;
-  };
-  if (!signedWhole(numerator) || !signedWhole(denominator)) return notAPitch;
-  double n = 0.0, d = 0.0;
-  if (!PositiveWhole(numerator, &n) || !PositiveWhole(denominator, &d))
-    return Quoted(word) + " is a ratio with a zero or negative part";
+  // Whole numbers here, as the word has no '.'.
+  if (!(n > 0.0 && d > 0.0)) return Quoted(word) + " is a ratio with a zero or negative part";
   *ratio = n / d;
   return {};
 }
