@@ -66,10 +66,7 @@ KeyTable BuildKeyTable(const Scale& scale, const KeyboardMap* map) {
   if (scale.ratios.empty() || (map && map->size < 0)) return table;
   if (!map) {
     const double a4 = DegreeRatio(scale, 9);
-    for (int note = 0; note < kKeyCount; ++note) {
-      table.ratio[note] = DegreeRatio(scale, note - 60) / a4;
-      table.mapped[note] = true;
-    }
+    for (int note = 0; note < kKeyCount; ++note) table.ratio[note] = DegreeRatio(scale, note - 60) / a4;
     return table;
   }
   table.ownReference = true;
@@ -84,7 +81,6 @@ KeyTable BuildKeyTable(const Scale& scale, const KeyboardMap* map) {
     if (note < map->firstNote || note > map->lastNote || !MappedDegree(*map, octave, note, &degree))
       continue;
     table.ratio[note] = DegreeRatio(scale, degree) / reference;
-    table.mapped[note] = true;
   }
   return table;
 }
@@ -93,7 +89,7 @@ KeyTable EqualTemperamentKeys() { return BuildKeyTable(EqualTemperamentScale(), 
 
 Pitch KeyPitch(const KeyTable& table, int note, double bendSemitones, double referenceHz,
                double sampleRate) {
-  if (note < 0 || note >= kKeyCount || !table.mapped[note]) return {0.0, 0.0, false};
+  if (note < 0 || note >= kKeyCount) return {0.0, 0.0, false};
   const double base = table.ownReference ? table.referenceHz : ClampReference(referenceHz);
   return PitchAt(base * table.ratio[note] * std::exp2(bendSemitones / 12.0), sampleRate);
 }

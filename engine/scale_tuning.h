@@ -17,8 +17,7 @@ namespace tuning {
 inline constexpr int kKeyCount = 128;
 
 struct KeyTable {
-  double ratio[kKeyCount];  // each key's frequency over the reference's
-  bool mapped[kKeyCount];
+  double ratio[kKeyCount];  // each key's frequency over the reference's; 0 unmapped, so silent
   bool ownReference;  // the keyboard map's referenceHz, not tuning.reference
   double referenceHz;
 };
@@ -36,8 +35,8 @@ Scale EqualTemperamentScale();
 // Equal temperament's twelve steps with no map.
 KeyTable EqualTemperamentKeys();
 
-// A key's pitch at a sample rate, bent by `bendSemitones`. Silent (at 0 Hz): a
-// key outside 0..127 or unmapped; silent as well: what PitchAt does not sound.
+// A key's pitch at a sample rate, bent by `bendSemitones`: silent, at 0 Hz, for a
+// key outside 0..127 or unmapped, and wherever PitchAt does not sound.
 Pitch KeyPitch(const KeyTable& table, int note, double bendSemitones, double referenceHz,
                double sampleRate);
 

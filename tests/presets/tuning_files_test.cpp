@@ -30,7 +30,7 @@ bool SameTuning(const Tuning& a, const Tuning& b) {
       a.keys.referenceHz != b.keys.referenceHz)
     return false;
   for (int n = 0; n < tuning::kKeyCount; ++n)
-    if (a.keys.mapped[n] != b.keys.mapped[n] || a.keys.ratio[n] != b.keys.ratio[n]) return false;
+    if (a.keys.ratio[n] != b.keys.ratio[n]) return false;
   return true;
 }
 
