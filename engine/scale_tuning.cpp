@@ -78,8 +78,7 @@ KeyTable BuildKeyTable(const Scale& scale, const KeyboardMap* map) {
   const double reference = DegreeRatio(scale, referenceDegree);
   for (int note = 0; note < kKeyCount; ++note) {
     long long degree = 0;
-    if (note < map->firstNote || note > map->lastNote || !MappedDegree(*map, octave, note, &degree))
-      continue;
+    if (note < map->firstNote || note > map->lastNote || !MappedDegree(*map, octave, note, &degree)) continue;
     table.ratio[note] = DegreeRatio(scale, degree) / reference;
   }
   return table;
@@ -87,8 +86,7 @@ KeyTable BuildKeyTable(const Scale& scale, const KeyboardMap* map) {
 
 KeyTable EqualTemperamentKeys() { return BuildKeyTable(EqualTemperamentScale(), nullptr); }
 
-Pitch KeyPitch(const KeyTable& table, int note, double bendSemitones, double referenceHz,
-               double sampleRate) {
+Pitch KeyPitch(const KeyTable& table, int note, double bendSemitones, double referenceHz, double sampleRate) {
   if (note < 0 || note >= kKeyCount) return {0.0, 0.0, false};
   const double base = table.ownReference ? table.referenceHz : ClampReference(referenceHz);
   return PitchAt(base * table.ratio[note] * std::exp2(bendSemitones / 12.0), sampleRate);

@@ -18,7 +18,7 @@ inline constexpr int kKeyCount = 128;
 
 struct KeyTable {
   double ratio[kKeyCount];  // each key's frequency over the reference's; 0 unmapped, so silent
-  bool ownReference;  // the keyboard map's referenceHz, not tuning.reference
+  bool ownReference;        // the keyboard map's referenceHz, not tuning.reference
   double referenceHz;
 };
 
@@ -37,7 +37,6 @@ KeyTable EqualTemperamentKeys();
 
 // A key's pitch at a sample rate, bent by `bendSemitones`: silent, at 0 Hz, for a
 // key outside 0..127 or unmapped, and wherever PitchAt does not sound.
-Pitch KeyPitch(const KeyTable& table, int note, double bendSemitones, double referenceHz,
-               double sampleRate);
+Pitch KeyPitch(const KeyTable& table, int note, double bendSemitones, double referenceHz, double sampleRate);
 
 }  // namespace tuning

@@ -12,8 +12,10 @@ KeyboardMapRead ParseKeyboardMap(std::string_view text, const std::string& fileN
   const struct {
     int* value;
     const char* name;
-  } wholes[] = {{&map.size, "the map's size"},         {&map.firstNote, "the first note"},
-                {&map.lastNote, "the last note"},       {&map.middleNote, "the middle note"},
+  } wholes[] = {{&map.size, "the map's size"},
+                {&map.firstNote, "the first note"},
+                {&map.lastNote, "the last note"},
+                {&map.middleNote, "the middle note"},
                 {&map.referenceNote, "the reference note"}};
   int referenceLine = 0;
   for (const auto& field : wholes) {
@@ -62,7 +64,8 @@ KeyboardMapRead ParseKeyboardMap(std::string_view text, const std::string& fileN
     int degree = 0;
     reason = ParseWholeNumber(word, &degree);
     if (reason.empty() && (degree < 0 || degree >= scaleDegrees))
-      reason = "degree " + Quoted(word) + ", but " + degrees + " (0 to " + std::to_string(scaleDegrees - 1) + ")";
+      reason =
+          "degree " + Quoted(word) + ", but " + degrees + " (0 to " + std::to_string(scaleDegrees - 1) + ")";
     if (!reason.empty()) {
       read.error = lines.Refused(reason);
       return read;

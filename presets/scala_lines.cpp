@@ -79,7 +79,8 @@ std::string ParseDecimal(std::string_view word, double* value) {
   const std::string_view magnitude = word.starts_with('-') || word.starts_with('+') ? word.substr(1) : word;
   const size_t point = magnitude.find('.');
   const std::string_view whole = magnitude.substr(0, point);
-  const std::string_view fraction = point == magnitude.npos ? std::string_view() : magnitude.substr(point + 1);
+  const std::string_view fraction =
+      point == magnitude.npos ? std::string_view() : magnitude.substr(point + 1);
   const bool digitsOnly = (whole.empty() || AllDigits(whole)) && (fraction.empty() || AllDigits(fraction));
   if (!digitsOnly || (whole.empty() && fraction.empty())) return Quoted(word) + " is not a number";
   const auto result = std::from_chars(magnitude.data(), magnitude.data() + magnitude.size(), *value,

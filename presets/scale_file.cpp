@@ -8,7 +8,8 @@ namespace {
 
 // The ratio a pitch word gives. Empty when read; otherwise the reason.
 std::string ParsePitch(std::string_view word, double* ratio) {
-  const std::string notAPitch = Quoted(word) + " is not a pitch (cents with a '.', a ratio n/d or a whole number)";
+  const std::string notAPitch =
+      Quoted(word) + " is not a pitch (cents with a '.', a ratio n/d or a whole number)";
   const bool cents = word.find('.') != word.npos;
   const size_t slash = word.find('/');
   double n = 0.0, d = 1.0;
@@ -50,7 +51,8 @@ ScaleRead ParseScale(std::string_view text, const std::string& fileName) {
     read.error = lines.Refused(reason);
     return read;
   }
-  const std::string counted = "the count on line " + std::to_string(countLine) + " says " + std::to_string(count);
+  const std::string counted =
+      "the count on line " + std::to_string(countLine) + " says " + std::to_string(count);
   while (lines.Next(&line)) {
     if (static_cast<int>(read.scale.ratios.size()) == count) {
       read.error = lines.Refused("a pitch more than " + counted);

@@ -38,8 +38,8 @@ double PlayedHz(const tuning::Pitch& pitch, double sampleRate) {
 }
 
 TEST(ScaleTuning, TwelveEqualStepsWithoutAMapAreEqualTemperament) {
-  const Scale cents = FromCents({100.0, 200.0, 300.0, 400.0, 500.0, 600.0, 700.0, 800.0, 900.0, 1000.0,
-                                 1100.0, 1200.0});
+  const Scale cents =
+      FromCents({100.0, 200.0, 300.0, 400.0, 500.0, 600.0, 700.0, 800.0, 900.0, 1000.0, 1100.0, 1200.0});
   const tuning::KeyTable tables[] = {tuning::BuildKeyTable(cents, nullptr), tuning::EqualTemperamentKeys()};
   int sounding = 0;
   for (const tuning::KeyTable& table : tables) {
@@ -155,8 +155,10 @@ TEST(ScaleTuning, AMapWhoseOctaveIsNotItsSizeRepeatsAsTheFormatsOwnListing) {
   // A formal octave of 0 is the scale's period; a map of size 0 steps through the degrees.
   map.octaveDegree = 0;
   const tuning::KeyTable periodic = tuning::BuildKeyTable(tuning::EqualTemperamentScale(), &map);
-  EXPECT_NEAR(Cents(tuning::KeyPitch(periodic, 64, 0.0, 440.0, 48000.0).frequencyHz, 261.625565), 1200.0, 0.001);
-  EXPECT_NEAR(Cents(tuning::KeyPitch(periodic, 59, 0.0, 440.0, 48000.0).frequencyHz, 261.625565), -700.0, 0.001);
+  EXPECT_NEAR(Cents(tuning::KeyPitch(periodic, 64, 0.0, 440.0, 48000.0).frequencyHz, 261.625565), 1200.0,
+              0.001);
+  EXPECT_NEAR(Cents(tuning::KeyPitch(periodic, 59, 0.0, 440.0, 48000.0).frequencyHz, 261.625565), -700.0,
+              0.001);
   KeyboardMap linear;
   linear.referenceNote = 57;
   linear.referenceHz = 220.0;
@@ -202,10 +204,9 @@ TEST(ScaleTuning, AFrequencyThatIsNotFiniteBelowOneHertzOrFromTheNyquistFrequenc
     double rate;
     bool sounds;
   } cases[] = {
-      {1.0, 48000.0, true},      {0.999, 48000.0, false},   {0.0, 48000.0, false},
-      {-440.0, 48000.0, false},  {23999.99, 48000.0, true}, {24000.0, 48000.0, false},
-      {inf, 48000.0, false},     {nan, 48000.0, false},     {440.0, inf, false},
-      {440.0, nan, false},       {440.0, 0.0, false},
+      {1.0, 48000.0, true},      {0.999, 48000.0, false},   {0.0, 48000.0, false}, {-440.0, 48000.0, false},
+      {23999.99, 48000.0, true}, {24000.0, 48000.0, false}, {inf, 48000.0, false}, {nan, 48000.0, false},
+      {440.0, inf, false},       {440.0, nan, false},       {440.0, 0.0, false},
   };
   KeyboardMap map;
   map.referenceNote = 69;

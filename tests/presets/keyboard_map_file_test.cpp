@@ -34,7 +34,8 @@ TEST(KeyboardMapFile, ReadsMapsAsTheyAreWritten) {
   const std::string written =
       "! white.kbm\r\n! Size of map:\r\n12\r\n! First MIDI note number to retune:\r\n 0\r\n"
       "! Last MIDI note number to retune:\r\n127\t\r\n! Middle note:\r\n60\r\n! Reference note:\r\n69\r\n"
-      "! Frequency to tune the above note to:\r\n432.0\r\n! Scale degree to consider as formal octave:\r\n7\r\n"
+      "! Frequency to tune the above note to:\r\n432.0\r\n! Scale degree to consider as formal "
+      "octave:\r\n7\r\n"
       "! Mapping.\r\n0\r\nx\r\n1\r\nX\r\n2\r\n3\r\nx\r\n4 ! G\r\nx\r\n5\r\nx\r\n6\r\n";
   const KeyboardMapRead white = ParseKeyboardMap(written, "m.kbm", 7);
   ASSERT_TRUE(white.ok) << white.error;
@@ -81,14 +82,19 @@ TEST(KeyboardMapFile, RefusesWithTheFileTheLineAndTheReason) {
       {Map("12 0 127 60 69 A440 12"), "m.kbm:6: \"A440\" is not a number"},
       {Map("12 0 127 60 69 440.0 13"), "m.kbm:7: formal octave \"13\", but the scale has 12 degrees"},
       {Map("12 0 127 60 69 440.0 -1"), "m.kbm:7: formal octave \"-1\", but the scale has 12 degrees"},
-      {Map("3 0 127 60 60 440.0 12", "01") + "12\n", "m.kbm:10: degree \"12\", but the scale has 12 degrees (0 to 11)"},
-      {Map("3 0 127 60 60 440.0 12", "0") + "-1\n", "m.kbm:9: degree \"-1\", but the scale has 12 degrees (0 to 11)"},
+      {Map("3 0 127 60 60 440.0 12", "01") + "12\n",
+       "m.kbm:10: degree \"12\", but the scale has 12 degrees (0 to 11)"},
+      {Map("3 0 127 60 60 440.0 12", "0") + "-1\n",
+       "m.kbm:9: degree \"-1\", but the scale has 12 degrees (0 to 11)"},
       {Map("3 0 127 60 60 440.0 12", "0y"), "m.kbm:9: \"y\" is not a whole number"},
       {Map("3 0 127 60 60 440.0 12", "0123"), "m.kbm:11: an entry more than the map's size of 3"},
       {Map("0 0 127 60 60 440.0 12", "0"), "m.kbm:8: an entry more than the map's size of 0"},
-      {Map("3 0 127 60 61 440.0 12", "0x2"), "m.kbm:5: the reference note 61 is a key the map leaves unmapped"},
-      {Map("12 0 127 60 69 440.0 12", "0123"), "m.kbm:5: the reference note 69 is a key the map leaves unmapped"},
-      {Map("12 0 127 60 57 440.0 12", "0123"), "m.kbm:5: the reference note 57 is a key the map leaves unmapped"},
+      {Map("3 0 127 60 61 440.0 12", "0x2"),
+       "m.kbm:5: the reference note 61 is a key the map leaves unmapped"},
+      {Map("12 0 127 60 69 440.0 12", "0123"),
+       "m.kbm:5: the reference note 69 is a key the map leaves unmapped"},
+      {Map("12 0 127 60 57 440.0 12", "0123"),
+       "m.kbm:5: the reference note 57 is a key the map leaves unmapped"},
       {Map("12 0 127 60 69 440.0 12") + tooLong + "\n", "m.kbm:8: longer than 4 KiB"},
       {"!" + tooLong + "\n", "m.kbm:1: longer than 4 KiB"},
   };
@@ -114,7 +120,8 @@ TEST(KeyboardMapFile, ReadsOnlyARegularFileWithoutWaiting) {
   EXPECT_TRUE(ReadKeyboardMapFile(valid, 12).ok);
   WriteFileBytes(valid, Map("1 0 127 60 69 440 0", "9"));
   EXPECT_TRUE(ReadKeyboardMapFile(valid, 12).ok);
-  EXPECT_EQ(ReadKeyboardMapFile(valid, 9).error, valid + ":8: degree \"9\", but the scale has 9 degrees (0 to 8)");
+  EXPECT_EQ(ReadKeyboardMapFile(valid, 9).error,
+            valid + ":8: degree \"9\", but the scale has 9 degrees (0 to 8)");
 }
 
 }  // namespace

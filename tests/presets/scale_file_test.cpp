@@ -43,7 +43,10 @@ TEST(ScaleFile, ReadsScalesAsTheyAreWritten) {
        {std::exp2(950.978 / 1200), 3.0}},
       {"ratios and a whole number", "just\n4\n9/8\n5/4\n3/2\n2\n", "just", {1.125, 1.25, 1.5, 2.0}},
       {"negative cents, a descending period", "down\n2\n-100.0\n-1200.\n", "down", {1 / semitone, 0.5}},
-      {"cents written without a digit on one side", "forms\n3\n.0\n100.\n+1200.0\n", "forms", {1.0, semitone, 2.0}},
+      {"cents written without a digit on one side",
+       "forms\n3\n.0\n100.\n+1200.0\n",
+       "forms",
+       {1.0, semitone, 2.0}},
       {"an empty description, blank lines, no last newline", "!\n\n\n1\n\n2/1", "", {2.0}},
       {"blank lines after the last pitch", "x\n1\n2/1\n\n \t\n", "x", {2.0}},
       {"a description that is not UTF-8", "caf\xe9 \x1b\n1\n2/1\n", "caf\xe9 \x1b", {2.0}},
@@ -60,7 +63,8 @@ TEST(ScaleFile, ReadsScalesAsTheyAreWritten) {
   const ScaleRead largest = ParseScale("1024\n1024\n" + Lines(1024, "3/2"), "s.scl");
   ASSERT_TRUE(largest.ok) << largest.error;
   EXPECT_EQ(largest.scale.ratios.size(), 1024u);
-  const ScaleRead longLine = ParseScale("!" + std::string(kMaxScalaLineBytes - 1, 'c') + "\nd\n1\n2/1\n", "s.scl");
+  const ScaleRead longLine =
+      ParseScale("!" + std::string(kMaxScalaLineBytes - 1, 'c') + "\nd\n1\n2/1\n", "s.scl");
   EXPECT_TRUE(longLine.ok) << "a line of exactly 4 KiB: " << longLine.error;
 }
 
@@ -81,23 +85,11 @@ TEST(ScaleFile, RefusesWithTheFileTheLineAndTheReason) {
       {"d\n99999999999999999999\n", "s.scl:2: more pitches than the 1024 a scale may have"},
       {"d\n3\n100.0\n! two only\n200.0\n", "s.scl:6: 2 pitches, but the count on line 2 says 3"},
       {"d\n2\n100.0\n200.0\n300.0\n", "s.scl:5: a pitch more than the count on line 2 says 2"},
-      {"d\n1\n3/0\n", "s.scl:3: \"3/0\" is a ratio with a zero or negative part"},
-      {"d\n1\n0/2\n", "s.scl:3: \"0/2\" is a ratio with a zero or negative part"},
-      {"d\n1\n-3/2\n", "s.scl:3: \"-3/2\" is a ratio with a zero or negative part"},
-      {"d\n1\n3/-2\n", "s.scl:3: \"3/-2\" is a ratio with a zero or negative part"},
-      {"d\n1\n0\n", "s.scl:3: \"0\" is a ratio with a zero or negative part"},
-      {"d\n1\n-2\n", "s.scl:3: \"-2\" is a ratio with a zero or negative part"},
-      {"d\n1\nfifth\n", "s.scl:3: \"fifth\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
-      {"d\n1\n1e3\n", "s.scl:3: \"1e3\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
-      {"d\n1\n1.2.3\n", "s.scl:3: \"1.2.3\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
-      {"d\n1\n.\n", "s.scl:3: \".\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
-      {"d\n1\n3/2/1\n", "s.scl:3: \"3/2/1\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
-      {"d\n1\n3/\n", "s.scl:3: \"3/\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
-      {"d\n1\n/2\n", "s.scl:3: \"/2\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
-      {"d\n1\n1,5\n", "s.scl:3: \"1,5\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
-      {"d\n1\n\x1b[2J\n", "s.scl:3: \"\\x1B[2J\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
+      {"d\n1\n\x1b[2J\n",
+       "s.scl:3: \"\\x1B[2J\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
       {"d\n1\n" + std::string(100, '7') + "x\n",
-       "s.scl:3: \"" + std::string(40, '7') + "...\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
+       "s.scl:3: \"" + std::string(40, '7') +
+           "...\" is not a pitch (cents with a '.', a ratio n/d or a whole number)"},
       {"d\n" + tooLong + "\n", "s.scl:2: longer than 4 KiB"},
       {"!" + tooLong + "\nd\n1\n2/1\n", "s.scl:1: longer than 4 KiB"},
       {"d\n1\n2/1\n" + tooLong, "s.scl:4: longer than 4 KiB"},
@@ -108,6 +100,14 @@ TEST(ScaleFile, RefusesWithTheFileTheLineAndTheReason) {
     const ScaleRead read = ParseScale(c.text, "s.scl");
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.error, c.error);
+  }
+  for (std::string word : {"3/0", "0/2", "-3/2", "3/-2", "0", "-2", "-0"}) {
+    EXPECT_EQ(ParseScale("d\n1\n" + word + "\n", "s.scl").error,
+              "s.scl:3: \"" + word + "\" is a ratio with a zero or negative part");
+  }
+  for (std::string word : {"fifth", "1e3", "1.2.3", ".", "-", "3/2/1", "3/", "/2", "1.5/2", "1,5", "0x10"}) {
+    EXPECT_EQ(ParseScale("d\n1\n" + word + "\n", "s.scl").error,
+              "s.scl:3: \"" + word + "\" is not a pitch (cents with a '.', a ratio n/d or a whole number)");
   }
   EXPECT_EQ(ParseScale("d\n1\nx\n", "a\nb\x9b.scl").error,
             "a\\nb\\x9B.scl:3: \"x\" is not a pitch (cents with a '.', a ratio n/d or a whole number)");
