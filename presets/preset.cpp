@@ -11,6 +11,7 @@
 #include "engine/synth_engine.h"
 #include "output/file_target.h"
 #include "presets/small_file.h"
+#include "text/lines.h"
 #include "text/utf8.h"
 
 namespace {
@@ -222,12 +223,8 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
   int lineNumber = 0;
   size_t at = 0;
   while (at < text.size() || lineNumber == 0) {
-    size_t newline = text.find('\n', at);
-    if (newline == std::string_view::npos) newline = text.size();
-    std::string_view line = text.substr(at, newline - at);
-    at = newline + 1;
+    const std::string_view line = NextLine(text, &at);
     ++lineNumber;
-    if (line.ends_with('\r')) line.remove_suffix(1);
     const std::string where = fileName + ":" + std::to_string(lineNumber);
     if (!IsCleanUtf8(line)) return Refuse(where, "not UTF-8 text, or a control character");
     const std::string_view content = Trim(line);

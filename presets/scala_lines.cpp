@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "presets/small_file.h"
+#include "text/lines.h"
 #include "text/utf8.h"
 
 namespace {
@@ -28,12 +29,8 @@ std::string ReadScalaFile(const std::string& path, const char* kind, std::string
 
 bool ScalaLines::Next(std::string_view* line, bool keepBlank) {
   while (m_at < m_text.size()) {
-    size_t newline = m_text.find('\n', m_at);
-    if (newline == std::string_view::npos) newline = m_text.size();
-    std::string_view raw = m_text.substr(m_at, newline - m_at);
-    m_at = newline + 1;
+    const std::string_view raw = NextLine(m_text, &m_at);
     ++m_lineNumber;
-    if (raw.ends_with('\r')) raw.remove_suffix(1);
     if (raw.size() > kMaxScalaLineBytes) {
       m_tooLong = m_ended = true;
       return false;

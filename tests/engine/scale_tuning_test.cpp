@@ -96,16 +96,14 @@ TEST(ScaleTuning, ThirteenStepsOfATritaveRepeatAtThreeToOneBothWays) {
 TEST(ScaleTuning, AJustScaleOnTheWhiteKeysTakesTheMapsReferenceAndLeavesTheRestSilent) {
   Scale just;
   just.ratios = {9.0 / 8, 5.0 / 4, 4.0 / 3, 3.0 / 2, 5.0 / 3, 15.0 / 8, 2.0};
-  KeyboardMap white;
-  white.size = 12;
-  white.firstNote = 48;
-  white.lastNote = 84;
-  white.middleNote = 60;
-  white.referenceNote = 60;
-  white.referenceHz = 261.6255653;
-  white.octaveDegree = 7;
   const int x = KeyboardMap::kUnmapped;
-  white.degrees = {0, x, 1, x, 2, 3, x, 4, x, 5, x, 6};
+  const KeyboardMap white{.size = 12,
+                          .firstNote = 48,
+                          .lastNote = 84,
+                          .referenceNote = 60,
+                          .referenceHz = 261.6255653,
+                          .octaveDegree = 7,
+                          .degrees = {0, x, 1, x, 2, 3, x, 4, x, 5, x, 6}};
   const tuning::KeyTable table = tuning::BuildKeyTable(just, &white);
   // Worked out by hand from 261.6255653 Hz and the ratios.
   const struct {
@@ -138,12 +136,8 @@ TEST(ScaleTuning, AJustScaleOnTheWhiteKeysTakesTheMapsReferenceAndLeavesTheRestS
 TEST(ScaleTuning, AMapWhoseOctaveIsNotItsSizeRepeatsAsTheFormatsOwnListing) {
   // Twelve equal steps, a map of 4 keys whose repeats lie 7 degrees apart: the
   // format's own program lists keys 52..71 at these degrees.
-  KeyboardMap map;
-  map.size = 4;
-  map.referenceNote = 60;
-  map.referenceHz = 261.625565;
-  map.octaveDegree = 7;
-  map.degrees = {0, 2, 4, 5};
+  KeyboardMap map{
+      .size = 4, .referenceNote = 60, .referenceHz = 261.625565, .octaveDegree = 7, .degrees = {0, 2, 4, 5}};
   const int listed[] = {-14, -12, -10, -9, -7, -5, -3, -2, 0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 18, 19};
   const tuning::KeyTable table = tuning::BuildKeyTable(tuning::EqualTemperamentScale(), &map);
   for (int i = 0; i < 20; ++i) {
@@ -159,9 +153,7 @@ TEST(ScaleTuning, AMapWhoseOctaveIsNotItsSizeRepeatsAsTheFormatsOwnListing) {
               0.001);
   EXPECT_NEAR(Cents(tuning::KeyPitch(periodic, 59, 0.0, 440.0, 48000.0).frequencyHz, 261.625565), -700.0,
               0.001);
-  KeyboardMap linear;
-  linear.referenceNote = 57;
-  linear.referenceHz = 220.0;
+  const KeyboardMap linear{.referenceNote = 57, .referenceHz = 220.0, .degrees = {}};
   const tuning::KeyTable steps = tuning::BuildKeyTable(tuning::EqualTemperamentScale(), &linear);
   for (int note : {0, 45, 57, 60, 100, 127})
     EXPECT_NEAR(Cents(tuning::KeyPitch(steps, note, 0.0, 415.0, 48000.0).frequencyHz,
@@ -171,12 +163,12 @@ TEST(ScaleTuning, AMapWhoseOctaveIsNotItsSizeRepeatsAsTheFormatsOwnListing) {
 }
 
 TEST(ScaleTuning, AShortMapLeavesHighKeysSilentAndNoKeyReadsOutsideTheTable) {
-  KeyboardMap shortMap;
-  shortMap.size = 12;
-  shortMap.octaveDegree = 12;
-  shortMap.referenceNote = 60;
-  shortMap.referenceHz = 261.625565;
-  shortMap.degrees = {0, 1, 2, 3, 4, 5, 6};  // keys 7..11 of each repeat left out
+  // Keys 7..11 of each repeat left out.
+  const KeyboardMap shortMap{.size = 12,
+                             .referenceNote = 60,
+                             .referenceHz = 261.625565,
+                             .octaveDegree = 12,
+                             .degrees = {0, 1, 2, 3, 4, 5, 6}};
   const tuning::KeyTable table = tuning::BuildKeyTable(tuning::EqualTemperamentScale(), &shortMap);
   for (int note = 0; note < 128; ++note) {
     SCOPED_TRACE(::testing::Message() << "note " << note);
@@ -208,8 +200,7 @@ TEST(ScaleTuning, AFrequencyThatIsNotFiniteBelowOneHertzOrFromTheNyquistFrequenc
       {23999.99, 48000.0, true}, {24000.0, 48000.0, false}, {inf, 48000.0, false}, {nan, 48000.0, false},
       {440.0, inf, false},       {440.0, nan, false},       {440.0, 0.0, false},
   };
-  KeyboardMap map;
-  map.referenceNote = 69;
+  KeyboardMap map;  // note 69 is its reference
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.referenceHz << " Hz at " << c.rate);
     map.referenceHz = c.referenceHz;
