@@ -73,7 +73,7 @@ std::string ParseWholeNumber(std::string_view word, int* value) {
 
 std::string ParseDecimal(std::string_view word, double* value) {
   const bool negative = word.starts_with('-');
-  const std::string_view magnitude = word.starts_with('-') || word.starts_with('+') ? word.substr(1) : word;
+  const std::string_view magnitude = negative || word.starts_with('+') ? word.substr(1) : word;
   const size_t point = magnitude.find('.');
   const std::string_view whole = magnitude.substr(0, point);
   const std::string_view fraction =

@@ -26,58 +26,48 @@ std::string ParsePitch(std::string_view word, double* ratio) {
   return {};
 }
 
+ScaleRead Refusal(std::string error) {
+  ScaleRead read;
+  read.error = std::move(error);
+  return read;
+}
+
 }  // namespace
 
 ScaleRead ParseScale(std::string_view text, const std::string& fileName) {
   ScaleRead read;
   ScalaLines lines(text, fileName);
   std::string_view line;
-  if (!lines.Next(&line, /*keepBlank=*/true)) {
-    read.error = lines.Ended("the file ends before its description line");
-    return read;
-  }
+  if (!lines.Next(&line, /*keepBlank=*/true))
+    return Refusal(lines.Ended("the file ends before its description line"));
   read.scale.description = std::string(line);
-  if (!lines.Next(&line)) {
-    read.error = lines.Ended("the file ends before the number of pitches");
-    return read;
-  }
-  const int countLine = lines.LineNumber();
+  if (!lines.Next(&line)) return Refusal(lines.Ended("the file ends before the number of pitches"));
   int count = 0;
-  std::string reason = ParseWholeNumber(FirstWord(line), &count);
-  if (reason.empty() && count < 1) reason = "a scale needs at least one pitch, its period";
-  if (reason.empty() && count > kMaxScaleDegrees)
-    reason = "more pitches than the " + std::to_string(kMaxScaleDegrees) + " a scale may have";
-  if (!reason.empty()) {
-    read.error = lines.Refused(reason);
-    return read;
-  }
+  const std::string reason = ParseWholeNumber(FirstWord(line), &count);
+  if (!reason.empty()) return Refusal(lines.Refused(reason));
+  if (count < 1) return Refusal(lines.Refused("a scale needs at least one pitch, its period"));
+  if (count > kMaxScaleDegrees)
+    return Refusal(
+        lines.Refused("more pitches than the " + std::to_string(kMaxScaleDegrees) + " a scale may have"));
   const std::string counted =
-      "the count on line " + std::to_string(countLine) + " says " + std::to_string(count);
+      "the count on line " + std::to_string(lines.LineNumber()) + " says " + std::to_string(count);
   while (lines.Next(&line)) {
-    if (static_cast<int>(read.scale.ratios.size()) == count) {
-      read.error = lines.Refused("a pitch more than " + counted);
-      return read;
-    }
+    if (static_cast<int>(read.scale.ratios.size()) == count)
+      return Refusal(lines.Refused("a pitch more than " + counted));
     double ratio = 0.0;
-    reason = ParsePitch(FirstWord(line), &ratio);
-    if (!reason.empty()) {
-      read.error = lines.Refused(reason);
-      return read;
-    }
+    const std::string notRead = ParsePitch(FirstWord(line), &ratio);
+    if (!notRead.empty()) return Refusal(lines.Refused(notRead));
     read.scale.ratios.push_back(ratio);
   }
   // Ended names a line too long, wherever it stands.
-  if (lines.TooLong() || static_cast<int>(read.scale.ratios.size()) < count) {
-    read.error = lines.Ended(std::to_string(read.scale.ratios.size()) + " pitches, but " + counted);
-    return read;
-  }
+  if (lines.TooLong() || static_cast<int>(read.scale.ratios.size()) < count)
+    return Refusal(lines.Ended(std::to_string(read.scale.ratios.size()) + " pitches, but " + counted));
   read.ok = true;
   return read;
 }
 
 ScaleRead ReadScaleFile(const std::string& path) {
-  ScaleRead read;
   std::string text;
-  read.error = ReadScalaFile(path, "a scale file", &text);
-  return read.error.empty() ? ParseScale(text, path) : read;
+  const std::string error = ReadScalaFile(path, "a scale file", &text);
+  return error.empty() ? ParseScale(text, path) : Refusal(error);
 }

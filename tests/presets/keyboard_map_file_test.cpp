@@ -80,12 +80,12 @@ TEST(KeyboardMapFile, RefusesWithTheFileTheLineAndTheReason) {
       {Map("-1 0 127 60 69 440.0 12"), "m.kbm:1: a negative size"},
       {Map("12 0 127 60.0 69 440.0 12"), "m.kbm:4: \"60.0\" is not a whole number"},
       {Map("12 0 127 60 69 A440 12"), "m.kbm:6: \"A440\" is not a number"},
-      {Map("12 0 127 60 69 440.0 13"), "m.kbm:7: formal octave \"13\", but the scale has 12 degrees"},
-      {Map("12 0 127 60 69 440.0 -1"), "m.kbm:7: formal octave \"-1\", but the scale has 12 degrees"},
+      {Map("12 0 127 60 69 440.0 13"), "m.kbm:7: formal octave 13, but the scale has 12 degrees"},
+      {Map("12 0 127 60 69 440.0 -1"), "m.kbm:7: formal octave -1, but the scale has 12 degrees"},
       {Map("3 0 127 60 60 440.0 12", "01") + "12\n",
-       "m.kbm:10: degree \"12\", but the scale has 12 degrees (0 to 11)"},
+       "m.kbm:10: degree 12, but the scale has 12 degrees (0 to 11)"},
       {Map("3 0 127 60 60 440.0 12", "0") + "-1\n",
-       "m.kbm:9: degree \"-1\", but the scale has 12 degrees (0 to 11)"},
+       "m.kbm:9: degree -1, but the scale has 12 degrees (0 to 11)"},
       {Map("3 0 127 60 60 440.0 12", "0y"), "m.kbm:9: \"y\" is not a whole number"},
       {Map("3 0 127 60 60 440.0 12", "0123"), "m.kbm:11: an entry more than the map's size of 3"},
       {Map("0 0 127 60 60 440.0 12", "0"), "m.kbm:8: an entry more than the map's size of 0"},
@@ -121,7 +121,7 @@ TEST(KeyboardMapFile, ReadsOnlyARegularFileWithoutWaiting) {
   WriteFileBytes(valid, Map("1 0 127 60 69 440 0", "9"));
   EXPECT_TRUE(ReadKeyboardMapFile(valid, 12).ok);
   EXPECT_EQ(ReadKeyboardMapFile(valid, 9).error,
-            valid + ":8: degree \"9\", but the scale has 9 degrees (0 to 8)");
+            valid + ":8: degree 9, but the scale has 9 degrees (0 to 8)");
 }
 
 }  // namespace

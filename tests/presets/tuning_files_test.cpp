@@ -89,8 +89,8 @@ TEST(TuningFiles, APairThatCannotBeReadLeavesTheTuningAsItWas) {
     std::string scale, map, error;
   } cases[] = {
       {broken, high, broken + ":4: 1 pitches, but the count on line 2 says 2"},
-      {twelve, high, high + ":9: degree \"15\", but the scale has 12 degrees (0 to 11)"},
-      {"", high, high + ":9: degree \"15\", but the scale has 12 degrees (0 to 11)"},
+      {twelve, high, high + ":9: degree 15, but the scale has 12 degrees (0 to 11)"},
+      {"", high, high + ":9: degree 15, but the scale has 12 degrees (0 to 11)"},
       {nineteen, dir.Path(), dir.Path() + ": a folder, not a keyboard map file"},
       {dir.File("gone.scl"), "", dir.File("gone.scl") + ": No such file or directory"},
   };
