@@ -9,6 +9,8 @@
 // The table is built off the sound threads and is a fixed-size value, so a
 // finished one can be handed over whole; looking a key up takes no lock and
 // allocates nothing.
+#include <type_traits>
+
 #include "engine/scale.h"
 #include "engine/tuning.h"
 
@@ -21,6 +23,7 @@ struct KeyTable {
   bool ownReference;        // the keyboard map's referenceHz, not tuning.reference
   double referenceHz;
 };
+static_assert(std::is_trivially_copyable_v<KeyTable>, "handed to a sound thread as plain bytes");
 
 // `map` may be null. Total for any scale and map: a degree past the scale's
 // last repeats its period, and a key no degree reaches is unmapped.
