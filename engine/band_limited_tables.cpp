@@ -23,7 +23,8 @@ constexpr Density kDensity[2] = {{32, 16384}, {16, 4096}};
 // least kFadeRatio, so a table is wholly faded out before the next one is.
 std::vector<int> PartialCounts() {
   std::vector<int> counts;
-  for (int k = kRichestPartials; k >= 1; k = static_cast<int>(std::floor(k / kFadeRatio))) counts.push_back(k);
+  for (int k = kRichestPartials; k >= 1; k = static_cast<int>(std::floor(k / kFadeRatio)))
+    counts.push_back(k);
   return counts;
 }
 

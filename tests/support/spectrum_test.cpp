@@ -34,7 +34,8 @@ std::vector<float> AdditiveSawtooth(double hz) {
   for (size_t n = 0; n < samples.size(); ++n) {
     double sum = 0.0;
     for (int k = 1; k * hz < kRate / 2; ++k)
-      sum += 2.0 / (M_PI * k) * std::sin(2.0 * M_PI * std::fmod(k * hz * static_cast<double>(n) / kRate, 1.0));
+      sum +=
+          2.0 / (M_PI * k) * std::sin(2.0 * M_PI * std::fmod(k * hz * static_cast<double>(n) / kRate, 1.0));
     samples[n] = static_cast<float>(sum);
   }
   return samples;
