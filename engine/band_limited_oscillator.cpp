@@ -8,6 +8,7 @@ using band_limited::kFadeRatio;
 using band_limited::kTopLimit;
 using band_limited::Ladder;
 using band_limited::Point;
+using band_limited::Sounds;
 using band_limited::Table;
 
 // The cubic through two neighbouring points with their slopes.
@@ -22,27 +23,49 @@ inline double Read(const Table& t, double phase) {
 
 inline double Wrap(double phase) { return phase >= 1.0 ? phase - 1.0 : phase; }
 
-// The two tables for one increment and the richer one's share: whole until its
+// The two tables for an increment and the richer one's share: whole until its
 // highest partial passes kTopLimit / kFadeRatio, none at kTopLimit.
-struct Pair {
-  const Table* rich = nullptr;  // null: silent
-  const Table* poor = nullptr;
-  double share = 0.0;
+class Pair {
+ public:
+  Pair(const Ladder& ladder, double increment) : m_ladder(ladder) { Choose(increment); }
 
-  Pair(const Ladder& ladder, double increment) {
-    if (!(increment < 0.5)) return;
-    const int j = band_limited::RichestTableAt(increment);
-    rich = &ladder.tables[j];
-    poor = &ladder.tables[j + 1 < ladder.count ? j + 1 : j];
-    const double s = (kTopLimit - rich->partials * increment) / (kTopLimit * (1.0 - 1.0 / kFadeRatio));
-    share = s > 1.0 ? 1.0 : (s > 0.0 ? s : 0.0);
+  // A moving pitch keeps its tables until they stop suiting it, so the search is rare.
+  void Follow(double increment) {
+    const int j = m_rich;
+    const Table* t = m_ladder.tables;
+    const bool suits = increment < 0.5 && j >= 0 && (j == m_ladder.count - 1 || Sounds(t[j], increment)) &&
+                       (j == 0 || !Sounds(t[j - 1], increment));
+    if (!suits) Choose(increment);
+    if (m_rich >= 0) m_share = ShareAt(increment);
   }
 
   double At(double phase) const {
-    if (rich == nullptr) return 0.0;
-    const double r = Read(*rich, phase);
-    return rich == poor ? r : Read(*poor, phase) * (1.0 - share) + r * share;
+    if (m_rich < 0) return 0.0;
+    const Table& rich = m_ladder.tables[m_rich];
+    const double r = Read(rich, phase);
+    if (m_poor == m_rich) return r;
+    return Read(m_ladder.tables[m_poor], phase) * (1.0 - m_share) + r * m_share;
   }
+  bool Silent() const { return m_rich < 0; }
+
+ private:
+  void Choose(double increment) {
+    m_rich = m_poor = -1;  // silent
+    if (!(increment < 0.5)) return;
+    m_rich = band_limited::RichestTableAt(increment);
+    m_poor = m_rich + 1 < m_ladder.count ? m_rich + 1 : m_rich;
+    m_share = ShareAt(increment);
+  }
+  double ShareAt(double increment) const {
+    const double s =
+        (kTopLimit - m_ladder.tables[m_rich].partials * increment) / (kTopLimit * (1.0 - 1.0 / kFadeRatio));
+    return s > 1.0 ? 1.0 : (s > 0.0 ? s : 0.0);
+  }
+
+  const Ladder& m_ladder;
+  int m_rich = -1;
+  int m_poor = -1;
+  double m_share = 0.0;
 };
 
 }  // namespace
@@ -51,21 +74,21 @@ void BandLimitedOscillator::Render(BandLimitedShape shape, const double* increme
                                    double* out, int frames) {
   const Ladder& ladder = band_limited::LadderOf(
       shape == BandLimitedShape::kTriangle ? band_limited::Wave::kTriangle : band_limited::Wave::kSawtooth);
-  // A held note keeps its pair; only a moving pitch looks it up again.
+  // A held note keeps its pair and share; only a moving pitch follows.
   double pairIncrement = frames > 0 ? increment[0] : 0.0;
   Pair pair(ladder, pairIncrement);
   double phase = m_phase;
   for (int i = 0; i < frames; ++i) {
     if (increment[i] != pairIncrement) {
       pairIncrement = increment[i];
-      pair = Pair(ladder, pairIncrement);
+      pair.Follow(pairIncrement);
     }
     if (shape == BandLimitedShape::kPulse) {
       // Two sawtooths a width apart, moved to start low at phase 0, plus the pulse's mean.
       const double w = width[i] > 0.0 ? (width[i] < 1.0 ? width[i] : 1.0) : 0.0;
       const double a = Wrap(phase + 0.5);
       const double b = a < w ? a - w + 1.0 : a - w;
-      out[i] = pair.rich == nullptr ? 0.0 : pair.At(a) - pair.At(b) + (1.0 - 2.0 * w);
+      out[i] = pair.Silent() ? 0.0 : pair.At(a) - pair.At(b) + (1.0 - 2.0 * w);
     } else {
       out[i] = pair.At(phase);
     }

@@ -91,10 +91,18 @@ const Built s_built;
 const Ladder& LadderOf(Wave wave) { return s_built.ladders[wave == Wave::kSawtooth ? 0 : 1]; }
 
 int RichestTableAt(double increment) {
-  const double allowed = kTopLimit / increment;  // partials strictly below it
-  if (!(allowed <= kRichestPartials)) return 0;
-  const int limit = static_cast<int>(std::ceil(allowed)) - 1;
-  return s_built.richestAt[limit < 0 ? 0 : limit];
+  const double allowed = kTopLimit / increment;
+  int j = 0;
+  if (allowed <= kRichestPartials) {
+    const int limit = static_cast<int>(allowed);
+    j = s_built.richestAt[limit < 0 ? 0 : limit];
+  }
+  // The quotient's rounding may put it one table off; the rule is the product's.
+  const Table* t = s_built.tables[0].data();
+  const int last = static_cast<int>(s_built.tables[0].size()) - 1;
+  if (j < last && !Sounds(t[j], increment)) ++j;
+  if (j > 0 && Sounds(t[j - 1], increment)) --j;
+  return j;
 }
 
 }  // namespace band_limited

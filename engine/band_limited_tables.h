@@ -42,8 +42,11 @@ struct Ladder {
 
 const Ladder& LadderOf(Wave wave);
 
-// The richest table whose highest partial stays below kTopLimit at this increment,
-// or the last (the fundamental alone) when none does.
+// Whether the table's highest partial stays below kTopLimit at this increment.
+inline bool Sounds(const Table& table, double increment) { return table.partials * increment < kTopLimit; }
+
+// The richest table that sounds at this increment, or the last (the fundamental
+// alone) when none does.
 int RichestTableAt(double increment);
 
 }  // namespace band_limited
