@@ -259,6 +259,10 @@ int main(int argc, char** argv) {
           return 1;
         }
         const Measurement m = instance.Measure(kNoteCounts[n]);
+        if (kNoteCounts[n] > 0 && m.rms == 0.0) {
+          std::printf("warning: %s is silent with %d notes held\n", contenders[c].name.c_str(),
+                      kNoteCounts[n]);
+        }
         cost[c][n].push_back(m.cpuMsPerSecond);
         rms[c][n].push_back(m.rms);
       }
