@@ -1,4 +1,4 @@
-// Dialog resource 102, the front panel: 67 items in template order (one more in the scratch build). Template
+// Dialog resource 102, the front panel: 82 items in template order (two more in the scratch build). Template
 // order is also the tab order and decides the radio groups: the statics carry WS_GROUP, so each label after a
 // run of radio buttons closes that run's group. The first button of each choice group carries WS_TABSTOP, so
 // that the keyboard reaches the group (on its checked button); the lights' groups have none.
@@ -40,9 +40,9 @@ const DialogItemTemplate kItems[] = {
     {Button, kIdLfoRampDown, "Ramp |\\", 525, 45, 45, 10, kRadio, 0},                     // 5
     {Button, kIdStart, "Start", 525, 145, 40, 14, kPush, 0},                              // 6
     {Button, kIdStop, "Stop", 571, 145, 35, 14, kPush, 0},                                // 7
-    {Trackbar, kIdOsc1PulseWidth, nullptr, 40, 15, 20, 85, kVerticalSlider, 0},           // 8
-    {Trackbar, kIdOsc1PwmRate, nullptr, 65, 15, 20, 85, kVerticalSlider, 0},              // 9
-    {Trackbar, kIdOsc1PwmDepth, nullptr, 90, 15, 20, 85, kVerticalSlider, 0},             // 10
+    {Trackbar, kIdOsc1PulseWidth, nullptr, 40, 15, 20, 75, kVerticalSlider, 0},           // 8
+    {Trackbar, kIdOsc1PwmRate, nullptr, 65, 15, 20, 75, kVerticalSlider, 0},              // 9
+    {Trackbar, kIdOsc1PwmDepth, nullptr, 90, 15, 20, 75, kVerticalSlider, 0},             // 10
     {Static, -1, "Pulse\r\nWidth", 35, 100, 30, 15, kCentredText, 0},                     // 11
     {Static, -1, "PWM\r\nRate", 60, 100, 30, 15, kCentredText, 0},                        // 12
     {Static, -1, "PWM\r\nDepth", 85, 100, 30, 17, kCentredText, 0},                       // 13
@@ -53,7 +53,7 @@ const DialogItemTemplate kItems[] = {
     {Button, kIdOsc1Pulse, "Pulse", 125, 69, 33, 10, kRadio, 0},                          // 18
     {Button, kIdOsc1Pwm, "PWM", 125, 82, 34, 10, kRadio, 0},                              // 19
     {Button, kIdOsc1Noise, "Noise", 125, 95, 34, 10, kRadio, 0},                          // 20
-    {Trackbar, kIdOsc1Level, nullptr, 10, 15, 25, 85, kVerticalSliderTicks, 0},           // 21
+    {Trackbar, kIdOsc1Level, nullptr, 10, 15, 25, 75, kVerticalSliderTicks, 0},           // 21
     {Button, -1, "Osc 2", 180, 5, 240, 135, kGroupBox, 0},                                // 22
     {Button, kIdOsc2Sine, "Sine", 370, 30, 30, 10, kFirstRadio, 0},                       // 23
     {Button, kIdOsc2Triangle, "Triangle", 370, 43, 41, 10, kRadio, 0},                    // 24
@@ -61,31 +61,31 @@ const DialogItemTemplate kItems[] = {
     {Button, kIdOsc2Pulse, "Pulse", 370, 69, 33, 10, kRadio, 0},                          // 26
     {Button, kIdOsc2Pwm, "PWM", 370, 82, 34, 10, kRadio, 0},                              // 27
     {Button, kIdOsc2Noise, "Noise", 370, 95, 34, 10, kRadio, 0},                          // 28
-    {Trackbar, kIdVolume, nullptr, 576, 15, 25, 85, kVerticalSliderTicks, 0},             // 29
-    {Trackbar, kIdOsc2Level, nullptr, 255, 15, 25, 85, kVerticalSliderTicks, 0},          // 30
+    {Trackbar, kIdVolume, nullptr, 576, 15, 25, 75, kVerticalSliderTicks, 0},             // 29
+    {Trackbar, kIdOsc2Level, nullptr, 255, 15, 25, 75, kVerticalSliderTicks, 0},          // 30
     {Static, -1, "Output\r\nVolume", 575, 100, 30, 15, kCentredText, 0},                  // 31
     {Static, -1, "Mix\r\nLevel", 8, 100, 30, 15, kCentredText, WS_EX_TRANSPARENT},        // 32
     {Static, -1, "Mix\r\nLevel", 254, 100, 30, 15, kCentredText, WS_EX_TRANSPARENT},      // 33
     {Trackbar, kIdPitch, nullptr, 45, 140, 390, 25, kHorizontalSliderTicks, 0},           // 34
     {Static, -1, nullptr, 250, 14, 1, 121, kEtchedLine, 0},                               // 35
-    {Trackbar, kIdCoarseTuning, nullptr, 190, 15, 20, 85, kVerticalSlider, 0},            // 36
+    {Trackbar, kIdCoarseTuning, nullptr, 190, 15, 20, 75, kVerticalSlider, 0},            // 36
     {Static, -1, "Coarse\r\nTuning", 185, 100, 30, 17, kCentredText, WS_EX_TRANSPARENT},  // 37
-    {Trackbar, kIdFineTuning, nullptr, 220, 15, 20, 85, kVerticalSlider, 0},              // 38
+    {Trackbar, kIdFineTuning, nullptr, 220, 15, 20, 75, kVerticalSlider, 0},              // 38
     {Static, -1, "Fine\r\nTuning", 215, 100, 30, 17, kCentredText, WS_EX_TRANSPARENT},    // 39
     {Static, -1, "Synth\r\nFrequency", 5, 143, 35, 20, kCentredText, 0},                  // 40
     {Static, kIdFrequencyReadout, "0 Hz", 440, 148, 40, 8, kCentredText, 0},              // 41
     {Static, -1, "Waveform", 125, 15, 40, 8, kLeftText, 0},                               // 42
     {Static, -1, "Waveform", 370, 15, 40, 8, kLeftText, 0},                               // 43
-    {Trackbar, kIdOsc2PulseWidth, nullptr, 285, 15, 20, 85, kVerticalSlider, 0},          // 44
-    {Trackbar, kIdOsc2PwmRate, nullptr, 310, 15, 20, 85, kVerticalSlider, 0},             // 45
-    {Trackbar, kIdOsc2PwmDepth, nullptr, 335, 15, 20, 85, kVerticalSlider, 0},            // 46
+    {Trackbar, kIdOsc2PulseWidth, nullptr, 285, 15, 20, 75, kVerticalSlider, 0},          // 44
+    {Trackbar, kIdOsc2PwmRate, nullptr, 310, 15, 20, 75, kVerticalSlider, 0},             // 45
+    {Trackbar, kIdOsc2PwmDepth, nullptr, 335, 15, 20, 75, kVerticalSlider, 0},            // 46
     {Static, -1, "Pulse\r\nWidth", 280, 100, 30, 15, kCentredText, 0},                    // 47
     {Static, -1, "PWM\r\nRate", 305, 100, 30, 15, kCentredText, 0},                       // 48
     {Static, -1, "PWM\r\nDepth", 330, 100, 30, 17, kCentredText, 0},                      // 49
     {Button, kIdOsc2Light, nullptr, 315, 118, 10, 8, kRadio, 0},                          // 50
     {Button, kIdOsc1Light, nullptr, 70, 118, 10, 8, kRadio, 0},                           // 51
-    {Trackbar, kIdLfoRate, nullptr, 430, 15, 20, 85, kVerticalSlider, 0},                 // 52
-    {Trackbar, kIdLfoDepth, nullptr, 455, 15, 20, 85, kVerticalSlider, 0},                // 53
+    {Trackbar, kIdLfoRate, nullptr, 430, 15, 20, 75, kVerticalSlider, 0},                 // 52
+    {Trackbar, kIdLfoDepth, nullptr, 455, 15, 20, 75, kVerticalSlider, 0},                // 53
     {Static, -1, "LFO\r\nRate", 425, 100, 30, 15, kCentredText, 0},                       // 54
     {Static, -1, "LFO\r\nDepth", 450, 100, 30, 17, kCentredText, 0},                      // 55
     {Button, kIdLfoLight, nullptr, 435, 118, 10, 8, kRadio, 0},                           // 56
@@ -100,8 +100,25 @@ const DialogItemTemplate kItems[] = {
     {Button, kIdGate, "Gate", 480, 148, 31, 10, kHiddenCheck, 0},                         // 65
     {Static, -1, kCreditLine, 7, 169, 381, 8, kLeftText | WS_DISABLED, 0},                // 66
     {Static, kIdStatusLine, "Stopped", 7, 179, 381, 16, kLeftText, 0},                    // 67
+    // The sliders' readouts, filled from the engine.
+    {Static, ReadoutId(kIdOsc1Level), nullptr, 7, 91, 31, 8, kCentredText, 0},            // 68
+    {Static, ReadoutId(kIdOsc1PulseWidth), nullptr, 35, 91, 30, 8, kCentredText, 0},      // 69
+    {Static, ReadoutId(kIdOsc1PwmRate), nullptr, 60, 91, 30, 8, kCentredText, 0},         // 70
+    {Static, ReadoutId(kIdOsc1PwmDepth), nullptr, 85, 91, 30, 8, kCentredText, 0},        // 71
+    {Static, ReadoutId(kIdOsc1Pan), nullptr, 42, 126, 26, 8, kLeftText, 0},               // 72
+    {Static, ReadoutId(kIdCoarseTuning), nullptr, 185, 91, 30, 8, kCentredText, 0},       // 73
+    {Static, ReadoutId(kIdFineTuning), nullptr, 215, 91, 30, 8, kCentredText, 0},         // 74
+    {Static, ReadoutId(kIdOsc2Level), nullptr, 252, 91, 31, 8, kCentredText, 0},          // 75
+    {Static, ReadoutId(kIdOsc2PulseWidth), nullptr, 280, 91, 30, 8, kCentredText, 0},     // 76
+    {Static, ReadoutId(kIdOsc2PwmRate), nullptr, 305, 91, 30, 8, kCentredText, 0},        // 77
+    {Static, ReadoutId(kIdOsc2PwmDepth), nullptr, 330, 91, 30, 8, kCentredText, 0},       // 78
+    {Static, ReadoutId(kIdOsc2Pan), nullptr, 287, 126, 26, 8, kLeftText, 0},              // 79
+    {Static, ReadoutId(kIdLfoRate), nullptr, 425, 91, 30, 8, kCentredText, 0},            // 80
+    {Static, ReadoutId(kIdLfoDepth), nullptr, 450, 91, 30, 8, kCentredText, 0},           // 81
+    {Static, ReadoutId(kIdVolume), nullptr, 573, 91, 31, 8, kCentredText, 0},             // 82
 #if TINKERTONE_SCRATCH_ROW
     {Trackbar, kIdScratch, nullptr, 590, 145, 20, 30, kVerticalSlider, 0},  // the scratch build's
+    {Static, ReadoutId(kIdScratch), nullptr, 585, 176, 30, 8, kCentredText, 0},
 #endif
 };
 

@@ -1,5 +1,6 @@
 #include "panel/parameter_controls.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/parameters.h"
@@ -72,6 +73,23 @@ ShownRow RowOfItem(int id) {
   }
   return {};
 }
+
+std::string ReadoutText(double value, int decimals, const char* unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  // "-0.00" would say a side the value does not take.
+  std::string shown = text;
+  if (shown.front() == '-' && shown.find_first_not_of("-0.") == std::string::npos) shown.erase(0, 1);
+  return unit != nullptr ? shown + " " + unit : shown;
+}
+
+std::string RowReadoutText(const SoundParameter& row, const ParameterControl& view, float value) {
+  return ReadoutText(value, row.kind == ParameterKind::kDecimal ? view.decimals : 0, row.unit);
+}
+
+std::string VolumeReadoutText(float volume) { return ReadoutText(volume, 2, nullptr); }
+
+std::string PitchReadoutText(int hz) { return ReadoutText(hz, 0, "Hz"); }
 
 std::span<const NonParameterControl> NonParameterControls() { return kNonParameters; }
 

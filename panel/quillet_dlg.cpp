@@ -76,6 +76,7 @@ BOOL CQuilletDlg::OnInitDialog() {
 
   m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
   m_volume.SetTicFreq(10);
+  ShowVolumeReadout();
 
   m_pitch.SetPos(g_synth.GetFrequency());
   ShowFrequency();
