@@ -101,21 +101,21 @@ const DialogItemTemplate kItems[] = {
     {Static, -1, kCreditLine, 7, 169, 381, 8, kLeftText | WS_DISABLED, 0},                // 66
     {Static, kIdStatusLine, "Stopped", 7, 179, 381, 16, kLeftText, 0},                    // 67
     // The sliders' readouts, filled from the engine.
-    {Static, ReadoutId(kIdOsc1Level), nullptr, 7, 91, 31, 8, kCentredText, 0},            // 68
-    {Static, ReadoutId(kIdOsc1PulseWidth), nullptr, 35, 91, 30, 8, kCentredText, 0},      // 69
-    {Static, ReadoutId(kIdOsc1PwmRate), nullptr, 60, 91, 30, 8, kCentredText, 0},         // 70
-    {Static, ReadoutId(kIdOsc1PwmDepth), nullptr, 85, 91, 30, 8, kCentredText, 0},        // 71
-    {Static, ReadoutId(kIdOsc1Pan), nullptr, 42, 126, 26, 8, kLeftText, 0},               // 72
-    {Static, ReadoutId(kIdCoarseTuning), nullptr, 185, 91, 30, 8, kCentredText, 0},       // 73
-    {Static, ReadoutId(kIdFineTuning), nullptr, 215, 91, 30, 8, kCentredText, 0},         // 74
-    {Static, ReadoutId(kIdOsc2Level), nullptr, 252, 91, 31, 8, kCentredText, 0},          // 75
-    {Static, ReadoutId(kIdOsc2PulseWidth), nullptr, 280, 91, 30, 8, kCentredText, 0},     // 76
-    {Static, ReadoutId(kIdOsc2PwmRate), nullptr, 305, 91, 30, 8, kCentredText, 0},        // 77
-    {Static, ReadoutId(kIdOsc2PwmDepth), nullptr, 330, 91, 30, 8, kCentredText, 0},       // 78
-    {Static, ReadoutId(kIdOsc2Pan), nullptr, 287, 126, 26, 8, kLeftText, 0},              // 79
-    {Static, ReadoutId(kIdLfoRate), nullptr, 425, 91, 30, 8, kCentredText, 0},            // 80
-    {Static, ReadoutId(kIdLfoDepth), nullptr, 450, 91, 30, 8, kCentredText, 0},           // 81
-    {Static, ReadoutId(kIdVolume), nullptr, 573, 91, 31, 8, kCentredText, 0},             // 82
+    {Static, ReadoutId(kIdOsc1Level), nullptr, 7, 91, 31, 8, kCentredText, 0},         // 68
+    {Static, ReadoutId(kIdOsc1PulseWidth), nullptr, 35, 91, 30, 8, kCentredText, 0},   // 69
+    {Static, ReadoutId(kIdOsc1PwmRate), nullptr, 60, 91, 30, 8, kCentredText, 0},      // 70
+    {Static, ReadoutId(kIdOsc1PwmDepth), nullptr, 85, 91, 30, 8, kCentredText, 0},     // 71
+    {Static, ReadoutId(kIdOsc1Pan), nullptr, 42, 126, 26, 8, kLeftText, 0},            // 72
+    {Static, ReadoutId(kIdCoarseTuning), nullptr, 185, 91, 30, 8, kCentredText, 0},    // 73
+    {Static, ReadoutId(kIdFineTuning), nullptr, 215, 91, 30, 8, kCentredText, 0},      // 74
+    {Static, ReadoutId(kIdOsc2Level), nullptr, 252, 91, 31, 8, kCentredText, 0},       // 75
+    {Static, ReadoutId(kIdOsc2PulseWidth), nullptr, 280, 91, 30, 8, kCentredText, 0},  // 76
+    {Static, ReadoutId(kIdOsc2PwmRate), nullptr, 305, 91, 30, 8, kCentredText, 0},     // 77
+    {Static, ReadoutId(kIdOsc2PwmDepth), nullptr, 330, 91, 30, 8, kCentredText, 0},    // 78
+    {Static, ReadoutId(kIdOsc2Pan), nullptr, 287, 126, 26, 8, kLeftText, 0},           // 79
+    {Static, ReadoutId(kIdLfoRate), nullptr, 425, 91, 30, 8, kCentredText, 0},         // 80
+    {Static, ReadoutId(kIdLfoDepth), nullptr, 450, 91, 30, 8, kCentredText, 0},        // 81
+    {Static, ReadoutId(kIdVolume), nullptr, 573, 91, 31, 8, kCentredText, 0},          // 82
 #if TINKERTONE_SCRATCH_ROW
     {Trackbar, kIdScratch, nullptr, 590, 145, 20, 30, kVerticalSlider, 0},  // the scratch build's
     {Static, ReadoutId(kIdScratch), nullptr, 585, 176, 30, 8, kCentredText, 0},

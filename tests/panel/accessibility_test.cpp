@@ -165,7 +165,8 @@ TEST_F(AccessibilityTest, ASlidersValueIsItsReadoutAndFollowsTheKeys) {
       {"Synth Frequency at the bottom", kIdPitch, Qt::Key_Home, "441 Hz", "10 Hz",
        [] { return g_synth.GetFrequency(); }},
       // The engine's starting detune until a tuning slider moves.
-      {"Osc 2 Coarse Tuning", kIdCoarseTuning, Qt::Key_Up, "2 Hz", "1 Hz", [] { return g_synth.detune.load(); }},
+      {"Osc 2 Coarse Tuning", kIdCoarseTuning, Qt::Key_Up, "2 Hz", "1 Hz",
+       [] { return g_synth.detune.load(); }},
       // Either tuning slider reads the one detune both make.
       {"Osc 2 Fine Tuning", kIdFineTuning, Qt::Key_Up, "1 Hz", "2 Hz", [] { return g_synth.detune.load(); }},
   };

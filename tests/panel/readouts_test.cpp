@@ -115,7 +115,10 @@ TEST_F(ReadoutsTest, AMovedSliderReadsItsValueAfterTheEnginesClamp) {
       // Each tuning slider shows the one detune both make.
       {"coarse at the top", kIdCoarseTuning, 0, {{kIdCoarseTuning, "500 Hz"}, {kIdFineTuning, "500 Hz"}}},
       {"fine at the top", kIdFineTuning, 0, {{kIdCoarseTuning, "525 Hz"}, {kIdFineTuning, "525 Hz"}}},
-      {"coarse at the bottom", kIdCoarseTuning, 1000, {{kIdCoarseTuning, "-475 Hz"}, {kIdFineTuning, "-475 Hz"}}},
+      {"coarse at the bottom",
+       kIdCoarseTuning,
+       1000,
+       {{kIdCoarseTuning, "-475 Hz"}, {kIdFineTuning, "-475 Hz"}}},
       {"fine at the bottom", kIdFineTuning, 50, {{kIdCoarseTuning, "-525 Hz"}, {kIdFineTuning, "-525 Hz"}}},
       {"pitch", kIdPitch, 261, {{kIdPitch, "261 Hz"}}},
   };
