@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QFontMetrics>
+#include <QWidget>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -35,11 +37,14 @@ struct Shown {
   const char* text;
 };
 
-// The readout and the accessible value of each slider say `text`.
+// The readout and the accessible value of each slider say `text`, on one line of the readout.
 void ExpectShown(CWnd& panel, const std::vector<Shown>& shown) {
   for (const Shown& s : shown) {
     EXPECT_EQ(Readout(panel, s.id), s.text) << "slider " << s.id;
     EXPECT_EQ(AccessibleValue(panel, s.id), s.text) << "slider " << s.id;
+    const QWidget* readout = ItemWidget(panel, s.id == kIdPitch ? kIdFrequencyReadout : ReadoutId(s.id));
+    EXPECT_LE(readout->fontMetrics().horizontalAdvance(QString::fromUtf8(s.text)), readout->width())
+        << "slider " << s.id << ": " << s.text << " is wider than its readout";
   }
 }
 
