@@ -233,14 +233,16 @@ TEST(BandLimitedOscillator, EdgesOfWidthAndPitch) {
     oscillator.Render(BandLimitedShape::kPulse, inc.data(), widths.data(), out.data(), 256);
     for (const double v : out) ASSERT_EQ(v, c.level);
   }
-  // Frames at or above the Nyquist frequency are silent; the phase goes on.
-  std::vector<double> high = inc;
-  for (int n = 100; n < 120; ++n) high[n] = 0.5;
+  // Frames at or above the Nyquist frequency, or going backwards, are silent and
+  // hold the phase.
+  std::vector<double> odd = inc;
+  for (int n = 100; n < 110; ++n) odd[n] = 0.5;
+  for (int n = 110; n < 120; ++n) odd[n] = -inc[n];
   oscillator.SetPhase(0.0);
-  oscillator.Render(BandLimitedShape::kSawtooth, high.data(), nullptr, out.data(), 256);
+  oscillator.Render(BandLimitedShape::kSawtooth, odd.data(), nullptr, out.data(), 256);
   for (int n = 100; n < 120; ++n) EXPECT_EQ(out[n], 0.0);
   EXPECT_NE(out[99], 0.0);
-  EXPECT_NEAR(oscillator.Phase(), std::fmod(236 * inc[0] + 20 * 0.5, 1.0), 1e-12);
+  EXPECT_NEAR(oscillator.Phase(), std::fmod(236 * inc[0], 1.0), 1e-12);
 }
 
 }  // namespace
