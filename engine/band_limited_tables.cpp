@@ -19,8 +19,8 @@ struct Density {
 constexpr int kFewestPoints = 256;
 constexpr Density kDensity[2] = {{32, 16384}, {16, 4096}};
 
-// The partial counts of the ladder, richest first: each step down divides by at
-// least kFadeRatio, so a table is wholly faded out before the next one is.
+// The partial counts of the ladder, richest first, each the largest whole number
+// at most the last over kFadeRatio (see the header).
 std::vector<int> PartialCounts() {
   std::vector<int> counts;
   for (int k = kRichestPartials; k >= 1; k = static_cast<int>(std::floor(k / kFadeRatio)))

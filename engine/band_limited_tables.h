@@ -6,11 +6,13 @@
 //
 // Everything is in cycles per sample, so one ladder serves every rate. A table
 // may sound while its highest partial's increment K x increment stays below
-// kTopLimit (just under the Nyquist frequency); it is faded out above
-// kTopLimit / kFadeRatio, towards the next poorer table. The ladder's steps are
-// no wider than that fade, so at every pitch the mix of two neighbours is
-// continuous, and every partial that is faded lies above kTopLimit / kFadeRatio^2
-// (19 kHz at 48 kHz): everything below plays at full level.
+// kTopLimit (just under the Nyquist frequency); it fades out from
+// kTopLimit / kFadeRatio there, towards the next poorer table. Each step down the
+// ladder divides K by at least kFadeRatio, so where a table has faded out its
+// poorer neighbour is still whole and the mix is continuous in pitch; and by less
+// than kFadeRatio once one partial is added back, so every partial that is ever
+// faded lies above kTopLimit / kFadeRatio^2 (19 kHz at 48 kHz): all below it
+// play at full level.
 
 namespace band_limited {
 
