@@ -18,8 +18,13 @@ inline constexpr double kOscillationEdge = 0.9;
 // from 1 towards 1/9, so a loud loop is always damped. Saturating the amplitude,
 // rather than each sample a sample late, keeps a self-oscillation a pure sine on
 // the cutoff: a per-sample clip of the last sample detuned it by 38 cents at 8 kHz.
-inline double FeedbackSaturation(double squaredAmplitude) {
-  return (27.0 + squaredAmplitude) / (27.0 + 9.0 * squaredAmplitude);
+// Given as a fraction, so that a filter can fold its division into its own.
+struct Fraction {
+  double numerator;
+  double denominator;
+};
+inline Fraction FeedbackSaturation(double squaredAmplitude) {
+  return {27.0 + squaredAmplitude, 27.0 + 9.0 * squaredAmplitude};
 }
 
 // A state value below 1e-20 becomes 0: a decaying loop reaches exact silence

@@ -23,26 +23,29 @@ void CLadderFilter::Reset() {
 double CLadderFilter::Next(double input, double cutoffHz) {
   using filter_loop::Flushed;
   const double g = m_cutoff.Gain(cutoffHz);
-  const double held = 1.0 / (1.0 + g);  // a stage's output is pass x its input + held x its state
-  const double pass = g * held;
+  const double pass = g / (1.0 + g);  // a stage's output is pass x its input + (1 - pass) x its state
+  // Stage i's output is pass^i x the loop's input + a part from the states alone.
+  double part[kStages];
+  double sum = 0.0;
+  for (int i = 0; i < kStages; ++i) part[i] = sum = pass * sum + (1.0 - pass) * m_state[i];
+  const double passes[kStages] = {pass, pass * pass, pass * pass * pass, (pass * pass) * (pass * pass)};
   // At the cutoff stage 2 leads stage 4 by 90 degrees at twice its size: the
   // sum of squares is the oscillation's steady amplitude.
-  const double feedback =
-      m_feedback * filter_loop::FeedbackSaturation(m_fourth * m_fourth + 0.25 * m_second * m_second);
-  // The last stage's output from the loop's input alone, then the loop solved for it.
-  double fromStates = 0.0;
-  for (const double state : m_state) fromStates = fromStates * pass + held * state;
-  const double pass4 = (pass * pass) * (pass * pass);
-  const double fourth = (pass4 * input + fromStates) / (1.0 + feedback * pass4);
-  double x = input - feedback * fourth;
+  const filter_loop::Fraction saturation =
+      filter_loop::FeedbackSaturation(m_fourth * m_fourth + 0.25 * m_second * m_second);
+  // The loop solved for its input, u = input - feedback x saturation x stage 4's
+  // output; the saturation's division multiplied out of the solution's.
+  const double feedback = m_feedback * saturation.numerator;
+  const double u = (saturation.denominator * input - feedback * part[kStages - 1]) /
+                   (saturation.denominator + feedback * passes[kStages - 1]);
+  double output = 0.0;
   for (int i = 0; i < kStages; ++i) {
-    const double v = (x - m_state[i]) * pass;
-    x = v + m_state[i];
-    m_state[i] = Flushed(x + v);
-    if (i == 1) m_second = Flushed(x);
+    output = passes[i] * u + part[i];
+    m_state[i] = Flushed(2.0 * output - m_state[i]);
+    if (i == 1) m_second = Flushed(output);
   }
-  m_fourth = Flushed(x);
-  return x;
+  m_fourth = Flushed(output);
+  return output;
 }
 
 void CLadderFilter::Process(double* samples, const double* cutoffHz, int frames) {

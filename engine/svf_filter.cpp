@@ -22,11 +22,13 @@ double CSvfFilter::Next(double input, double cutoffHz) {
   const double g = m_cutoff.Gain(cutoffHz);
   // At the cutoff band and low are a quadrature pair of equal size, so their
   // squares add up to the oscillation's steady amplitude.
-  const double damping =
-      kButterworthDamping - m_feedback * filter_loop::FeedbackSaturation(m_band * m_band + m_low * m_low);
-  // The loop solved for this sample's band output: band = g hp + bandState,
-  // low = g band + lowState, hp = input - damping band - low.
-  const double band = (m_bandState + g * (input - m_lowState)) / (1.0 + g * (g + damping));
+  const filter_loop::Fraction saturation = filter_loop::FeedbackSaturation(m_band * m_band + m_low * m_low);
+  // The loop solved for this sample's band output, where hp = input - damping band - low,
+  // band = g hp + bandState, low = g band + lowState and damping = sqrt(2) - feedback x
+  // saturation; the saturation's division multiplied out of the solution's.
+  const double band = saturation.denominator * (m_bandState + g * (input - m_lowState)) /
+                      (saturation.denominator * (1.0 + g * (g + kButterworthDamping)) -
+                       g * m_feedback * saturation.numerator);
   const double low = m_lowState + g * band;
   m_bandState = Flushed(2.0 * band - m_bandState);
   m_lowState = Flushed(2.0 * low - m_lowState);
@@ -40,6 +42,7 @@ double CSvfFilter::Next(double input, double cutoffHz) {
     case Output::kHighPass:
       break;
   }
+  const double damping = kButterworthDamping - m_feedback * saturation.numerator / saturation.denominator;
   return input - damping * band - low;
 }
 

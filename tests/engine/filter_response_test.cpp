@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/filter_cutoff.h"
 #include "tests/engine/filter_fixture.h"
 
 namespace {
@@ -85,6 +86,25 @@ TEST(FilterResponse, CutoffsAndSlopesAreTheStatedFigures) {
   EXPECT_NEAR(gain(FilterKind::kLowPass24, 500.0, 500.0), -12.04, 0.02);
   EXPECT_NEAR(gain(FilterKind::kLowPass24, 500.0, 2000.0) - gain(FilterKind::kLowPass24, 500.0, 4000.0), 23.0,
               2.0);
+}
+
+// The integrators' gain stands in for tan(pi fc / fs); the cutoff it places,
+// atan(gain) fs / pi, is within 1e-5 cent of the one asked for, from 20 Hz up
+// to the highest cutoff, at any rate.
+TEST(FilterResponse, TheApproximatedTangentPlacesTheCutoffWhereAsked) {
+  for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0}) {
+    CFilterCutoff cutoff;
+    cutoff.SetSampleRate(rate);
+    const double highest = CFilterCutoff::kHighestPerRate * rate;
+    double worst = 0.0;
+    for (double hz = CFilterCutoff::kLowestHz; hz < highest; hz *= 1.001) {
+      const double placed = std::atan(cutoff.Gain(hz)) * rate / kPi;
+      worst = std::fmax(worst, std::fabs(1200.0 * std::log2(placed / hz)));
+    }
+    const double placed = std::atan(cutoff.Gain(highest)) * rate / kPi;
+    worst = std::fmax(worst, std::fabs(1200.0 * std::log2(placed / highest)));
+    EXPECT_LT(worst, 1e-5) << "cents at " << rate << " Hz";
+  }
 }
 
 }  // namespace
