@@ -27,9 +27,12 @@ inline Fraction FeedbackSaturation(double squaredAmplitude) {
   return {27.0 + squaredAmplitude, 27.0 + 9.0 * squaredAmplitude};
 }
 
-// A state value below 1e-20 becomes 0: a decaying loop reaches exact silence
-// instead of running on in subnormal numbers.
-inline double Flushed(double value) { return std::fabs(value) < 1e-20 ? 0.0 : value; }
+// A state value below 1e-20 is negligible. A filter sets its whole state to 0
+// once every value of it is negligible: a decaying loop reaches exact silence
+// instead of running on in subnormal numbers. All at once, because in a loop at
+// a low cutoff one state is a small fraction of the other: flushing it alone
+// would hold the other still, never silent.
+inline bool Negligible(double value) { return std::fabs(value) < 1e-20; }
 
 // Resonance clamped to 0..1; a NaN leaves it as it was, as a plugin port does.
 inline double ClampResonance(double resonance, double previous) {

@@ -21,7 +21,6 @@ void CLadderFilter::Reset() {
 }
 
 double CLadderFilter::Next(double input, double cutoffHz) {
-  using filter_loop::Flushed;
   const double g = m_cutoff.Gain(cutoffHz);
   const double pass = g / (1.0 + g);  // a stage's output is pass x its input + (1 - pass) x its state
   // Stage i's output is pass^i x the loop's input + a part from the states alone.
@@ -38,13 +37,16 @@ double CLadderFilter::Next(double input, double cutoffHz) {
   const double feedback = m_feedback * saturation.numerator;
   const double u = (saturation.denominator * input - feedback * part[kStages - 1]) /
                    (saturation.denominator + feedback * passes[kStages - 1]);
+  bool negligible = true;
   double output = 0.0;
   for (int i = 0; i < kStages; ++i) {
     output = passes[i] * u + part[i];
-    m_state[i] = Flushed(2.0 * output - m_state[i]);
-    if (i == 1) m_second = Flushed(output);
+    m_state[i] = 2.0 * output - m_state[i];
+    negligible = negligible && filter_loop::Negligible(m_state[i]);
+    if (i == 1) m_second = output;
   }
-  m_fourth = Flushed(output);
+  m_fourth = output;
+  if (negligible) Reset();
   return output;
 }
 

@@ -18,7 +18,6 @@ void CSvfFilter::SetResonance(double resonance) {
 void CSvfFilter::Reset() { m_bandState = m_lowState = m_band = m_low = 0.0; }
 
 double CSvfFilter::Next(double input, double cutoffHz) {
-  using filter_loop::Flushed;
   const double g = m_cutoff.Gain(cutoffHz);
   // At the cutoff band and low are a quadrature pair of equal size, so their
   // squares add up to the oscillation's steady amplitude.
@@ -30,10 +29,11 @@ double CSvfFilter::Next(double input, double cutoffHz) {
                       (saturation.denominator * (1.0 + g * (g + kButterworthDamping)) -
                        g * m_feedback * saturation.numerator);
   const double low = m_lowState + g * band;
-  m_bandState = Flushed(2.0 * band - m_bandState);
-  m_lowState = Flushed(2.0 * low - m_lowState);
-  m_band = Flushed(band);
-  m_low = Flushed(low);
+  m_bandState = 2.0 * band - m_bandState;
+  m_lowState = 2.0 * low - m_lowState;
+  m_band = band;
+  m_low = low;
+  if (filter_loop::Negligible(m_bandState) && filter_loop::Negligible(m_lowState)) Reset();
   switch (m_output) {
     case Output::kLowPass:
       return low;

@@ -167,11 +167,11 @@ TEST(FilterRobustness, SilenceAfterASoundEndsInExactZeros) {
   const size_t sound = static_cast<size_t>(0.1 * kRate);
   const size_t second = static_cast<size_t>(kRate);
   std::vector<double> input = Noise(sound, 9);
-  input.resize(sound + 3 * second, 0.0);
+  input.resize(sound + 5 * second, 0.0);
   std::vector<double> impulse(2000, 0.0);
   impulse[0] = 1.0;
   for (FilterKind kind : kKinds) {
-    for (double cutoff : {50.0, 1000.0, 0.45 * kRate}) {
+    for (double cutoff : {20.0, 50.0, 1000.0, 0.45 * kRate}) {
       SCOPED_TRACE(::testing::Message() << KindName(kind) << ", cutoff " << cutoff);
       AnyFilter filter(kind, kRate, 0.5);
       const std::vector<double> output = filter.Filtered(input, cutoff);
