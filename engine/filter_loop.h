@@ -17,7 +17,7 @@ inline constexpr double kOscillationEdge = 0.9;
 // taken at the loop's amplitude a (its square given, full scale 1). It falls
 // from 1 towards 1/9, so a loud loop is always damped. Saturating the amplitude,
 // rather than each sample a sample late, keeps a self-oscillation a pure sine on
-// the cutoff: a per-sample clip of the last sample detuned it by 38 cents at 8 kHz.
+// the cutoff: clipping the last sample instead detuned it by up to 57 cents.
 // Given as a fraction, so that a filter can fold its division into its own.
 struct Fraction {
   double numerator;

@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr double kEdgeFeedback = 4.0;  // each pole gives 1/2 in power and 45 degrees at the cutoff
+// At the cutoff each pole gives 1/sqrt(2) and 45 degrees: with a feedback of 4
+// the loop comes back whole and in phase.
+constexpr double kEdgeFeedback = 4.0;
 
 }  // namespace
 
