@@ -108,11 +108,10 @@ void BandLimitedOscillator::Render(BandLimitedShape shape, const double* increme
     if (pair.rich < 0) {
       out[i] = 0.0;
     } else if (shape == BandLimitedShape::kPulse) {
-      // Two sawtooths a width apart, moved to start low at phase 0, plus the pulse's mean.
+      // Two sawtooths a width apart, plus the pulse's mean.
       const double w = width[i] > 0.0 ? (width[i] < 1.0 ? width[i] : 1.0) : 0.0;
-      const uint64_t a = phase + (uint64_t{1} << 63);
-      const uint64_t b = a - static_cast<uint64_t>(w * (kCycle / 2)) * 2;
-      out[i] = pair.At(a) - pair.At(b) + (1.0 - 2.0 * w);
+      const uint64_t late = phase - static_cast<uint64_t>(w * (kCycle / 2)) * 2;
+      out[i] = pair.At(phase) - pair.At(late) + (1.0 - 2.0 * w);
     } else {
       out[i] = pair.At(phase);
     }

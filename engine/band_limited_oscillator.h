@@ -6,9 +6,9 @@
 // a render split anywhere gives the same samples as one call.
 //
 // The waves equal the naive ones at the same phase, partials above the Nyquist
-// frequency left out: the sawtooth rises from -1 to +1 through 0 at phase 0 and
-// falls at phase 1/2; the triangle rises through 0 at phase 0 to +1 at 1/4 and
-// -1 at 3/4; the pulse is -1 for the first `width` of each cycle and +1 for the
+// frequency left out: the sawtooth rises from -1 at phase 0 to +1 and falls back
+// at the cycle's end; the triangle rises through 0 at phase 0 to +1 at 1/4 and -1
+// at 3/4; the pulse is -1 for the first `width` of each cycle and +1 for the
 // rest, its width read per frame (a pulse-width modulation is a width that moves).
 // Nothing here allocates, locks or calls the system; the state is one phase.
 #include <cstdint>

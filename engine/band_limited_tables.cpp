@@ -28,10 +28,10 @@ std::vector<int> PartialCounts() {
   return counts;
 }
 
-// Sine amplitude of partial k, for waves that start at 0 rising: the sawtooth
-// from -1 to +1, the triangle peaking at a quarter of the cycle.
+// Sine amplitude of partial k: the sawtooth rising from -1 at phase 0 to +1, the
+// triangle from 0 at phase 0 to +1 at a quarter of the cycle.
 double Amplitude(Wave wave, int k) {
-  if (wave == Wave::kSawtooth) return (k % 2 ? 2.0 : -2.0) / (M_PI * k);
+  if (wave == Wave::kSawtooth) return -2.0 / (M_PI * k);
   if (k % 2 == 0) return 0.0;
   return (k % 4 == 1 ? 8.0 : -8.0) / (M_PI * M_PI * k * k);
 }
