@@ -15,13 +15,12 @@ using band_limited::Table;
 
 constexpr double kCycle = 0x1p64;  // one cycle of the phase
 
-// The cubic through two neighbouring points with their slopes; the table holds
-// 2^bits points.
+// The table of 2^bits points at a phase: the top bits pick the step, the next
+// ones are the fraction within it.
 inline double Read(const Point* points, int bits, uint64_t phase) {
-  const Point* p = points + (phase >> (64 - bits));
+  const Point& p = points[phase >> (64 - bits)];
   const double f = static_cast<double>((phase << bits) >> 11) * 0x1p-53;
-  const double y0 = p[0].value, m0 = p[0].slope, d = p[1].value - y0, m1 = p[1].slope;
-  return y0 + f * (m0 + f * ((3.0 * d - 2.0 * m0 - m1) + f * (m0 + m1 - 2.0 * d)));
+  return p.c0 + f * (p.c1 + f * (static_cast<double>(p.c2) + f * p.c3));
 }
 
 int Bits(int size) {

@@ -46,10 +46,12 @@ std::vector<Point> BuildTable(Wave wave, int partials, int size) {
     spectrum[size - k] += std::complex<double>(0.0, 0.5 * b) + std::complex<double>(0.0, 0.5 * slope);
   }
   Fft(spectrum, +1);
-  std::vector<Point> points(size + 1);
-  for (int n = 0; n <= size; ++n) {
-    const std::complex<double> z = spectrum[n % size];
-    points[n] = Point{static_cast<float>(z.real()), static_cast<float>(z.imag())};
+  std::vector<Point> points(size);
+  for (int n = 0; n < size; ++n) {
+    const std::complex<double> z = spectrum[n], next = spectrum[(n + 1) % size];
+    const double y0 = z.real(), m0 = z.imag(), d = next.real() - y0, m1 = next.imag();
+    points[n] = Point{static_cast<float>(y0), static_cast<float>(m0),
+                      static_cast<float>(3.0 * d - 2.0 * m0 - m1), static_cast<float>(m0 + m1 - 2.0 * d)};
   }
   return points;
 }

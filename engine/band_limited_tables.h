@@ -2,7 +2,7 @@
 // One period of the sawtooth and of the triangle, each as a ladder of tables
 // that hold only their first K partials, from 1024 partials down to one, for
 // the band-limited oscillator. Built once at static start-up (about 10 ms,
-// 3 MB), before any sound thread runs; read-only afterwards.
+// 6.5 MB), before any sound thread runs; read-only afterwards.
 //
 // Everything is in cycles per sample, so one ladder serves every rate. A table
 // may sound while its highest partial's increment K x increment stays below
@@ -22,17 +22,16 @@ inline constexpr int kRichestPartials = 1024;
 
 enum class Wave { kSawtooth, kTriangle };
 
-// The value and the slope (per step of the table) at each point, so that a cubic
-// between two points follows the band-limited curve far closer than one through
-// four values would.
+// The cubic from a point to the next, in the fraction of the step between them:
+// c0 + c1 f + c2 f^2 + c3 f^3, through both points' values and slopes, so that it
+// follows the band-limited curve far closer than a cubic through four values would.
 struct Point {
-  float value;
-  float slope;
+  float c0, c1, c2, c3;
 };
 
 struct Table {
-  const Point* points;  // size + 1 points: the last repeats the first
-  int size;             // a power of two
+  const Point* points;
+  int size;  // a power of two
   int partials;
 };
 
