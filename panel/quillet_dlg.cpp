@@ -40,6 +40,9 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_COMMAND_RANGE(kIdBankFirst, kIdBankLast, &CQuilletDlg::OnBankPreset)
   ON_COMMAND(kIdSoundUndoProgramChange, &CQuilletDlg::OnUndoProgramChange)
   ON_COMMAND(kIdKeyboardPlays, &CQuilletDlg::OnKeyboardPlaysCommand)
+  ON_COMMAND_RANGE(kIdMidiChannelFirst, kIdMidiChannelLast, &CQuilletDlg::OnMidiChannel)
+  ON_COMMAND_RANGE(kIdBendRangeFirst, kIdBendRangeLast, &CQuilletDlg::OnBendRange)
+  ON_COMMAND(kIdMidiPanic, &CQuilletDlg::OnPanic)
   ON_WM_ACTIVATE()
   ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
@@ -83,6 +86,7 @@ BOOL CQuilletDlg::OnInitDialog() {
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
   ShowStatus();
+  ShowMidiChoices();
 
   DescribeForAssistiveTechnology();
   char title[256];
