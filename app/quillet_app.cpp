@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/audio_options.h"
+#include "app/manual_text.h"
 #include "app/midi_in_use.h"
 #include "app/midi_options.h"
 #include "app/program_audio.h"
@@ -104,6 +105,7 @@ BOOL CQuilletApp::InitInstance() {
     panel.UseDirectSound(direct);
     panel.DescribeSoundWith(&DescribeSound, nullptr);
     panel.UseMidiMenu(PanelMidiMenu(s_midiInUse));
+    panel.SetManual(ManualText());
     panel.SetPresetBank(&s_presetBank);
     if (!g_commandLine.presetFile.empty()) panel.OpenAtStart(g_commandLine.presetFile);
     m_pMainWnd = &panel;

@@ -53,9 +53,17 @@ const MenuItemTemplate kMidi[] = {
     {"&Panic\tCtrl+Shift+P", kIdMidiPanic, MF_STRING},
 };
 
+const MenuItemTemplate kHelp[] = {
+    {"&Keyboard Shortcuts", kIdHelpShortcuts, MF_STRING},
+    {"&Manual\tF1", kIdHelpManual, MF_STRING},
+    {nullptr, 0, MF_SEPARATOR},
+    {"&About Tinkertone", kIdHelpAbout, MF_STRING},
+};
+
 const MenuItemTemplate kBar[] = {{"&Sound", 0, MF_POPUP, kSound, static_cast<int>(std::size(kSound))},
                                  {"&Play", 0, MF_POPUP, kPlay, static_cast<int>(std::size(kPlay))},
-                                 {"&MIDI", 0, MF_POPUP, kMidi, static_cast<int>(std::size(kMidi))}};
+                                 {"&MIDI", 0, MF_POPUP, kMidi, static_cast<int>(std::size(kMidi))},
+                                 {"&Help", 0, MF_POPUP, kHelp, static_cast<int>(std::size(kHelp))}};
 
 const MenuTemplate kMenu = {kBar, static_cast<int>(std::size(kBar))};
 

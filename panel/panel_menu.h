@@ -2,7 +2,8 @@
 // The panel's menu bar (menu resource 103): the Sound menu with New, Open…, Save,
 // Save As…, the factory bank, whose items the panel adds at initialisation, and Undo
 // Program Change; the Play menu with the computer keyboard's item; the MIDI menu with
-// the channel heard, the bend range (radio items) and Panic.
+// the channel heard, the bend range (radio items) and Panic; the Help menu with the
+// keyboard shortcuts, the manual and About.
 #include "platform/ui/menu.h"
 
 const MenuTemplate& PanelMenu();

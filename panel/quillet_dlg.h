@@ -94,6 +94,10 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   };
   void UseMidiMenu(const MidiMenu& menu) { m_midiMenu = menu; }
 
+  // Before DoModal: the text Help > Manual shows (it must outlive the panel); without
+  // it the item is greyed.
+  void SetManual(const char* text) { m_manual = text; }
+
   // Before DoModal: the MIDI learn of the panel's controls; what is learned or
   // forgotten is kept in the settings file of organisation/application (not at all
   // when they are null).
@@ -191,6 +195,11 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void OnBendRange(UINT id);
   void OnPanic();
 
+  // The Help menu (quillet_dlg_help.cpp).
+  void OnHelpShortcuts();
+  void OnHelpManual();
+  void OnHelpAbout();
+
   // The Sound menu (quillet_dlg_presets.cpp).
   void OnSoundNew();
   void OnSoundOpen();
@@ -253,6 +262,7 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool m_keyboardPlays = false;
   int m_octaveShift = 0;
   int m_keyNote[256];  // the note each key code holds, or -1
+  const char* m_manual = nullptr;
   MidiMenu m_midiMenu;
   int m_unlistedBendRange = -1;  // the Bend Range item the panel added, or -1
   MidiLearn* m_learn = nullptr;

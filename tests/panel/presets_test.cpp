@@ -383,10 +383,11 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
     QAccessibleInterface* bar = tree->child(0);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::MenuBar);
-    ASSERT_EQ(bar->childCount(), 3);
+    ASSERT_EQ(bar->childCount(), 4);
     EXPECT_EQ(bar->child(0)->text(QAccessible::Name).toStdString(), "Sound");
     EXPECT_EQ(bar->child(1)->text(QAccessible::Name).toStdString(), "Play");
     EXPECT_EQ(bar->child(2)->text(QAccessible::Name).toStdString(), "MIDI");
+    EXPECT_EQ(bar->child(3)->text(QAccessible::Name).toStdString(), "Help");
     // Each menu's items as read: names, and the shortcut or mnemonic as their key.
     const auto read = [&](QMenu* menu) {
       std::vector<std::pair<std::string, std::string>> items;
@@ -409,6 +410,8 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
     EXPECT_EQ(read(menus.value(1)->menu()), (Items{{"Computer Keyboard Plays Notes", "Ctrl+K"}}));
     EXPECT_EQ(read(menus.value(2)->menu()),
               (Items{{"Channel", "Alt+C"}, {"Bend Range", "Alt+B"}, {"Panic", "Ctrl+Shift+P"}}));
+    EXPECT_EQ(read(menus.value(3)->menu()),
+              (Items{{"Keyboard Shortcuts", "Alt+K"}, {"Manual", "F1"}, {"About Tinkertone", "Alt+A"}}));
   });
 }
 
