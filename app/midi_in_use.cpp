@@ -13,24 +13,22 @@ void MidiInUse::Begin(const MidiOptions& options, const MidiOptionOrigins& origi
   m_application = application;
 }
 
+// The rules' command is queued before the file is written: whoever sees the line
+// knows the rules have it coming.
 void MidiInUse::SetChannel(int channel) {
-  MidiOptions chosen = m_options;
-  std::string error;
   const std::string text = channel == NoteRules::kOmni ? "omni" : std::to_string(channel);
-  if (!ApplyMidiOption(&chosen, "channel", text, &error)) return;
-  m_keys.SetChannel(chosen.channel);
-  m_options = chosen;
+  std::string error;
+  if (!ApplyMidiOption(&m_options, "channel", text, &error)) return;
+  m_keys.SetChannel(m_options.channel);
   m_origins.channel.clear();
   Keep("channel", text);
 }
 
 void MidiInUse::SetBendRange(int semitones) {
-  MidiOptions chosen = m_options;
-  std::string error;
   const std::string text = std::to_string(semitones);
-  if (!ApplyMidiOption(&chosen, "bend_range", text, &error)) return;
-  m_keys.SetBendRange(chosen.bendRange);
-  m_options = chosen;
+  std::string error;
+  if (!ApplyMidiOption(&m_options, "bend_range", text, &error)) return;
+  m_keys.SetBendRange(m_options.bendRange);
   m_origins.bendRange.clear();
   Keep("bend_range", text);
 }

@@ -26,7 +26,8 @@ void CQuilletDlg::ShowMidiChoices() {
     bar->DeleteMenu(kIdBendRangeFirst + static_cast<UINT>(m_unlistedBendRange));
     m_unlistedBendRange = -1;
   }
-  CMenu* ranges = bar->GetSubMenu(kMidiMenuPosition)->GetSubMenu(kBendRangeMenuPosition);
+  CMenu* midi = bar->GetSubMenu(kMidiMenuPosition);
+  CMenu* ranges = midi != nullptr ? midi->GetSubMenu(kBendRangeMenuPosition) : nullptr;
   if (bar->GetMenuState(range) == kMenuItemNotFound && ranges != nullptr) {
     const std::string text = std::to_string(heard.bendRange) + " (from " + heard.bendRangeOrigin + ")";
     ranges->AppendMenu(MF_RADIOCHECK, range, text.c_str());
