@@ -61,44 +61,24 @@ const DialogItemTemplate kItems[] = {
     {DialogItemClass::Button, 401, "&Go", 40, 20, 40, 14, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP,
      0},
 };
-const DialogTemplate kTemplate = {
-    0,
-    0,
-    120,
-    110,
-    "Menu test",
-    "MS Sans Serif",
-    8,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    WS_EX_APPWINDOW,
-    kItems,
-    static_cast<int>(std::size(kItems)),
-    kMenuResource};
-const DialogTemplate kSameWithoutMenu = {
-    0,
-    0,
-    120,
-    110,
-    "Menu test",
-    "MS Sans Serif",
-    8,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    WS_EX_APPWINDOW,
-    kItems,
-    static_cast<int>(std::size(kItems))};
-const DialogTemplate kWithRadioItems = {
-    0,
-    0,
-    120,
-    110,
-    "Menu test",
-    "MS Sans Serif",
-    8,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    WS_EX_APPWINDOW,
-    kItems,
-    static_cast<int>(std::size(kItems)),
-    kRadioMenuResource};
+// The same dialog, with the menu resource given (0: none).
+constexpr DialogTemplate WithMenu(UINT menu) {
+  return {0,
+          0,
+          120,
+          110,
+          "Menu test",
+          "MS Sans Serif",
+          8,
+          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+          WS_EX_APPWINDOW,
+          kItems,
+          static_cast<int>(std::size(kItems)),
+          menu};
+}
+const DialogTemplate kTemplate = WithMenu(kMenuResource);
+const DialogTemplate kSameWithoutMenu = WithMenu(0);
+const DialogTemplate kWithRadioItems = WithMenu(kRadioMenuResource);
 
 // Records the commands its map receives, in order.
 class MenuDialog : public CDialog {
