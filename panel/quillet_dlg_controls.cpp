@@ -8,6 +8,7 @@
 
 #include "engine/control_scale.h"
 #include "engine/engine_changes.h"
+#include "engine/output_level.h"
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
 #include "panel/quillet_dlg.h"
@@ -16,7 +17,7 @@ void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
   if (sender == &m_volume) {
     const float value = VerticalSliderValue(m_volume.GetRangeMax(), m_volume.GetPos());
     CLockGuard guard(*m_panelLock);
-    g_synth.SetVolume(value);
+    SetOutputLevel(g_synth, value);
   } else {
     ApplyParameterSlider(sender);
   }
@@ -34,6 +35,8 @@ void CQuilletDlg::OnHScroll(UINT code, UINT pos, CWnd* sender) {
   }
   CDialog::OnHScroll(code, pos, sender);
 }
+
+void CQuilletDlg::ShowVolume() { m_volume.SetPos(VerticalSliderPosition(1.0, OutputLevel(g_synth))); }
 
 // The readout shows what the engine stored, floor included.
 void CQuilletDlg::ShowFrequency() {
@@ -58,7 +61,7 @@ void CQuilletDlg::FollowEngine() {
     m_pitch.SetPos(std::clamp(g_synth.GetFrequency(), m_pitch.GetRangeMin(), m_pitch.GetRangeMax()));
     ShowFrequency();
   }
-  if (changes & kEngineChangedVolume) m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
+  if (changes & kEngineChangedVolume) ShowVolume();
   // CC 1 puts the depth slider where initialisation would.
   if (changes & kEngineChangedLfoDepth) ShowRow(*FindSoundParameter("lfo.depth"), Placement::kStarting);
   // A Program Change: every sound value, as opening a preset shows it.
