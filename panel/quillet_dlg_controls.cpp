@@ -11,6 +11,7 @@
 #include "engine/output_level.h"
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
+#include "panel/parameter_controls.h"
 #include "panel/quillet_dlg.h"
 
 void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
@@ -36,7 +37,15 @@ void CQuilletDlg::OnHScroll(UINT code, UINT pos, CWnd* sender) {
   CDialog::OnHScroll(code, pos, sender);
 }
 
-void CQuilletDlg::ShowVolume() { m_volume.SetPos(VerticalSliderPosition(1.0, OutputLevel(g_synth))); }
+// Classic's volume as the panel always placed it; the master at its nearest position,
+// so that showing it again never moves the slider the hand left.
+void CQuilletDlg::ShowVolume() {
+  const float level = OutputLevel(g_synth);
+  m_volume.SetPos(PlaysClassic(g_synth) ? VerticalSliderPosition(1.0, level)
+                                        : NearestPosition(0, kVolumePositions, level, [](int p) {
+                                            return VerticalSliderValue(kVolumePositions, p);
+                                          }));
+}
 
 // The readout shows what the engine stored, floor included.
 void CQuilletDlg::ShowFrequency() {
