@@ -96,9 +96,9 @@ TEST_F(VoiceSectionTest, ASlidersValueIsReadInItsUnit) {
     const struct {
       int id;
       const char* value;
-    } kValues[] = {{kIdVoiceCount, "16"},       {kIdAmpAttack, "0.005 s"}, {kIdAmpDecay, "0.3 s"},
-                   {kIdAmpSustain, "0.8"},      {kIdAmpRelease, "0.3 s"},  {kIdAmpVelocity, "1"},
-                   {kIdOsc2Tune, "0 cents"},    {kIdTuningReference, "440 Hz"}};
+    } kValues[] = {{kIdVoiceCount, "16"},    {kIdAmpAttack, "0.005 s"},     {kIdAmpDecay, "0.3 s"},
+                   {kIdAmpSustain, "0.8"},   {kIdAmpRelease, "0.3 s"},      {kIdAmpVelocity, "1"},
+                   {kIdOsc2Tune, "0 cents"}, {kIdTuningReference, "440 Hz"}};
     for (const auto& v : kValues) {
       QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(ItemWidget(panel, v.id));
       ASSERT_NE(slider, nullptr);
@@ -155,19 +155,20 @@ TEST_F(VoiceSectionTest, EachModeGreysWhatItDoesNotHearByHandAndByAProgramChange
 
 TEST_F(VoiceSectionTest, AControllerLearnedForTheModeGreysAsTheButtonsDo) {
   MidiLearn learn(g_synth);
-  RunPanelPrepared([&](CQuilletDlg& panel) { panel.UseMidiLearn(&learn, nullptr, nullptr); },
-                   [&](CQuilletDlg& panel) {
-                     ASSERT_TRUE(learn.Assign(74, LearnableIndexOfId(kIdVoiceClassic)));
-                     for (const auto& [value, mode] : {std::pair{127, kVoiceLegato}, std::pair{40, kVoicePoly},
-                                                       std::pair{0, kVoiceClassic}}) {
-                       SCOPED_TRACE(value);
-                       ASSERT_TRUE(learn.OnController(74, value));
-                       EXPECT_EQ(g_synth.GetVoiceMode(), mode);
-                       ASSERT_TRUE(WaitUntil([&] { return IsChecked(panel, kModeButtons[mode]); }, 5000));
-                       ExpectGreyedFor(panel, mode);
-                     }
-                     panel.EndDialog(IDCANCEL);
-                   });
+  RunPanelPrepared(
+      [&](CQuilletDlg& panel) { panel.UseMidiLearn(&learn, nullptr, nullptr); },
+      [&](CQuilletDlg& panel) {
+        ASSERT_TRUE(learn.Assign(74, LearnableIndexOfId(kIdVoiceClassic)));
+        for (const auto& [value, mode] :
+             {std::pair{127, kVoiceLegato}, std::pair{40, kVoicePoly}, std::pair{0, kVoiceClassic}}) {
+          SCOPED_TRACE(value);
+          ASSERT_TRUE(learn.OnController(74, value));
+          EXPECT_EQ(g_synth.GetVoiceMode(), mode);
+          ASSERT_TRUE(WaitUntil([&] { return IsChecked(panel, kModeButtons[mode]); }, 5000));
+          ExpectGreyedFor(panel, mode);
+        }
+        panel.EndDialog(IDCANCEL);
+      });
 }
 
 TEST_F(VoiceSectionTest, OutputVolumeMovesTheModesOwnLevel) {
@@ -229,8 +230,8 @@ TEST_F(VoiceSectionTest, TabReachesTheSectionInTemplateOrderInTheNewModes) {
     Click(panel, kIdVoiceMono);
     ItemWidget(panel, kIdOsc2Level)->setFocus();
     const std::vector<int> kRound = {
-        kIdOsc2PwmRate, kIdOsc2PwmDepth, kIdLfoRate,    kIdLfoDepth,   kIdLfoToNone,   kIdOsc1Pan,
-        kIdOsc2Pan,     kIdVoiceMono,    kIdVoiceCount, kIdAmpAttack,  kIdAmpDecay,    kIdAmpSustain,
+        kIdOsc2PwmRate, kIdOsc2PwmDepth, kIdLfoRate,    kIdLfoDepth,        kIdLfoToNone, kIdOsc1Pan,
+        kIdOsc2Pan,     kIdVoiceMono,    kIdVoiceCount, kIdAmpAttack,       kIdAmpDecay,  kIdAmpSustain,
         kIdAmpRelease,  kIdAmpVelocity,  kIdOsc2Tune,   kIdTuningReference, kIdLfoSine};
     std::vector<int> visited;
     for (size_t i = 0; i < kRound.size(); ++i) {
