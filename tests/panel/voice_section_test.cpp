@@ -30,6 +30,23 @@ constexpr int kModeButtons[] = {kIdVoiceClassic, kIdVoicePoly, kIdVoiceMono, kId
 
 float F(double x) { return static_cast<float>(x); }
 
+// What another front end changed, as the panel's follow timer takes it.
+unsigned s_changes = 0;
+unsigned TakeChanges(void*) {
+  const unsigned changes = s_changes;
+  s_changes = 0;
+  return changes;
+}
+
+// As RunPanelSteps, with `before` called on the panel before its run.
+void RunPreparedSteps(const std::function<void(CQuilletDlg&)>& before,
+                      const std::function<void(CQuilletDlg&)>& steps) {
+  RunPanelPrepared(before, [&](CQuilletDlg& panel) {
+    steps(panel);
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(VoiceSectionTest, EachSliderMapsItsPositions) {
   struct Case {
     const char* name;
@@ -121,41 +138,30 @@ void ExpectGreyedFor(CWnd& panel, int mode) {
 }
 
 TEST_F(VoiceSectionTest, EachModeGreysWhatItDoesNotHearByHandAndByAProgramChange) {
-  static unsigned s_changes = 0;
-  RunPanelPrepared(
-      [](CQuilletDlg& panel) {
-        panel.FollowEngineChanges(
-            [](void*) {
-              const unsigned changes = s_changes;
-              s_changes = 0;
-              return changes;
-            },
-            nullptr);
-      },
-      [](CQuilletDlg& panel) {
-        SCOPED_TRACE("as the panel starts");
-        ExpectGreyedFor(panel, kVoiceClassic);
-        for (int mode : {kVoicePoly, kVoiceMono, kVoiceLegato, kVoiceClassic}) {
-          SCOPED_TRACE("clicked " + std::to_string(mode));
-          Click(panel, kModeButtons[mode]);
-          EXPECT_EQ(g_synth.GetVoiceMode(), mode);
-          ExpectGreyedFor(panel, mode);
-        }
-        // A Program Change's sound, as the panel follows one.
-        for (int mode : {kVoiceMono, kVoiceClassic, kVoiceLegato}) {
-          SCOPED_TRACE("followed " + std::to_string(mode));
-          g_synth.SetVoiceMode(mode);
-          s_changes = kEngineChangedSound;
-          ASSERT_TRUE(WaitUntil([&] { return IsChecked(panel, kModeButtons[mode]); }, 5000));
-          ExpectGreyedFor(panel, mode);
-        }
-        panel.EndDialog(IDCANCEL);
-      });
+  RunPreparedSteps([](CQuilletDlg& panel) { panel.FollowEngineChanges(&TakeChanges, nullptr); },
+                   [](CQuilletDlg& panel) {
+                     SCOPED_TRACE("as the panel starts");
+                     ExpectGreyedFor(panel, kVoiceClassic);
+                     for (int mode : {kVoicePoly, kVoiceMono, kVoiceLegato, kVoiceClassic}) {
+                       SCOPED_TRACE("clicked " + std::to_string(mode));
+                       Click(panel, kModeButtons[mode]);
+                       EXPECT_EQ(g_synth.GetVoiceMode(), mode);
+                       ExpectGreyedFor(panel, mode);
+                     }
+                     // A Program Change's sound, as the panel follows one.
+                     for (int mode : {kVoiceMono, kVoiceClassic, kVoiceLegato}) {
+                       SCOPED_TRACE("followed " + std::to_string(mode));
+                       g_synth.SetVoiceMode(mode);
+                       s_changes = kEngineChangedSound;
+                       ASSERT_TRUE(WaitUntil([&] { return IsChecked(panel, kModeButtons[mode]); }, 5000));
+                       ExpectGreyedFor(panel, mode);
+                     }
+                   });
 }
 
 TEST_F(VoiceSectionTest, AControllerLearnedForTheModeGreysAsTheButtonsDo) {
   MidiLearn learn(g_synth);
-  RunPanelPrepared(
+  RunPreparedSteps(
       [&](CQuilletDlg& panel) { panel.UseMidiLearn(&learn, nullptr, nullptr); },
       [&](CQuilletDlg& panel) {
         ASSERT_TRUE(learn.Assign(74, LearnableIndexOfId(kIdVoiceClassic)));
@@ -167,51 +173,39 @@ TEST_F(VoiceSectionTest, AControllerLearnedForTheModeGreysAsTheButtonsDo) {
           ASSERT_TRUE(WaitUntil([&] { return IsChecked(panel, kModeButtons[mode]); }, 5000));
           ExpectGreyedFor(panel, mode);
         }
-        panel.EndDialog(IDCANCEL);
       });
 }
 
 TEST_F(VoiceSectionTest, OutputVolumeMovesTheModesOwnLevel) {
-  static unsigned s_changes = 0;
   MidiLearn learn(g_synth);
-  RunPanelPrepared(
-      [&](CQuilletDlg& panel) {
-        panel.FollowEngineChanges(
-            [](void*) {
-              const unsigned changes = s_changes;
-              s_changes = 0;
-              return changes;
-            },
-            nullptr);
-      },
-      [&](CQuilletDlg& panel) {
-        MoveSliderTo(panel, kIdVolume, 30);
-        EXPECT_EQ(g_synth.GetVolume(), F(0.7));
-        EXPECT_EQ(g_synth.GetMaster(), 1.0f);
-        // Poly shows and moves its master; classic's volume stays as it was.
-        Click(panel, kIdVoicePoly);
-        EXPECT_EQ(SliderPos(panel, kIdVolume), 0);
-        MoveSliderTo(panel, kIdVolume, 40);
-        EXPECT_EQ(g_synth.GetMaster(), F(0.6));
-        EXPECT_EQ(g_synth.GetVolume(), F(0.7));
-        // A note changes classic's volume: the slider keeps showing the master.
-        g_synth.SetVolume(0.25f);
-        s_changes = kEngineChangedVolume;
-        ASSERT_TRUE(WaitUntil([] { return s_changes == 0; }, 5000));
-        EXPECT_EQ(SliderPos(panel, kIdVolume), 40);
-        // A controller learned for the slider gives what the hand gives.
-        ASSERT_TRUE(learn.Assign(75, LearnableIndexOfId(kIdVolume)));
-        ASSERT_TRUE(learn.OnController(75, 0));
-        EXPECT_EQ(g_synth.GetMaster(), 0.0f);
-        EXPECT_EQ(g_synth.GetVolume(), 0.25f);
-        // Back in classic the slider shows the volume again.
-        Click(panel, kIdVoiceClassic);
-        EXPECT_EQ(SliderPos(panel, kIdVolume), 75);
-        ASSERT_TRUE(learn.OnController(75, 127));
-        EXPECT_EQ(g_synth.GetVolume(), 1.0f);
-        EXPECT_EQ(g_synth.GetMaster(), 0.0f);
-        panel.EndDialog(IDCANCEL);
-      });
+  RunPreparedSteps([&](CQuilletDlg& panel) { panel.FollowEngineChanges(&TakeChanges, nullptr); },
+                   [&](CQuilletDlg& panel) {
+                     MoveSliderTo(panel, kIdVolume, 30);
+                     EXPECT_EQ(g_synth.GetVolume(), F(0.7));
+                     EXPECT_EQ(g_synth.GetMaster(), 1.0f);
+                     // Poly shows and moves its master; classic's volume stays as it was.
+                     Click(panel, kIdVoicePoly);
+                     EXPECT_EQ(SliderPos(panel, kIdVolume), 0);
+                     MoveSliderTo(panel, kIdVolume, 40);
+                     EXPECT_EQ(g_synth.GetMaster(), F(0.6));
+                     EXPECT_EQ(g_synth.GetVolume(), F(0.7));
+                     // A note changes classic's volume: the slider keeps showing the master.
+                     g_synth.SetVolume(0.25f);
+                     s_changes = kEngineChangedVolume;
+                     ASSERT_TRUE(WaitUntil([] { return s_changes == 0; }, 5000));
+                     EXPECT_EQ(SliderPos(panel, kIdVolume), 40);
+                     // A controller learned for the slider gives what the hand gives.
+                     ASSERT_TRUE(learn.Assign(75, LearnableIndexOfId(kIdVolume)));
+                     ASSERT_TRUE(learn.OnController(75, 0));
+                     EXPECT_EQ(g_synth.GetMaster(), 0.0f);
+                     EXPECT_EQ(g_synth.GetVolume(), 0.25f);
+                     // Back in classic the slider shows the volume again.
+                     Click(panel, kIdVoiceClassic);
+                     EXPECT_EQ(SliderPos(panel, kIdVolume), 75);
+                     ASSERT_TRUE(learn.OnController(75, 127));
+                     EXPECT_EQ(g_synth.GetVolume(), 1.0f);
+                     EXPECT_EQ(g_synth.GetMaster(), 0.0f);
+                   });
 }
 
 int FocusedId(CWnd& panel) {
