@@ -11,6 +11,13 @@
 
 struct SoundParameter;
 
+// Which voice modes hear a control: the others grey it.
+enum class HeardIn {
+  kEveryMode,
+  kClassic,   // classic's own: the pitch slider, the tuning pair
+  kNewModes,  // the voice pool's: poly, mono and legato
+};
+
 struct ChoiceButton {
   int id;
   const char* choice;  // what the accessible name adds to the row's: "Osc 1 Waveform: Sine"
@@ -26,6 +33,8 @@ struct ParameterControl {
   const char* fineName = nullptr;  // and its accessible name
   int ticFrequency = 0;            // a slider with ticks: positions between two
   int decimals = 2;                // a decimal row's readout: digits after the point
+  HeardIn heardIn = HeardIn::kEveryMode;
+  bool voiceMode = false;  // the voice mode's group: which controls are greyed follows its choice
 };
 
 // The sliders that show no sound parameter.
@@ -58,6 +67,7 @@ ShownRow RowOfItem(int id);
 struct NonParameterControl {
   int id;
   const char* name;
+  HeardIn heardIn = HeardIn::kEveryMode;
 };
 std::span<const NonParameterControl> NonParameterControls();
 // The name of one of them, or nullptr.

@@ -7,6 +7,7 @@
 
 #include "engine/control_scale.h"
 #include "engine/engine_changes.h"
+#include "engine/output_level.h"
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
 #include "panel/panel_ids.h"
@@ -18,7 +19,7 @@ void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
     const float value = VerticalSliderValue(m_volume.GetRangeMax(), m_volume.GetPos());
     {
       CLockGuard guard(*m_panelLock);
-      g_synth.SetVolume(value);
+      SetOutputLevel(g_synth, value);
     }
     ShowVolumeReadout();
   } else {
@@ -39,6 +40,17 @@ void CQuilletDlg::OnHScroll(UINT code, UINT pos, CWnd* sender) {
   CDialog::OnHScroll(code, pos, sender);
 }
 
+// Classic's volume as the panel always placed it; the master at its nearest position,
+// so that showing it again never moves the slider the hand left.
+void CQuilletDlg::ShowVolume() {
+  const float level = OutputLevel(g_synth);
+  m_volume.SetPos(PlaysClassic(g_synth) ? VerticalSliderPosition(1.0, level)
+                                        : NearestPosition(0, kVolumePositions, level, [](int p) {
+                                            return VerticalSliderValue(kVolumePositions, p);
+                                          }));
+  ShowVolumeReadout();
+}
+
 // The readouts show what the engine stored, the pitch's floor included.
 void CQuilletDlg::ShowFrequency() {
   const std::string text = PitchReadoutText(g_synth.GetFrequency());
@@ -46,7 +58,7 @@ void CQuilletDlg::ShowFrequency() {
   m_pitch.SetAccessibleValueText(text.c_str());
 }
 
-void CQuilletDlg::ShowVolumeReadout() { ShowSliderValue(kIdVolume, VolumeReadoutText(g_synth.GetVolume())); }
+void CQuilletDlg::ShowVolumeReadout() { ShowSliderValue(kIdVolume, VolumeReadoutText(OutputLevel(g_synth))); }
 
 void CQuilletDlg::FollowEngineChanges(TakeEngineChanges take, void* context) {
   m_takeChanges = take;
@@ -64,10 +76,7 @@ void CQuilletDlg::FollowEngine() {
     m_pitch.SetPos(std::clamp(g_synth.GetFrequency(), m_pitch.GetRangeMin(), m_pitch.GetRangeMax()));
     ShowFrequency();
   }
-  if (changes & kEngineChangedVolume) {
-    m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
-    ShowVolumeReadout();
-  }
+  if (changes & kEngineChangedVolume) ShowVolume();
   // CC 1 puts the depth slider where initialisation would.
   if (changes & kEngineChangedLfoDepth) ShowRow(*FindSoundParameter("lfo.depth"), Placement::kStarting);
   // A Program Change: every sound value, as opening a preset shows it.

@@ -136,6 +136,45 @@ TEST_F(ReadoutsTest, AMovedSliderReadsItsValueAfterTheEnginesClamp) {
   });
 }
 
+// The Voice section's sliders, heard (and moved) in the other modes: times in
+// milliseconds, cents and tenths of a hertz as their steps are; the output volume
+// then reads the modes' own level.
+TEST_F(ReadoutsTest, TheVoiceSectionsSlidersReadTheirUnits) {
+  const struct {
+    const char* name;
+    int id;
+    int position;
+    const char* text;
+  } kMoves[] = {
+      {"voices at the top", kIdVoiceCount, 0, "32"},
+      {"voices at the bottom", kIdVoiceCount, 31, "1"},
+      {"attack at the top", kIdAmpAttack, 0, "10.000 s"},
+      {"attack in seconds", kIdAmpAttack, 79, "2.100 s"},
+      {"decay at a second", kIdAmpDecay, 90, "1.000 s"},
+      {"release in milliseconds", kIdAmpRelease, 275, "0.005 s"},
+      {"release at the bottom", kIdAmpRelease, 280, "0.000 s"},
+      {"sustain", kIdAmpSustain, 37, "0.63"},
+      {"velocity at the bottom", kIdAmpVelocity, 100, "0.00"},
+      {"tune at the top", kIdOsc2Tune, 0, "2400 cents"},
+      {"tune a cent down", kIdOsc2Tune, 2401, "-1 cents"},
+      {"tune at the bottom", kIdOsc2Tune, 4800, "-2400 cents"},
+      {"A4 at the top", kIdTuningReference, 0, "480.0 Hz"},
+      {"A4 a tenth up", kIdTuningReference, 399, "440.1 Hz"},
+      {"A4 at the bottom", kIdTuningReference, 800, "400.0 Hz"},
+      {"the modes' volume", kIdVolume, 25, "0.75"},
+  };
+  Run([&](CQuilletDlg& panel) {
+    Click(panel, kIdVoicePoly);
+    for (const auto& move : kMoves) {
+      SCOPED_TRACE(move.name);
+      MoveSliderTo(panel, move.id, move.position);
+      ExpectShown(panel, {{move.id, move.text}});
+    }
+    EXPECT_FLOAT_EQ(g_synth.GetMaster(), 0.75f);
+    m_answer = IDNO;
+  });
+}
+
 // A preset's values lie between positions: the readouts show the values, as the engine
 // holds them; a Program Change shows its bank sound the same way.
 TEST_F(ReadoutsTest, AnOpenedPresetAndAProgramChangeShowTheirOwnValues) {
@@ -146,6 +185,9 @@ TEST_F(ReadoutsTest, AnOpenedPresetAndAProgramChangeShowTheirOwnValues) {
   SetValue(preset, "osc2.level", 1.0f);
   SetValue(preset, "lfo.rate", 7.256f);
   SetValue(preset, "detune", -7.0f);
+  SetValue(preset, "amp.attack", 1.25f);
+  SetValue(preset, "osc2.tune", -1200.0f);
+  SetValue(preset, "tuning.reference", 442.26f);
   m_paths = {WritePreset("between.tinkertone", preset)};
   NoteRules rules(g_synth);
   const std::vector<std::optional<SoundValues>> programs = ProgramValues(m_bank);
@@ -159,7 +201,10 @@ TEST_F(ReadoutsTest, AnOpenedPresetAndAProgramChangeShowTheirOwnValues) {
                             {kIdOsc2Level, "1.00"},
                             {kIdLfoRate, "7.26 Hz"},
                             {kIdCoarseTuning, "-7 Hz"},
-                            {kIdFineTuning, "-7 Hz"}});
+                            {kIdFineTuning, "-7 Hz"},
+                            {kIdAmpAttack, "1.250 s"},
+                            {kIdOsc2Tune, "-1200 cents"},
+                            {kIdTuningReference, "442.3 Hz"}});
         const unsigned char change[] = {0xC0, 2};
         rules.OnMessage(change, 2);
         // The bank's "One & Only": PWM rate 0.033 Hz, pan -0.25, detune 123, LFO rate 7.25 Hz.
