@@ -46,6 +46,7 @@ VoicePoolSettings ReadVoicePoolSettings(const CSynthEngine& e) {
 }
 
 unsigned VoicePool::NoteOn(int note, int velocity) {
+  ApplyVoiceCount(m_engine.GetVoiceCount());
   FreeEndedReleases();
   Carry(m_allocator.NoteOn(note, velocity));
   return 0;
@@ -168,6 +169,10 @@ void VoicePool::StartVoice(int voice, int note, int velocity) {
   m_voices[voice].Start(note, velocity, ReadVoicePoolSettings(m_engine).voice, NextSeed());
 }
 
+void VoicePool::ApplyVoiceCount(int count) {
+  if (count != m_allocator.VoiceCount()) Carry(m_allocator.SetVoiceCount(count));
+}
+
 void VoicePool::FadeAll() {
   for (PolyVoice& voice : m_voices) {
     if (!voice.Silent()) voice.FadeOut();
@@ -185,7 +190,7 @@ void VoicePool::FreeEndedReleases() {
 
 void VoicePool::Render(float* out1, float* out2, int frames) {
   const VoicePoolSettings s = ReadVoicePoolSettings(m_engine);
-  if (s.voiceCount != m_allocator.VoiceCount()) Carry(m_allocator.SetVoiceCount(s.voiceCount));
+  ApplyVoiceCount(s.voiceCount);
   const double level = static_cast<double>(m_level) * s.master;
   const bool toGain = s.lfo.destination == kLfoToAmplitude;
   const bool toPitch = s.lfo.destination == kLfoToFrequency;

@@ -70,6 +70,8 @@ class VoicePool final : public NoteSink {
  private:
   void Carry(const VoiceDecisions& decisions);
   void StartVoice(int voice, int note, int velocity);
+  // A changed voice count holds from the next render or note on, whichever comes first.
+  void ApplyVoiceCount(int count);
   void FadeAll();
   // Tells the allocator of every release that has ended, before it decides again.
   void FreeEndedReleases();
