@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/pool_fixture.h"
+#include "tests/support/pool_rig.h"
 
 namespace {
 
