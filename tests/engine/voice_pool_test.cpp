@@ -264,17 +264,15 @@ TEST(VoicePool, ClassicToPolyAfterANoteEndedIsHeard) {
   EXPECT_NEAR(rig.Measure(64), OneVoice(64), 0.1 * OneVoice(64));
 }
 
-// The panel's start leaves the classic voice sounding A4; a change back from poly
-// with no key held must not bring it back.
+// The panel's start leaves the classic voice sounding A4 with no key held; a change
+// to poly and back must not bring it back.
 TEST(VoicePool, PolyToClassicWithNoKeyHeldIsSilent) {
   PoolRig rig(kVoicePoly);
   rig.engine.NoteOn(69, 80);
-  for (int note : {60, 64}) rig.notes.NoteOn(note, 100);
   rig.Render(2048);
-  for (int note : {60, 64}) rig.notes.NoteOff(note);
   rig.engine.SetVoiceMode(kVoiceClassic);
   rig.Render(4096);
-  EXPECT_EQ(pool_test::Peak(rig.left, rig.left.size() - 2048, 2048), 0.0f);
+  EXPECT_EQ(pool_test::Peak(rig.left, 0, rig.left.size()), 0.0f);
 }
 
 // Whatever comes in, every sample is finite and CC 120 leaves nothing sounding.
