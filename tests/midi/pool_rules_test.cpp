@@ -48,9 +48,9 @@ void Play(PoolRig& rig, NoteRules& rules, const std::vector<TimedMessage>& messa
 }
 
 const std::vector<TimedMessage> kChordWithPedal = {
-    {0, On(60, 100)},    {37, On(64, 90)},      {300, Cc(64, 127)}, {301, Off(60)},    {555, On(67, 80)},
-    {556, Bend(12000)},  {800, Off(64)},        {1023, Cc(7, 64)},  {1024, Off(67)},   {1300, Cc(64, 0)},
-    {1500, On(72, 127)}, {1700, Bend(8192)},    {2047, Off(72)},    {2100, On(72, 60)}, {2600, Cc(120, 0)},
+    {0, On(60, 100)},    {37, On(64, 90)},   {300, Cc(64, 127)}, {301, Off(60)},     {555, On(67, 80)},
+    {556, Bend(12000)},  {800, Off(64)},     {1023, Cc(7, 64)},  {1024, Off(67)},    {1300, Cc(64, 0)},
+    {1500, On(72, 127)}, {1700, Bend(8192)}, {2047, Off(72)},    {2100, On(72, 60)}, {2600, Cc(120, 0)},
 };
 
 TEST(PoolThroughTheRules, TheQueueGivesTheDirectCallsSamplesWithEveryEventOnItsFrame) {
@@ -157,10 +157,10 @@ std::vector<std::optional<SoundValues>> TwoPrograms() {
 }
 
 const std::vector<TimedMessage> kClassicInput = {
-    {0, On(57, 100)},      {100, Cc(64, 127)},   {250, Off(57)},    {256, On(60, 90)},     {300, {0xC0, 1}},
-    {512, Cc(64, 0)},      {700, {0xC0, 0}},     {768, On(64, 80)}, {800, Cc(123, 0)},     {1024, On(62, 100)},
-    {1100, Cc(64, 127)},   {1200, {0xC0, 1}},    {1300, Cc(121, 0)}, {1400, On(65, 70)},   {1500, Cc(120, 0)},
-    {1600, On(67, 127)},   {1700, Cc(64, 0)},    {1800, {0xC0, 0}},  {2000, Off(67)},       {2100, On(69, 100)},
+    {0, On(57, 100)},    {100, Cc(64, 127)}, {250, Off(57)},     {256, On(60, 90)},  {300, {0xC0, 1}},
+    {512, Cc(64, 0)},    {700, {0xC0, 0}},   {768, On(64, 80)},  {800, Cc(123, 0)},  {1024, On(62, 100)},
+    {1100, Cc(64, 127)}, {1200, {0xC0, 1}},  {1300, Cc(121, 0)}, {1400, On(65, 70)}, {1500, Cc(120, 0)},
+    {1600, On(67, 127)}, {1700, Cc(64, 0)},  {1800, {0xC0, 0}},  {2000, Off(67)},    {2100, On(69, 100)},
 };
 
 TEST(PoolThroughTheRules, TheClassicVoiceIsWhatItsOwnSinkAlonePlays) {
