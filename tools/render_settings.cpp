@@ -56,7 +56,8 @@ const std::array kOtherSettings{
                     e.SetMaster(v.decimal);
                   }
                 },
-                kDecimal, "classic: not clamped (the panel gives 0..1); other voice modes: their master, 0..1"},
+                kDecimal,
+                "classic: not clamped (the panel gives 0..1); other voice modes: their master, 0..1"},
     SettingInfo{"gate", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetGate(v.first); }, kInteger,
                 "non-zero also ends the note (volume 0)"},
     SettingInfo{"note", ValueKind::Note, kNone, [](E& e, const V& v) { e.NoteOn(v.first, v.second); },
