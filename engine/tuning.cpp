@@ -16,12 +16,15 @@ double NoteFrequency(double note, double bendSemitones, double referenceHz) {
   return ClampReference(referenceHz) * std::exp2((note - 69.0 + bendSemitones) / 12.0);
 }
 
-Pitch NotePitch(double note, double bendSemitones, double referenceHz, double sampleRate) {
-  const double frequency = NoteFrequency(note, bendSemitones, referenceHz);
+Pitch PitchAt(double frequencyHz, double sampleRate) {
   // Written so that NaN anywhere fails the test.
   const bool sounds =
-      frequency >= kLowestAudibleHz && frequency < 0.5 * sampleRate && std::isfinite(sampleRate);
-  return {frequency, sounds ? frequency / sampleRate : 0.0, sounds};
+      frequencyHz >= kLowestAudibleHz && frequencyHz < 0.5 * sampleRate && std::isfinite(sampleRate);
+  return {frequencyHz, sounds ? frequencyHz / sampleRate : 0.0, sounds};
+}
+
+Pitch NotePitch(double note, double bendSemitones, double referenceHz, double sampleRate) {
+  return PitchAt(NoteFrequency(note, bendSemitones, referenceHz), sampleRate);
 }
 
 }  // namespace tuning

@@ -24,7 +24,10 @@ struct Pitch {
   bool sounds;       // 1 Hz <= frequency < the Nyquist frequency
 };
 
-// The pitch of a note at a sample rate; anything non-finite is silent.
+// A frequency at a sample rate; anything non-finite is silent.
+Pitch PitchAt(double frequencyHz, double sampleRate);
+
+// The pitch of a note at a sample rate.
 Pitch NotePitch(double note, double bendSemitones, double referenceHz, double sampleRate);
 
 }  // namespace tuning

@@ -60,6 +60,18 @@ enum PanelControlId : int {
   kIdScratch = 1049,
 #endif
   kIdStatusLine = 1050,
+  kIdVoiceClassic = 1051,
+  kIdVoicePoly = 1052,
+  kIdVoiceMono = 1053,
+  kIdVoiceLegato = 1054,
+  kIdVoiceCount = 1055,
+  kIdAmpAttack = 1056,
+  kIdAmpDecay = 1057,
+  kIdAmpSustain = 1058,
+  kIdAmpRelease = 1059,
+  kIdAmpVelocity = 1060,
+  kIdOsc2Tune = 1061,
+  kIdTuningReference = 1062,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 

@@ -1,4 +1,4 @@
-// Dialog resource 102, the front panel: 67 items in template order (one more in the scratch build). Template
+// Dialog resource 102, the front panel: 91 items in template order (one more in the scratch build). Template
 // order is also the tab order and decides the radio groups: the statics carry WS_GROUP, so each label after a
 // run of radio buttons closes that run's group. The first button of each choice group carries WS_TABSTOP, so
 // that the keyboard reaches the group (on its checked button); the lights' groups have none.
@@ -38,8 +38,8 @@ const DialogItemTemplate kItems[] = {
     {Button, kIdLfoSampleAndHold, "S&&H", 485, 56, 30, 10, kRadio, 0},                    // 3
     {Button, kIdLfoRampUp, "Ramp /|", 525, 30, 41, 10, kRadio, 0},                        // 4
     {Button, kIdLfoRampDown, "Ramp |\\", 525, 45, 45, 10, kRadio, 0},                     // 5
-    {Button, kIdStart, "Start", 525, 145, 40, 14, kPush, 0},                              // 6
-    {Button, kIdStop, "Stop", 571, 145, 35, 14, kPush, 0},                                // 7
+    {Button, kIdStart, "Start", 525, 275, 40, 14, kPush, 0},                              // 6
+    {Button, kIdStop, "Stop", 571, 275, 35, 14, kPush, 0},                                // 7
     {Trackbar, kIdOsc1PulseWidth, nullptr, 40, 15, 20, 85, kVerticalSlider, 0},           // 8
     {Trackbar, kIdOsc1PwmRate, nullptr, 65, 15, 20, 85, kVerticalSlider, 0},              // 9
     {Trackbar, kIdOsc1PwmDepth, nullptr, 90, 15, 20, 85, kVerticalSlider, 0},             // 10
@@ -66,14 +66,14 @@ const DialogItemTemplate kItems[] = {
     {Static, -1, "Output\r\nVolume", 575, 100, 30, 15, kCentredText, 0},                  // 31
     {Static, -1, "Mix\r\nLevel", 8, 100, 30, 15, kCentredText, WS_EX_TRANSPARENT},        // 32
     {Static, -1, "Mix\r\nLevel", 254, 100, 30, 15, kCentredText, WS_EX_TRANSPARENT},      // 33
-    {Trackbar, kIdPitch, nullptr, 45, 140, 390, 25, kHorizontalSliderTicks, 0},           // 34
+    {Trackbar, kIdPitch, nullptr, 45, 270, 390, 25, kHorizontalSliderTicks, 0},           // 34
     {Static, -1, nullptr, 250, 14, 1, 121, kEtchedLine, 0},                               // 35
     {Trackbar, kIdCoarseTuning, nullptr, 190, 15, 20, 85, kVerticalSlider, 0},            // 36
     {Static, -1, "Coarse\r\nTuning", 185, 100, 30, 17, kCentredText, WS_EX_TRANSPARENT},  // 37
     {Trackbar, kIdFineTuning, nullptr, 220, 15, 20, 85, kVerticalSlider, 0},              // 38
     {Static, -1, "Fine\r\nTuning", 215, 100, 30, 17, kCentredText, WS_EX_TRANSPARENT},    // 39
-    {Static, -1, "Synth\r\nFrequency", 5, 143, 35, 20, kCentredText, 0},                  // 40
-    {Static, kIdFrequencyReadout, "0 Hz", 440, 148, 40, 8, kCentredText, 0},              // 41
+    {Static, -1, "Synth\r\nFrequency", 5, 273, 35, 20, kCentredText, 0},                  // 40
+    {Static, kIdFrequencyReadout, "0 Hz", 440, 278, 40, 8, kCentredText, 0},              // 41
     {Static, -1, "Waveform", 125, 15, 40, 8, kLeftText, 0},                               // 42
     {Static, -1, "Waveform", 370, 15, 40, 8, kLeftText, 0},                               // 43
     {Trackbar, kIdOsc2PulseWidth, nullptr, 285, 15, 20, 85, kVerticalSlider, 0},          // 44
@@ -97,18 +97,42 @@ const DialogItemTemplate kItems[] = {
     {Static, -1, "Modulation", 485, 71, 36, 8, kLeftText, 0},                             // 62
     {Trackbar, kIdOsc1Pan, nullptr, 10, 125, 30, 10, kHorizontalSlider, 0},               // 63
     {Trackbar, kIdOsc2Pan, nullptr, 255, 125, 30, 10, kHorizontalSlider, 0},              // 64
-    {Button, kIdGate, "Gate", 480, 148, 31, 10, kHiddenCheck, 0},                         // 65
-    {Static, -1, kCreditLine, 7, 169, 381, 8, kLeftText | WS_DISABLED, 0},                // 66
-    {Static, kIdStatusLine, "Stopped", 7, 179, 381, 16, kLeftText, 0},                    // 67
+    {Button, kIdGate, "Gate", 480, 278, 31, 10, kHiddenCheck, 0},                         // 65
+    {Static, -1, kCreditLine, 7, 299, 381, 8, kLeftText | WS_DISABLED, 0},                // 66
+    {Static, kIdStatusLine, "Stopped", 7, 309, 381, 16, kLeftText, 0},                    // 67
+    {Button, -1, "Voice", 5, 145, 385, 120, kGroupBox, 0},                                // 68
+    {Static, -1, "Mode", 15, 155, 40, 8, kLeftText, 0},                                   // 69
+    {Button, kIdVoiceClassic, "Classic", 15, 170, 40, 10, kFirstRadio, 0},                // 70
+    {Button, kIdVoicePoly, "Poly", 15, 183, 40, 10, kRadio, 0},                           // 71
+    {Button, kIdVoiceMono, "Mono", 15, 196, 40, 10, kRadio, 0},                           // 72
+    {Button, kIdVoiceLegato, "Legato", 15, 209, 40, 10, kRadio, 0},                       // 73
+    {Trackbar, kIdVoiceCount, nullptr, 75, 155, 20, 85, kVerticalSlider, 0},              // 74
+    {Static, -1, "Voices", 70, 240, 30, 8, kCentredText, 0},                              // 75
+    {Static, -1, nullptr, 108, 154, 1, 101, kEtchedLine, 0},                              // 76
+    {Trackbar, kIdAmpAttack, nullptr, 125, 155, 20, 85, kVerticalSlider, 0},              // 77
+    {Trackbar, kIdAmpDecay, nullptr, 160, 155, 20, 85, kVerticalSlider, 0},               // 78
+    {Trackbar, kIdAmpSustain, nullptr, 195, 155, 20, 85, kVerticalSlider, 0},             // 79
+    {Trackbar, kIdAmpRelease, nullptr, 230, 155, 20, 85, kVerticalSlider, 0},             // 80
+    {Trackbar, kIdAmpVelocity, nullptr, 265, 155, 20, 85, kVerticalSlider, 0},            // 81
+    {Static, -1, "Attack", 117, 240, 36, 8, kCentredText, 0},                             // 82
+    {Static, -1, "Decay", 152, 240, 36, 8, kCentredText, 0},                              // 83
+    {Static, -1, "Sustain", 187, 240, 36, 8, kCentredText, 0},                            // 84
+    {Static, -1, "Release", 222, 240, 36, 8, kCentredText, 0},                            // 85
+    {Static, -1, "Velocity", 257, 240, 36, 8, kCentredText, 0},                           // 86
+    {Static, -1, nullptr, 300, 154, 1, 101, kEtchedLine, 0},                              // 87
+    {Trackbar, kIdOsc2Tune, nullptr, 317, 155, 20, 85, kVerticalSlider, 0},               // 88
+    {Trackbar, kIdTuningReference, nullptr, 357, 155, 20, 85, kVerticalSlider, 0},        // 89
+    {Static, -1, "Osc 2\r\nTune", 312, 240, 30, 17, kCentredText, 0},                     // 90
+    {Static, -1, "Tuning\r\nA4", 352, 240, 30, 17, kCentredText, 0},                      // 91
 #if TINKERTONE_SCRATCH_ROW
-    {Trackbar, kIdScratch, nullptr, 590, 145, 20, 30, kVerticalSlider, 0},  // the scratch build's
+    {Trackbar, kIdScratch, nullptr, 590, 275, 20, 30, kVerticalSlider, 0},  // the scratch build's
 #endif
 };
 
 const DialogTemplate kPanel = {0,
                                0,
                                612,
-                               197,
+                               327,
                                "Tinkertone",
                                "MS Sans Serif",
                                8,

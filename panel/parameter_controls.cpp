@@ -20,6 +20,9 @@ constexpr ChoiceButton kLfoButtons[] = {{kIdLfoSine, "Sine"},
                                         {kIdLfoRampDown, "Ramp Down"}};
 constexpr ChoiceButton kDestinationButtons[] = {
     {kIdLfoToNone, "None"}, {kIdLfoToFrequency, "Freq"}, {kIdLfoToAmplitude, "Amplitude"}};
+constexpr ChoiceButton kVoiceModeButtons[] = {
+    {kIdVoiceClassic, "Classic"}, {kIdVoicePoly, "Poly"}, {kIdVoiceMono, "Mono"}, {kIdVoiceLegato, "Legato"}};
+constexpr HeardIn kPool = HeardIn::kNewModes;
 
 // By kind; the order is the table's business, not this view's.
 const ParameterControl kControls[] = {
@@ -33,7 +36,8 @@ const ParameterControl kControls[] = {
      .id = kIdCoarseTuning,
      .name = "Osc 2 Coarse Tuning",
      .fineId = kIdFineTuning,
-     .fineName = "Osc 2 Fine Tuning"},
+     .fineName = "Osc 2 Fine Tuning",
+     .heardIn = HeardIn::kClassic},
     {.key = "osc1.pan", .id = kIdOsc1Pan},
     {.key = "osc2.pan", .id = kIdOsc2Pan},
     {.key = "osc1.pulse-width", .id = kIdOsc1PulseWidth},
@@ -44,13 +48,22 @@ const ParameterControl kControls[] = {
     {.key = "osc2.pwm-depth", .id = kIdOsc2PwmDepth},
     {.key = "lfo.rate", .id = kIdLfoRate},
     {.key = "lfo.depth", .id = kIdLfoDepth},
+    {.key = "voice.mode", .id = kIdVoiceClassic, .buttons = kVoiceModeButtons, .voiceMode = true},
+    {.key = "voice.count", .id = kIdVoiceCount, .heardIn = kPool},
+    {.key = "amp.attack", .id = kIdAmpAttack, .heardIn = kPool},
+    {.key = "amp.decay", .id = kIdAmpDecay, .heardIn = kPool},
+    {.key = "amp.sustain", .id = kIdAmpSustain, .heardIn = kPool},
+    {.key = "amp.release", .id = kIdAmpRelease, .heardIn = kPool},
+    {.key = "amp.velocity", .id = kIdAmpVelocity, .heardIn = kPool},
+    {.key = "osc2.tune", .id = kIdOsc2Tune, .heardIn = kPool},
+    {.key = "tuning.reference", .id = kIdTuningReference, .heardIn = kPool},
 #if TINKERTONE_SCRATCH_ROW
     {.key = "scratch", .id = kIdScratch},
 #endif
 };
 
 constexpr NonParameterControl kNonParameters[] = {
-    {kIdPitch, "Synth Frequency"}, {kIdVolume, "Output Volume"}, {kIdGate, nullptr}};
+    {kIdPitch, "Synth Frequency", HeardIn::kClassic}, {kIdVolume, "Output Volume"}, {kIdGate, nullptr}};
 
 }  // namespace
 

@@ -9,6 +9,13 @@
 
 struct SoundParameter;
 
+// Which voice modes hear a control: the others grey it.
+enum class HeardIn {
+  kEveryMode,
+  kClassic,   // classic's own: the pitch slider, the tuning pair
+  kNewModes,  // the voice pool's: poly, mono and legato
+};
+
 struct ChoiceButton {
   int id;
   const char* choice;  // what the accessible name adds to the row's: "Osc 1 Waveform: Sine"
@@ -23,6 +30,8 @@ struct ParameterControl {
   int fineId = 0;                  // the tuning pair's fine slider
   const char* fineName = nullptr;  // and its accessible name
   int ticFrequency = 0;            // a slider with ticks: positions between two
+  HeardIn heardIn = HeardIn::kEveryMode;
+  bool voiceMode = false;  // the voice mode's group: which controls are greyed follows its choice
 };
 
 // The sliders that show no sound parameter.
@@ -46,6 +55,7 @@ ShownRow RowOfItem(int id);
 struct NonParameterControl {
   int id;
   const char* name;
+  HeardIn heardIn = HeardIn::kEveryMode;
 };
 std::span<const NonParameterControl> NonParameterControls();
 // The name of one of them, or nullptr.

@@ -70,11 +70,10 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_volume.SetRange(0, kVolumePositions);
   m_stopButton.EnableWindow(FALSE);
 
-  // The controls show what the starting state leaves in the engine.
+  // The controls show what the starting state leaves in the engine, the output
+  // volume with the voice mode's.
   ApplyPanelStart(g_synth);
   ShowSoundControls(Placement::kStarting);
-
-  m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
   m_volume.SetTicFreq(10);
 
   m_pitch.SetPos(g_synth.GetFrequency());

@@ -19,6 +19,7 @@
 #include "platform/ui/slider_ctrl.h"
 #include "platform/ui/static_ctrl.h"
 
+struct ParameterControl;
 struct Preset;
 struct PresetBank;
 
@@ -141,8 +142,13 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void NoteTuningPositions();
   // A radio button of a sound parameter's group; other ids are not parameters.
   void OnChoiceButton(UINT id);
+  // What a radio group's choice changes on the panel, without an engine call.
+  void ShowChoiceEffects(const ParameterControl& view, int code);
   // Enables the sliders that matter to the waveform, without an engine call.
   void ShowOscWaveform(int osc, int waveform);
+  // Enables the controls the voice mode hears, greys the others, and shows its output level.
+  void ShowVoiceMode(int code);
+  void ShowVolume();
   CSliderCtrl& Slider(int id);
   void OnGate();
 

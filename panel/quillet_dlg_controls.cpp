@@ -8,15 +8,17 @@
 
 #include "engine/control_scale.h"
 #include "engine/engine_changes.h"
+#include "engine/output_level.h"
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
+#include "panel/parameter_controls.h"
 #include "panel/quillet_dlg.h"
 
 void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
   if (sender == &m_volume) {
     const float value = VerticalSliderValue(m_volume.GetRangeMax(), m_volume.GetPos());
     CLockGuard guard(*m_panelLock);
-    g_synth.SetVolume(value);
+    SetOutputLevel(g_synth, value);
   } else {
     ApplyParameterSlider(sender);
   }
@@ -33,6 +35,16 @@ void CQuilletDlg::OnHScroll(UINT code, UINT pos, CWnd* sender) {
     ApplyParameterSlider(sender);
   }
   CDialog::OnHScroll(code, pos, sender);
+}
+
+// Classic's volume as the panel always placed it; the master at its nearest position,
+// so that showing it again never moves the slider the hand left.
+void CQuilletDlg::ShowVolume() {
+  const float level = OutputLevel(g_synth);
+  m_volume.SetPos(PlaysClassic(g_synth) ? VerticalSliderPosition(1.0, level)
+                                        : NearestPosition(0, kVolumePositions, level, [](int p) {
+                                            return VerticalSliderValue(kVolumePositions, p);
+                                          }));
 }
 
 // The readout shows what the engine stored, floor included.
@@ -58,7 +70,7 @@ void CQuilletDlg::FollowEngine() {
     m_pitch.SetPos(std::clamp(g_synth.GetFrequency(), m_pitch.GetRangeMin(), m_pitch.GetRangeMax()));
     ShowFrequency();
   }
-  if (changes & kEngineChangedVolume) m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
+  if (changes & kEngineChangedVolume) ShowVolume();
   // CC 1 puts the depth slider where initialisation would.
   if (changes & kEngineChangedLfoDepth) ShowRow(*FindSoundParameter("lfo.depth"), Placement::kStarting);
   // A Program Change: every sound value, as opening a preset shows it.

@@ -186,7 +186,5 @@ void CQuilletDlg::ShowLearnedPosition(int control, int position) {
   for (int button = 0; button <= entry.maximum; ++button) {
     CheckDlgButton(entry.buttons[button], button == position ? BST_CHECKED : BST_UNCHECKED);
   }
-  const ParameterControl* view = ControlOfRow(*entry.row);
-  if (view->oscillator >= 0)
-    ShowOscWaveform(view->oscillator, entry.row->control.codes[static_cast<size_t>(position)]);
+  ShowChoiceEffects(*ControlOfRow(*entry.row), entry.row->control.codes[static_cast<size_t>(position)]);
 }

@@ -78,7 +78,7 @@ void CQuilletDlg::ShowRow(const SoundParameter& row, Placement placement) {
       const int code = static_cast<int>(value);
       for (size_t b = 0; b < view->buttons.size(); ++b)
         CheckDlgButton(view->buttons[b].id, row.control.codes[b] == code ? BST_CHECKED : BST_UNCHECKED);
-      if (view->oscillator >= 0) ShowOscWaveform(view->oscillator, code);
+      ShowChoiceEffects(*view, code);
       break;
     }
   }
@@ -127,7 +127,12 @@ void CQuilletDlg::OnChoiceButton(UINT id) {
   if (shown.row == nullptr || shown.button < 0) return;
   const int code = shown.row->control.codes[static_cast<size_t>(shown.button)];
   shown.row->set(g_synth, static_cast<float>(code));
-  if (shown.control->oscillator >= 0) ShowOscWaveform(shown.control->oscillator, code);
+  ShowChoiceEffects(*shown.control, code);
+}
+
+void CQuilletDlg::ShowChoiceEffects(const ParameterControl& view, int code) {
+  if (view.oscillator >= 0) ShowOscWaveform(view.oscillator, code);
+  if (view.voiceMode) ShowVoiceMode(code);
 }
 
 // Only the controls that matter to the chosen waveform stay enabled; positions and
@@ -137,4 +142,22 @@ void CQuilletDlg::ShowOscWaveform(int osc, int waveform) {
       .EnableWindow(waveform == kWavePulse ? TRUE : FALSE);
   Slider(osc == 0 ? kIdOsc1PwmRate : kIdOsc2PwmRate).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
   Slider(osc == 0 ? kIdOsc1PwmDepth : kIdOsc2PwmDepth).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
+}
+
+// The same for the voice mode: classic greys the voice pool's controls, the other
+// modes classic's own; and the output volume shows the level the mode plays at.
+void CQuilletDlg::ShowVoiceMode(int code) {
+  const bool classic = VoiceModeOf(code) == kVoiceClassic;
+  const auto enable = [&](int id, HeardIn heardIn) {
+    if (id != 0 && heardIn != HeardIn::kEveryMode)
+      GetDlgItem(id)->EnableWindow((heardIn == HeardIn::kClassic) == classic ? TRUE : FALSE);
+  };
+  for (const SoundParameter& row : SoundParameters()) {
+    if (const ParameterControl* view = ControlOfRow(row)) {
+      enable(view->id, view->heardIn);
+      enable(view->fineId, view->heardIn);
+    }
+  }
+  for (const NonParameterControl& control : NonParameterControls()) enable(control.id, control.heardIn);
+  ShowVolume();
 }

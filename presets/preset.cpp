@@ -1,9 +1,5 @@
 #include "presets/preset.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +10,8 @@
 #include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
 #include "output/file_target.h"
+#include "presets/small_file.h"
+#include "text/lines.h"
 #include "text/utf8.h"
 
 namespace {
@@ -225,12 +223,8 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
   int lineNumber = 0;
   size_t at = 0;
   while (at < text.size() || lineNumber == 0) {
-    size_t newline = text.find('\n', at);
-    if (newline == std::string_view::npos) newline = text.size();
-    std::string_view line = text.substr(at, newline - at);
-    at = newline + 1;
+    const std::string_view line = NextLine(text, &at);
     ++lineNumber;
-    if (line.ends_with('\r')) line.remove_suffix(1);
     const std::string where = fileName + ":" + std::to_string(lineNumber);
     if (!IsCleanUtf8(line)) return Refuse(where, "not UTF-8 text, or a control character");
     const std::string_view content = Trim(line);
@@ -274,42 +268,9 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
 }
 
 PresetRead ReadPresetFile(const std::string& path) {
-  // Non-blocking, so that a FIFO or a device at the path cannot hold the program;
-  // what it is comes from the open descriptor, so it cannot change in between.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Refuse(path, std::strerror(errno));
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    const int error = errno;
-    close(fd);
-    return Refuse(path, std::strerror(error));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    return Refuse(path, S_ISDIR(st.st_mode) ? "a folder, not a preset file" : "not a regular file");
-  }
-  const std::string tooLarge = "larger than " + std::to_string(kMaxPresetFileBytes / 1024) + " KiB";
-  if (static_cast<uint64_t>(st.st_size) > kMaxPresetFileBytes) {
-    close(fd);
-    return Refuse(path, tooLarge);
-  }
-  // One byte more than the limit shows a file that grew since fstat.
-  std::string text(kMaxPresetFileBytes + 1, '\0');
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = read(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      close(fd);
-      return Refuse(path, std::strerror(error));
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-  if (done > kMaxPresetFileBytes) return Refuse(path, tooLarge);
-  text.resize(done);
+  std::string text;
+  const std::string reason = ReadSmallFile(path, kMaxPresetFileBytes, "a preset file", &text);
+  if (!reason.empty()) return Refuse(path, reason);
   return ParsePreset(text, path);
 }
 

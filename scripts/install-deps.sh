@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for one purpose: "run" (build and
-# play), "package" (build the Debian package) or "test" (build and run every test
-# headless, the packaging tests included). Installs nothing that is already there;
+# play), "package" (build the Debian package), "test" (build and run every test
+# headless, the packaging tests included) or "bench" (build, and the peers
+# bench/voices_bench.sh compares against). Installs nothing that is already there;
 # uses sudo when not run as root.
 set -euo pipefail
 
@@ -30,11 +31,15 @@ test_pkgs=(libasound2-plugins pulseaudio pulseaudio-utils sox xvfb xauth xdotool
            pipewire pipewire-pulse wireplumber pipewire-jack dbus-daemon at-spi2-core libglib2.0-bin
            shared-mime-info stress-ng)
 
+# mda-lv2's JX10, a peer measured beside the plugin; lv2ls finds its URI.
+bench_pkgs=(mda-lv2 lilv-utils)
+
 case "${1:-}" in
   run) wanted=("${build_pkgs[@]}" "${run_pkgs[@]}") ;;
   package) wanted=("${build_pkgs[@]}" "${package_pkgs[@]}") ;;
   test) wanted=("${build_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 run|package|test" >&2; exit 2 ;;
+  bench) wanted=("${build_pkgs[@]}" "${bench_pkgs[@]}") ;;
+  *) echo "usage: $0 run|package|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -81,6 +81,19 @@ const std::vector<Control> kControls = {
     {kRadio, "LFO Modulation: Amplitude", false},
     {kSlider, "Osc 1 Pan", false},
     {kSlider, "Osc 2 Pan", false},
+    // The voice section: in classic, as the panel starts, only the mode is enabled.
+    {kRadio, "Voice Mode: Classic", false},
+    {kRadio, "Voice Mode: Poly", false},
+    {kRadio, "Voice Mode: Mono", false},
+    {kRadio, "Voice Mode: Legato", false},
+    {kSlider, "Voices", true},
+    {kSlider, "Amp Attack", true},
+    {kSlider, "Amp Decay", true},
+    {kSlider, "Amp Sustain", true},
+    {kSlider, "Amp Release", true},
+    {kSlider, "Amp Velocity", true},
+    {kSlider, "Osc 2 Tune", true},
+    {kSlider, "Tuning A4", true},
 };
 
 bool IsControl(QAccessible::Role role) {

@@ -112,8 +112,9 @@ std::string Lines(const std::vector<std::string>& lines) {
 TEST(PanelTable, EveryRowHasItsControlAndEveryControlItsRow) {
   const std::vector<std::string> problems = Mismatches(SoundParameters());
   EXPECT_TRUE(problems.empty()) << Lines(problems);
-  // The check sees the panel's groups at all: osc 1, osc 2, the LFO's shape and destination.
-  EXPECT_EQ(ChoiceGroups().size(), 4u);
+  // The check sees the panel's groups at all: osc 1, osc 2, the LFO's shape and
+  // destination, the voice mode.
+  EXPECT_EQ(ChoiceGroups().size(), 5u);
 }
 
 // A row added to the table without its control is named; so is a slider left without a row.

@@ -1,0 +1,123 @@
+// The pool voice's oscillator; see poly_oscillator.h.
+
+#include "engine/poly_oscillator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/fast_sine.h"
+#include "engine/tuning.h"
+#include "engine/waveform_codes.h"
+
+namespace {
+
+constexpr uint64_t kHalfCycle = uint64_t{1} << 63;
+constexpr uint64_t kQuarterCycle = uint64_t{1} << 62;
+// The largest double below half a cycle, whose 64-bit step still fits a signed integer.
+constexpr double kBelowHalfCycle = 0.5 - 0x1p-54;
+constexpr double kRadiansPerStep = std::numbers::pi * 0x1p-63;
+
+// Cycles per sample as a 64-bit fraction; anything not positive does not move.
+uint64_t PhaseStep(double cycles) {
+  if (!(cycles > 0.0)) return 0;
+  return static_cast<uint64_t>(static_cast<int64_t>(std::min(cycles, kBelowHalfCycle) * 0x1p64));
+}
+
+// -1 at phase 0, rising to just below +1.
+double Sawtooth(uint64_t phase) {
+  return static_cast<double>(static_cast<int64_t>(phase ^ kHalfCycle)) * 0x1p-63;
+}
+
+// 0 at phase 0, +1 a quarter on, -1 three quarters on.
+double Triangle(uint64_t phase) {
+  const double fromMiddle = static_cast<double>(static_cast<int64_t>((phase + kQuarterCycle) ^ kHalfCycle));
+  return 1.0 - std::fabs(fromMiddle) * 0x1p-62;
+}
+
+// The phase as an angle in -pi..pi, where the fast sine answers.
+double Radians(uint64_t phase) { return static_cast<double>(static_cast<int64_t>(phase)) * kRadiansPerStep; }
+
+// out[j] = sin(the angle of phaseAt(j)), rounded to a float as every engine sine is.
+template <class PhaseAt>
+void Sines(PhaseAt phaseAt, double* out, int frames) {
+  double angles[kPolyRunLength] = {};
+  float sines[kPolyRunLength];
+  for (int j = 0; j < frames; ++j) angles[j] = Radians(phaseAt(j));
+  engine_detail::RoundedSines(angles, sines, frames);
+  for (int j = 0; j < frames; ++j) out[j] = sines[j];
+}
+
+}  // namespace
+
+PolyOscillatorPlan PlanOscillator(int waveform, double note, double bendSemitones, double referenceHz,
+                                  double sampleRate, double pulseWidth, double pwmRate, double pwmDepth) {
+  const tuning::Pitch pitch = tuning::NotePitch(note, bendSemitones, referenceHz, sampleRate);
+  return {waveform,         pitch.frequencyHz, pitch.frequencyHz / sampleRate, 0.5 * sampleRate, pitch.sounds,
+          pulseWidth - 1.0, pwmDepth,          PhaseStep(pwmRate / sampleRate)};
+}
+
+PolyOscillatorState StartOscillator(uint32_t seed) { return {0, 0, RandomStream{seed}}; }
+
+void RenderOscillator(PolyOscillatorState& state, const PolyOscillatorPlan& plan, const double* lfoPitchRatio,
+                      double* out, int frames) {
+  if (plan.waveform == kWaveNoise) {
+    for (int j = 0; j < frames; ++j) {
+      out[j] = state.noise.Next() / static_cast<double>(CRandomGenerator::kMax) * 2.0 - 1.0;
+    }
+    return;
+  }
+  if (!IsKnownWaveform(plan.waveform) || (lfoPitchRatio == nullptr && !plan.sounds)) {
+    std::fill(out, out + frames, 0.0);
+    return;
+  }
+
+  uint64_t phases[kPolyRunLength];
+  double gate[kPolyRunLength];
+  uint64_t phase = state.phase;
+  if (lfoPitchRatio == nullptr) {
+    const uint64_t step = PhaseStep(plan.increment);
+    for (int j = 0; j < frames; ++j) {
+      phases[j] = phase;
+      phase += step;
+    }
+  } else {
+    for (int j = 0; j < frames; ++j) {
+      const double hz = plan.frequencyHz * lfoPitchRatio[j];
+      const bool sounds = hz >= tuning::kLowestAudibleHz && hz < plan.nyquistHz;
+      phases[j] = phase;
+      gate[j] = sounds ? 1.0 : 0.0;
+      if (sounds) phase += PhaseStep(plan.increment * lfoPitchRatio[j]);
+    }
+  }
+  state.phase = phase;
+
+  switch (plan.waveform) {
+    case kWaveSine:
+      Sines([&](int j) { return phases[j]; }, out, frames);
+      break;
+    case kWaveSawtooth:
+      for (int j = 0; j < frames; ++j) out[j] = Sawtooth(phases[j]);
+      break;
+    case kWaveTriangle:
+      for (int j = 0; j < frames; ++j) out[j] = Triangle(phases[j]);
+      break;
+    case kWavePulse:
+      for (int j = 0; j < frames; ++j) out[j] = Sawtooth(phases[j]) > plan.pulseThreshold ? 1.0 : -1.0;
+      break;
+    default: {  // kWavePwm: the modulator's sine sets each frame's threshold
+      const uint64_t modulator = state.pwmPhase;
+      double sines[kPolyRunLength];
+      Sines([&](int j) { return modulator + static_cast<uint64_t>(j) * plan.pwmIncrement; }, sines, frames);
+      state.pwmPhase = modulator + static_cast<uint64_t>(frames) * plan.pwmIncrement;
+      for (int j = 0; j < frames; ++j) {
+        const double threshold = (sines[j] + 1.0) * 0.5 * plan.pwmDepth;
+        out[j] = Sawtooth(phases[j]) > threshold ? 1.0 : -1.0;
+      }
+      break;
+    }
+  }
+  if (lfoPitchRatio != nullptr) {
+    for (int j = 0; j < frames; ++j) out[j] *= gate[j];
+  }
+}
