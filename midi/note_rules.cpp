@@ -90,6 +90,12 @@ void NoteRules::Reset() {
   Publish(m_sink.Reset());
 }
 
+void NoteRules::Panic() {
+  Pedal(false);
+  EndAllNotes();
+  EndAllSound();
+}
+
 void NoteRules::ForgetHeldKeys() {
   for (uint8_t& velocity : m_heldVelocity) velocity = 0;
   m_heldCount = 0;

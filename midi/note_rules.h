@@ -59,6 +59,9 @@ class NoteRules {
   // What CC 121 and System Reset do: forget every held key, silence, centre the bend,
   // level back to 1, pedal up.
   void Reset();
+  // For stuck notes, on whatever channel they came: the pedal up, every held key
+  // forgotten and its note ended, and silence at once. Bend and level stay.
+  void Panic();
 
   // What CC 7 sets, for a front end with a finer control of it (the plugin's master
   // level): m, 0..1; a sounding note takes it at once.

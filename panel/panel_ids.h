@@ -90,3 +90,20 @@ enum SoundMenuId : unsigned {
 enum KeyboardMenuId : unsigned {
   kIdKeyboardPlays = 3001,
 };
+
+// The MIDI menu's commands: the channel items are kIdMidiChannelFirst + the channel
+// (0 is omni), the bend range items kIdBendRangeFirst + their semitones.
+enum MidiMenuId : unsigned {
+  kIdMidiPanic = 4001,
+  kIdMidiChannelFirst = 4100,
+  kIdMidiChannelLast = 4100 + 16,
+  kIdBendRangeFirst = 4200,
+  kIdBendRangeLast = 4200 + 127,
+};
+
+// The Help menu's commands.
+enum HelpMenuId : unsigned {
+  kIdHelpShortcuts = 5001,
+  kIdHelpManual = 5002,
+  kIdHelpAbout = 5003,
+};

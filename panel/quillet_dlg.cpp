@@ -10,6 +10,7 @@
 #include "panel/panel_resources.h"
 #include "panel/parameter_controls.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/menu.h"
 
 CQuilletDlg::CQuilletDlg(CWnd* parent) : CDialog(kPanelDialogResource, parent) {
   RegisterPanelResources();
@@ -40,6 +41,12 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_COMMAND_RANGE(kIdBankFirst, kIdBankLast, &CQuilletDlg::OnBankPreset)
   ON_COMMAND(kIdSoundUndoProgramChange, &CQuilletDlg::OnUndoProgramChange)
   ON_COMMAND(kIdKeyboardPlays, &CQuilletDlg::OnKeyboardPlaysCommand)
+  ON_COMMAND_RANGE(kIdMidiChannelFirst, kIdMidiChannelLast, &CQuilletDlg::OnMidiChannel)
+  ON_COMMAND_RANGE(kIdBendRangeFirst, kIdBendRangeLast, &CQuilletDlg::OnBendRange)
+  ON_COMMAND(kIdMidiPanic, &CQuilletDlg::OnPanic)
+  ON_COMMAND(kIdHelpShortcuts, &CQuilletDlg::OnHelpShortcuts)
+  ON_COMMAND(kIdHelpManual, &CQuilletDlg::OnHelpManual)
+  ON_COMMAND(kIdHelpAbout, &CQuilletDlg::OnHelpAbout)
   ON_WM_ACTIVATE()
   ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
@@ -82,6 +89,9 @@ BOOL CQuilletDlg::OnInitDialog() {
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
   ShowStatus();
+  ShowMidiChoices();
+  if (CMenu* menu = GetMenu(); menu != nullptr && m_manual == nullptr)
+    menu->EnableMenuItem(kIdHelpManual, MF_GRAYED);
 
   DescribeForAssistiveTechnology();
   char title[256];

@@ -77,6 +77,28 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void SetKeyboardPlays(bool plays);
   bool KeyboardPlays() const { return m_keyboardPlays; }
 
+  // Before DoModal: what the MIDI menu shows and changes. heard(context) tells what
+  // MIDI input hears now; setChannel (1..16, or 0 for omni) and setBendRange change
+  // it, and panic ends every note. Without it the menu's items are greyed.
+  struct MidiHeard {
+    int channel = 0;
+    int bendRange = 2;
+    // Where the range came from, for a range the menu does not list: "settings", ...
+    std::string bendRangeOrigin;
+  };
+  struct MidiMenu {
+    MidiHeard (*heard)(void* context) = nullptr;
+    void (*setChannel)(void* context, int channel) = nullptr;
+    void (*setBendRange)(void* context, int semitones) = nullptr;
+    void (*panic)(void* context) = nullptr;
+    void* context = nullptr;
+  };
+  void UseMidiMenu(const MidiMenu& menu) { m_midiMenu = menu; }
+
+  // Before DoModal: the text Help > Manual shows (it must outlive the panel); without
+  // it the item is greyed.
+  void SetManual(const char* text) { m_manual = text; }
+
   // Before DoModal: the MIDI learn of the panel's controls; what is learned or
   // forgotten is kept in the settings file of organisation/application (not at all
   // when they are null).
@@ -173,6 +195,17 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Names, indicator roles and slider values for assistive technology.
   void DescribeForAssistiveTechnology();
 
+  // The MIDI menu (quillet_dlg_midi.cpp): its checks follow what MIDI input hears.
+  void ShowMidiChoices();
+  void OnMidiChannel(UINT id);
+  void OnBendRange(UINT id);
+  void OnPanic();
+
+  // The Help menu (quillet_dlg_help.cpp).
+  void OnHelpShortcuts();
+  void OnHelpManual();
+  void OnHelpAbout();
+
   // The Sound menu (quillet_dlg_presets.cpp).
   void OnSoundNew();
   void OnSoundOpen();
@@ -235,6 +268,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool m_keyboardPlays = false;
   int m_octaveShift = 0;
   int m_keyNote[256];  // the note each key code holds, or -1
+  const char* m_manual = nullptr;
+  MidiMenu m_midiMenu;
+  int m_unlistedBendRange = -1;  // the Bend Range item the panel added, or -1
   MidiLearn* m_learn = nullptr;
   const char* m_settingsOrganisation = nullptr;
   const char* m_settingsApplication = nullptr;

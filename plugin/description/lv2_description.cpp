@@ -197,7 +197,7 @@ std::string PluginDescription() {
   t += "\tdoap:name \"Tinkertone\" ;\n";
   t += "\tdoap:shortdesc \"Small synthesizer: two oscillators and an LFO\" ;\n";
   t += "\trdfs:comment \"Two oscillators and an LFO, monophonic, last note priority.\" ;\n";
-  t += "\tdoap:license <https://spdx.org/licenses/MIT> ;\n";
+  t += "\tdoap:license " + Uri(std::string("https://spdx.org/licenses/") + TINKERTONE_LICENCE) + " ;\n";
   t += "\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name " + Quoted(TINKERTONE_MAINTAINER_NAME) +
        " ;\n\t\tfoaf:mbox " + Uri(std::string("mailto:") + TINKERTONE_MAINTAINER_EMAIL) +
        " ;\n\t\tfoaf:homepage " + Uri(TINKERTONE_HOMEPAGE) + "\n\t] ;\n";
