@@ -252,8 +252,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool MayReplaceSound();
   bool MayLoseSound(const char* before);
   CStatic m_frequencyReadout;
-  CStatic m_soundName;  // the title's name of the sound, with its unsaved mark
-  std::string m_soundNameText;
+  CStatic m_soundName;          // the title's name of the sound, with its unsaved mark
+  std::string m_soundNameText;  // as last shown: written only when it changes
   CStatic m_statusLine;
   std::string m_statusText;
   DescribeSound m_describeSound = nullptr;
