@@ -40,34 +40,58 @@ struct FrameByFrame {
   }
 };
 
-TEST(PoolLfo, EveryFrameHasTheValueOfStepsTakenOneAtATime) {
-  for (int shape : {0, 1, 2, 3, 4, 9}) {  // every LfoShape, and a code that is none
-    for (float rate : {0.0f, 0.37f, 3.7f, 480.0f, 20000.0f}) {
-      SCOPED_TRACE(testing::Message() << "shape " << shape << ", rate " << rate);
-      const PoolLfoSettings settings{shape, rate, 0.8f, kLfoToFrequency, 48000};
-      PoolLfo lfo;
-      lfo.Seed(77);
-      FrameByFrame reference;
-      reference.random.state = 77;
-      // Chunks with and without values, of awkward lengths.
-      const int lengths[] = {256, 1, 255, 100, 256, 7, 256, 256, 33};
-      for (int round = 0; round < 40; ++round) {
-        const int frames = lengths[round % 9];
-        const bool wanted = round % 3 != 1;
-        float values[PoolLfo::kMostFrames];
-        lfo.Run(settings, frames, wanted ? values : nullptr);
-        for (int j = 0; j < frames; ++j) {
-          const float expected = reference.Step(settings);
-          if (wanted) {
-            ASSERT_EQ(values[j], expected) << "round " << round << ", frame " << j;
-          }
+struct Segment {
+  int shape;  // an LfoShape, or 9, which is none: the value holds
+  float rate;
+};
+
+// Plays the segments in turn, 41 chunks each, of awkward lengths, two in three
+// asked for their values (so that some segments end unasked); every value asked
+// for must be the one-at-a-time value.
+void ExpectOneAtATime(const std::vector<Segment>& segments) {
+  PoolLfo lfo;
+  lfo.Seed(77);
+  FrameByFrame reference;
+  reference.random.state = 77;
+  const int lengths[] = {256, 1, 255, 100, 256, 7, 256, 256, 33};
+  int chunk = 0;
+  for (const Segment& segment : segments) {
+    SCOPED_TRACE(testing::Message() << "shape " << segment.shape << ", rate " << segment.rate);
+    const PoolLfoSettings settings{segment.shape, segment.rate, 0.8f, kLfoToFrequency, 48000};
+    for (int round = 0; round < 41; ++round, ++chunk) {
+      const int frames = lengths[chunk % 9];
+      const bool wanted = chunk % 3 != 1;
+      float values[PoolLfo::kMostFrames];
+      lfo.Run(settings, frames, wanted ? values : nullptr);
+      for (int j = 0; j < frames; ++j) {
+        const float expected = reference.Step(settings);
+        if (wanted) {
+          ASSERT_EQ(values[j], expected) << "chunk " << chunk << ", frame " << j;
         }
       }
-      float last;
-      lfo.Run(settings, 1, &last);
-      EXPECT_EQ(last, reference.Step(settings));
     }
   }
+}
+
+TEST(PoolLfo, EveryFrameHasTheValueOfStepsTakenOneAtATime) {
+  for (int shape : {0, 1, 2, 3, 4, 9}) {
+    for (float rate : {0.0f, 0.37f, 3.7f, 480.0f, 20000.0f}) ExpectOneAtATime({{shape, rate}});
+  }
+}
+
+// A shape that holds its value (Sample and hold until its next draw, or no shape at
+// all) holds the one the shape before left, though no voice asked for it.
+TEST(PoolLfo, AChangeOfShapeHoldsOrFollowsAsOneStepAtATime) {
+  ExpectOneAtATime({{kLfoSine, 3.7f},
+                    {kLfoSampleAndHold, 0.37f},
+                    {9, 3.7f},
+                    {kLfoSine, 480.0f},
+                    {9, 0.0f},
+                    {kLfoSquare, 3.7f},
+                    {kLfoSampleAndHold, 20000.0f},
+                    {kLfoRampDown, 480.0f},
+                    {kLfoSine, 0.0f},
+                    {kLfoSampleAndHold, 0.0f}});
 }
 
 }  // namespace
