@@ -213,7 +213,9 @@ TEST(PolyVoiceRestart, AStealOrRetriggerStepsNoMoreThanTheWaveformAndStartsAtOnc
       for (int j = 0; j < after; ++j) {
         ASSERT_NEAR(restarted.left[at + j] - tail.left[at + j], fresh.left[j], 1e-6f) << "frame " << j;
       }
-      EXPECT_NE(restarted.left[at], tail.left[at]);
+      int first = at;
+      while (first < at + after && restarted.left[first] == tail.left[first]) ++first;
+      EXPECT_LE(first - at, 1);  // a sawtooth's phase 0 is silent, its next frame is not
       // The old note fades out over 1 to 3 ms.
       int last = at;
       for (int j = at; j < at + after; ++j) {
