@@ -1,8 +1,9 @@
 #pragma once
-// The computer keyboard's notes on their way to the note rules, which run on one
-// thread at a time: JACK's process thread while a JACK client is open (which takes
-// them from a lock-free single-producer queue at the start of each cycle), and
-// otherwise the user-interface thread itself.
+// The computer keyboard's notes, and the MIDI menu's channel, bend range and Panic,
+// on their way to the note rules, which run on one thread at a time: JACK's process
+// thread while a JACK client is open (which takes them from a lock-free
+// single-producer queue at the start of each cycle), and otherwise the
+// user-interface thread itself.
 #include <cstdint>
 
 #include "midi/note_rules.h"
@@ -14,9 +15,13 @@ class KeyboardNotes {
   KeyboardNotes(const KeyboardNotes&) = delete;
   KeyboardNotes& operator=(const KeyboardNotes&) = delete;
 
-  // From the user-interface thread only: a note on, or a note off at velocity 0.
+  // From the user-interface thread only, each in order with the others: a note on,
+  // or a note off at velocity 0; the channel heard; the bend range; NoteRules::Panic.
   void Play(int note, int velocity);
-  // On the thread that runs the rules: every queued note, in order. No lock, no
+  void SetChannel(int channel);
+  void SetBendRange(int semitones);
+  void Panic();
+  // On the thread that runs the rules: everything queued, in order. No lock, no
   // allocation, no system call.
   void RunQueued();
 
@@ -27,11 +32,15 @@ class KeyboardNotes {
   NoteRules& Rules() { return m_rules; }
 
  private:
-  struct Note {
-    uint8_t note;
-    uint8_t velocity;
+  enum class Kind : uint8_t { kNote, kChannel, kBendRange, kPanic };
+  struct Command {
+    Kind kind;
+    int value;     // the note, the channel or the semitones, as the rules take them
+    int velocity;  // a note's; 0 is its release
   };
+  void Send(Command command);
+
   // Far more than two hands press between two cycles.
-  SpscRing<Note, 256> m_queue;
+  SpscRing<Command, 256> m_queue;
   NoteRules& m_rules;
 };

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/audio_options.h"
+#include "app/manual_text.h"
+#include "app/midi_in_use.h"
 #include "app/midi_options.h"
 #include "app/program_audio.h"
 #include "app/sound_status.h"
@@ -28,8 +30,8 @@ namespace {
 // Read once at start: a Program Change on JACK's thread applies values already here.
 PresetBank s_presetBank;
 std::vector<std::optional<SoundValues>> s_programs;
-MidiOptions s_midiOptions;
-MidiOptionOrigins s_midiOrigins;
+// It keeps only a reference to the keyboard's queue, a global of another file.
+MidiInUse s_midiInUse(g_keyboardNotes);
 
 void LoadTheBank() {
   s_presetBank = LoadPresetBank(PresetBankDirectory());
@@ -63,7 +65,8 @@ bool ReadProgramSound(void* rules, ProgramSound* sound) {
 }
 
 std::string DescribeSound(void*, bool playing, bool direct) {
-  return SoundStatusText(SoundOutputWords(playing, direct, DirectSoundRate()), s_midiOptions, s_midiOrigins);
+  return SoundStatusText(SoundOutputWords(playing, direct, DirectSoundRate()), s_midiInUse.Options(),
+                         s_midiInUse.Origins());
 }
 
 }  // namespace
@@ -101,6 +104,8 @@ BOOL CQuilletApp::InitInstance() {
     };
     panel.UseDirectSound(direct);
     panel.DescribeSoundWith(&DescribeSound, nullptr);
+    panel.UseMidiMenu(PanelMidiMenu(s_midiInUse));
+    panel.SetManual(ManualText());
     panel.SetPresetBank(&s_presetBank);
     if (!g_commandLine.presetFile.empty()) panel.OpenAtStart(g_commandLine.presetFile);
     m_pMainWnd = &panel;
@@ -127,9 +132,9 @@ AudioOptions CQuilletApp::StartUp() {
   DebugLogFileOnly("\n%s\n", std::string(78, '-').c_str());
 
   const AudioOptions options = ReadAudioOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.audioSettings);
-  s_midiOptions = ReadMidiOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.midiSettings);
-  s_midiOrigins = FindMidiOptionOrigins(g_commandLine.midiSettings);
-  ApplyMidiOptions(s_midiOptions, g_noteRules);
+  const MidiOptions midi = ReadMidiOptions(m_pszRegistryKey, m_pszAppName, g_commandLine.midiSettings);
+  ApplyMidiOptions(midi, g_noteRules);
+  s_midiInUse.Begin(midi, FindMidiOptionOrigins(g_commandLine.midiSettings), m_pszRegistryKey, m_pszAppName);
   std::vector<std::string> warnings;
   RestoreMidiLearn(m_pszRegistryKey, m_pszAppName, g_midiLearn, &warnings);
   for (const std::string& warning : warnings) {

@@ -32,6 +32,16 @@ inline float VerticalSliderValue(int rangeMax, int position) {
   return static_cast<float>(static_cast<double>(rangeMax - position) / 100.0);
 }
 
+// The envelope's time sliders, from the bottom: 1 ms steps to 0.1 s, 10 ms steps
+// to 1 s, 100 ms steps to 10 s at the top.
+inline constexpr int kEnvelopeTimePositions = 280;
+inline float EnvelopeTimeAt(int position) {
+  const int height = kEnvelopeTimePositions - position;
+  if (height <= 100) return static_cast<float>(height / 1000.0);
+  if (height <= 190) return static_cast<float>((height - 90) / 100.0);
+  return static_cast<float>((height - 180) / 10.0);
+}
+
 // Value of a pan slider (range -100..100, left end -1).
 inline float PanSliderValue(int position) {
   return static_cast<float>(static_cast<double>(position) / 100.0);

@@ -41,6 +41,7 @@ constexpr const char* kWaveformRule = "a code outside 0..5 is silent";
 constexpr int kOscButtonCodes[] = {kWaveSine, kWaveTriangle, kWaveSawtooth, kWavePulse, kWavePwm, kWaveNoise};
 constexpr int kLfoButtonCodes[] = {kLfoSine, kLfoSquare, kLfoSampleAndHold, kLfoRampUp, kLfoRampDown};
 constexpr int kDestinationButtonCodes[] = {kLfoToNone, kLfoToFrequency, kLfoToAmplitude};
+constexpr int kVoiceModeButtonCodes[] = {kVoiceClassic, kVoicePoly, kVoiceMono, kVoiceLegato};
 
 constexpr ControlScale Vertical(int positions) { return {ControlKind::kVertical, positions, {}}; }
 constexpr ControlScale kPanScale{ControlKind::kPan, 0, {}};
@@ -49,6 +50,13 @@ constexpr ControlScale Choice(std::span<const int> codes) { return {ControlKind:
 constexpr ControlScale kLevelScale = Vertical(200);
 constexpr ControlScale kUnitScale = Vertical(100);
 constexpr ControlScale kPwmRateScale = Vertical(400);
+constexpr ControlScale Mapped(int positions, float (*valueAt)(int)) {
+  return {ControlKind::kMapped, positions, {}, valueAt};
+}
+// The voice pool's sliders are placed nearest their value, also at the start.
+constexpr ControlScale kTimeScale = Mapped(kEnvelopeTimePositions, EnvelopeTimeAt);
+constexpr ControlScale kUnitMapped = Mapped(100, [](int p) { return VerticalSliderValue(100, p); });
+constexpr const char* kSeconds = "s; clamped to 0..10";
 
 // The ranges are the panel's: PWM rate 0..4 Hz, LFO rate 0..20 Hz, the two tuning
 // sliders together -525..+525 Hz, pan -1..+1 (beyond it a channel's gain only grows).
@@ -79,7 +87,7 @@ constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
       100,
       {},
       [](int p) { return static_cast<float>((100 - p) * (100 - p) / 10000.0); }},
-     23},
+     32},
 #endif
     {"osc1.pan", "osc1_pan", "Osc 1 Pan", "Osc 1",
      "Stereo position of oscillator 1, from -1 (out 1 only) to +1 (out 2 only).", K::kDecimal, kNoWords, -1,
@@ -141,6 +149,46 @@ constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
     {"lfo.depth", "lfo_depth", "LFO Depth", "LFO", "How far the LFO moves its destination.", K::kDecimal,
      kNoWords, 0, 1, nullptr, kUnitClamp, [](E& e, float v) { e.SetLfoDepth(v); },
      [](const E& e) { return e.GetLfoDepth(); }, kUnitScale, 19},
+    // The voice pool's rows, which classic ignores; their start values sound as before.
+    {"voice.count", "voice_count", "Voices", "Voice", "The most notes Poly sounds at once.", K::kInteger,
+     kNoWords, 1, kMostVoices, nullptr, "clamped to 1..32", [](E& e, float v) { e.SetVoiceCount(Whole(v)); },
+     [](const E& e) { return Value(e.GetVoiceCount()); },
+     Mapped(kMostVoices - 1, [](int p) { return Value(kMostVoices - p); }), 24},
+    {"amp.attack", "amp_attack", "Amp Attack", "Amp Envelope", "Seconds a note takes to rise to full level.",
+     K::kDecimal, kNoWords, 0, kLongestEnvelopeSeconds, "s", kSeconds,
+     [](E& e, float v) { e.SetAmpAttack(v); }, [](const E& e) { return e.GetAmpAttack(); }, kTimeScale, 25},
+    {"amp.decay", "amp_decay", "Amp Decay", "Amp Envelope",
+     "Seconds a held note takes to fall to the sustain level.", K::kDecimal, kNoWords, 0,
+     kLongestEnvelopeSeconds, "s", kSeconds, [](E& e, float v) { e.SetAmpDecay(v); },
+     [](const E& e) { return e.GetAmpDecay(); }, kTimeScale, 26},
+    {"amp.sustain", "amp_sustain", "Amp Sustain", "Amp Envelope", "Level a note holds while its key is down.",
+     K::kDecimal, kNoWords, 0, 1, nullptr, kUnitClamp, [](E& e, float v) { e.SetAmpSustain(v); },
+     [](const E& e) { return e.GetAmpSustain(); }, kUnitMapped, 27},
+    {"amp.release", "amp_release", "Amp Release", "Amp Envelope",
+     "Seconds a released note takes to fade to silence.", K::kDecimal, kNoWords, 0, kLongestEnvelopeSeconds,
+     "s", kSeconds, [](E& e, float v) { e.SetAmpRelease(v); }, [](const E& e) { return e.GetAmpRelease(); },
+     kTimeScale, 28},
+    {"amp.velocity", "amp_velocity", "Amp Velocity", "Amp Envelope",
+     "How far a note's velocity sets its level, from 0 (not at all) to 1 (fully).", K::kDecimal, kNoWords, 0,
+     1, nullptr, kUnitClamp, [](E& e, float v) { e.SetAmpVelocity(v); },
+     [](const E& e) { return e.GetAmpVelocity(); }, kUnitMapped, 29},
+    {"osc2.tune", "osc2_tune", "Osc 2 Tune", "Osc 2",
+     "Cents oscillator 2 sounds above the note, below when negative; classic uses Detune instead.",
+     K::kDecimal, kNoWords, -kOsc2TuneCents, kOsc2TuneCents, "cents", "cents; clamped to -2400..2400",
+     [](E& e, float v) { e.SetOsc2Tune(v); }, [](const E& e) { return e.GetOsc2Tune(); },
+     Mapped(4800, [](int p) { return static_cast<float>(kOsc2TuneCents - static_cast<float>(p)); }), 30},
+    {"tuning.reference", "tuning_reference", "Tuning A4", "Voice",
+     "Pitch of A4, from which every note is tuned; classic keeps its whole-hertz notes.", K::kDecimal,
+     kNoWords, kLowestReference, kHighestReference, "Hz", "Hz; clamped to 400..480",
+     [](E& e, float v) { e.SetTuningReference(v); }, [](const E& e) { return e.GetTuningReference(); },
+     Mapped(800, [](int p) { return static_cast<float>((4800 - p) / 10.0); }), 31},
+    // Last, so that a preset or a Program Change sets the mode once every value it plays is in place.
+    {"voice.mode", "voice_mode", "Voice Mode", "Voice",
+     "How notes play: classic (the original voice), poly (chords), mono (one note, retriggered) or legato "
+     "(one note, changed without retriggering).",
+     K::kCode, kVoiceModeNames, 0, 3, nullptr, "another code plays classic",
+     [](E& e, float v) { e.SetVoiceMode(Whole(v)); }, [](const E& e) { return Value(e.GetVoiceMode()); },
+     Choice(kVoiceModeButtonCodes), 23},
 }};
 
 }  // namespace

@@ -25,13 +25,13 @@ struct SoundParameter {
   const char* key;      // "osc1.waveform": the renderer's setting and the preset file's key
   const char* symbol;   // "osc1_waveform": the plugin's port symbol
   const char* name;     // "Osc 1 Waveform": the display and accessible name
-  const char* group;    // "Osc 1", "Osc 2" or "LFO": the plugin's port group
+  const char* group;    // "Osc 1", "Osc 2", "LFO", "Voice" or "Amp Envelope": the plugin's port group
   const char* comment;  // one sentence on what it does: the plugin port's rdfs:comment
   ParameterKind kind;
   std::span<const NamedCode> words;  // a code's words, in code order; empty otherwise
   float minimum;                     // the range a preset may hold, and the plugin port's
   float maximum;
-  const char* unit;                                // "Hz", or nullptr
+  const char* unit;                                // "Hz", "s", "cents", or nullptr
   const char* setterRule;                          // what the setter does with any other value, for --help
   void (*set)(CSynthEngine& engine, float value);  // an int's value is whole already
   float (*get)(const CSynthEngine& engine);
@@ -40,9 +40,9 @@ struct SoundParameter {
 };
 
 #if TINKERTONE_SCRATCH_ROW
-inline constexpr int kSoundParameterCount = 18;
+inline constexpr int kSoundParameterCount = 27;
 #else
-inline constexpr int kSoundParameterCount = 17;
+inline constexpr int kSoundParameterCount = 26;
 #endif
 
 std::span<const SoundParameter> SoundParameters();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/control_scale.h"
+#include "engine/output_level.h"
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
 
@@ -46,7 +47,7 @@ void ApplyFineTuning(const LearnableControl& control, CSynthEngine& engine, Lear
 }
 
 void ApplyVolume(const LearnableControl& control, CSynthEngine& engine, LearnedControllers&, int position) {
-  engine.SetVolume(VerticalSliderValue(control.maximum, position));
+  SetOutputLevel(engine, VerticalSliderValue(control.maximum, position));
 }
 
 void ApplyPitch(const LearnableControl&, CSynthEngine& engine, LearnedControllers&, int position) {

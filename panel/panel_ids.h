@@ -60,8 +60,25 @@ enum PanelControlId : int {
   kIdScratch = 1049,
 #endif
   kIdStatusLine = 1050,
+  kIdVoiceClassic = 1051,
+  kIdVoicePoly = 1052,
+  kIdVoiceMono = 1053,
+  kIdVoiceLegato = 1054,
+  kIdVoiceCount = 1055,
+  kIdAmpAttack = 1056,
+  kIdAmpDecay = 1057,
+  kIdAmpSustain = 1058,
+  kIdAmpRelease = 1059,
+  kIdAmpVelocity = 1060,
+  kIdOsc2Tune = 1061,
+  kIdTuningReference = 1062,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
+
+// Each slider's readout, below it (the pitch's is kIdFrequencyReadout): the slider's id
+// plus 500, so 1501..1999 stay the readouts'.
+constexpr int kReadoutIdOffset = 500;
+constexpr int ReadoutId(int sliderId) { return sliderId + kReadoutIdOffset; }
 
 // The Sound menu's commands. The bank's presets are kIdBankFirst + program number.
 enum SoundMenuId : unsigned {
@@ -77,4 +94,21 @@ enum SoundMenuId : unsigned {
 // The menu bar's command that turns the computer keyboard's playing on and off.
 enum KeyboardMenuId : unsigned {
   kIdKeyboardPlays = 3001,
+};
+
+// The MIDI menu's commands: the channel items are kIdMidiChannelFirst + the channel
+// (0 is omni), the bend range items kIdBendRangeFirst + their semitones.
+enum MidiMenuId : unsigned {
+  kIdMidiPanic = 4001,
+  kIdMidiChannelFirst = 4100,
+  kIdMidiChannelLast = 4100 + 16,
+  kIdBendRangeFirst = 4200,
+  kIdBendRangeLast = 4200 + 127,
+};
+
+// The Help menu's commands.
+enum HelpMenuId : unsigned {
+  kIdHelpShortcuts = 5001,
+  kIdHelpManual = 5002,
+  kIdHelpAbout = 5003,
 };

@@ -1,5 +1,6 @@
 #include "panel/parameter_controls.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/parameters.h"
@@ -20,6 +21,9 @@ constexpr ChoiceButton kLfoButtons[] = {{kIdLfoSine, "Sine"},
                                         {kIdLfoRampDown, "Ramp Down"}};
 constexpr ChoiceButton kDestinationButtons[] = {
     {kIdLfoToNone, "None"}, {kIdLfoToFrequency, "Freq"}, {kIdLfoToAmplitude, "Amplitude"}};
+constexpr ChoiceButton kVoiceModeButtons[] = {
+    {kIdVoiceClassic, "Classic"}, {kIdVoicePoly, "Poly"}, {kIdVoiceMono, "Mono"}, {kIdVoiceLegato, "Legato"}};
+constexpr HeardIn kPool = HeardIn::kNewModes;
 
 // By kind; the order is the table's business, not this view's.
 const ParameterControl kControls[] = {
@@ -33,7 +37,8 @@ const ParameterControl kControls[] = {
      .id = kIdCoarseTuning,
      .name = "Osc 2 Coarse Tuning",
      .fineId = kIdFineTuning,
-     .fineName = "Osc 2 Fine Tuning"},
+     .fineName = "Osc 2 Fine Tuning",
+     .heardIn = HeardIn::kClassic},
     {.key = "osc1.pan", .id = kIdOsc1Pan},
     {.key = "osc2.pan", .id = kIdOsc2Pan},
     {.key = "osc1.pulse-width", .id = kIdOsc1PulseWidth},
@@ -44,13 +49,22 @@ const ParameterControl kControls[] = {
     {.key = "osc2.pwm-depth", .id = kIdOsc2PwmDepth},
     {.key = "lfo.rate", .id = kIdLfoRate},
     {.key = "lfo.depth", .id = kIdLfoDepth},
+    {.key = "voice.mode", .id = kIdVoiceClassic, .buttons = kVoiceModeButtons, .voiceMode = true},
+    {.key = "voice.count", .id = kIdVoiceCount, .heardIn = kPool},
+    {.key = "amp.attack", .id = kIdAmpAttack, .decimals = 3, .heardIn = kPool},
+    {.key = "amp.decay", .id = kIdAmpDecay, .decimals = 3, .heardIn = kPool},
+    {.key = "amp.sustain", .id = kIdAmpSustain, .heardIn = kPool},
+    {.key = "amp.release", .id = kIdAmpRelease, .decimals = 3, .heardIn = kPool},
+    {.key = "amp.velocity", .id = kIdAmpVelocity, .heardIn = kPool},
+    {.key = "osc2.tune", .id = kIdOsc2Tune, .decimals = 0, .heardIn = kPool},
+    {.key = "tuning.reference", .id = kIdTuningReference, .decimals = 1, .heardIn = kPool},
 #if TINKERTONE_SCRATCH_ROW
     {.key = "scratch", .id = kIdScratch},
 #endif
 };
 
 constexpr NonParameterControl kNonParameters[] = {
-    {kIdPitch, "Synth Frequency"}, {kIdVolume, "Output Volume"}, {kIdGate, nullptr}};
+    {kIdPitch, "Synth Frequency", HeardIn::kClassic}, {kIdVolume, "Output Volume"}, {kIdGate, nullptr}};
 
 }  // namespace
 
@@ -72,6 +86,23 @@ ShownRow RowOfItem(int id) {
   }
   return {};
 }
+
+std::string ReadoutText(double value, int decimals, const char* unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  // "-0.00" would say a side the value does not take.
+  std::string shown = text;
+  if (shown.front() == '-' && shown.find_first_not_of("-0.") == std::string::npos) shown.erase(0, 1);
+  return unit != nullptr ? shown + " " + unit : shown;
+}
+
+std::string RowReadoutText(const SoundParameter& row, const ParameterControl& view, float value) {
+  return ReadoutText(value, row.kind == ParameterKind::kDecimal ? view.decimals : 0, row.unit);
+}
+
+std::string VolumeReadoutText(float volume) { return ReadoutText(volume, 2, nullptr); }
+
+std::string PitchReadoutText(int hz) { return ReadoutText(hz, 0, "Hz"); }
 
 std::span<const NonParameterControl> NonParameterControls() { return kNonParameters; }
 

@@ -10,6 +10,7 @@
 #include "panel/panel_resources.h"
 #include "panel/parameter_controls.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/menu.h"
 
 CQuilletDlg::CQuilletDlg(CWnd* parent) : CDialog(kPanelDialogResource, parent) {
   RegisterPanelResources();
@@ -40,6 +41,12 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_COMMAND_RANGE(kIdBankFirst, kIdBankLast, &CQuilletDlg::OnBankPreset)
   ON_COMMAND(kIdSoundUndoProgramChange, &CQuilletDlg::OnUndoProgramChange)
   ON_COMMAND(kIdKeyboardPlays, &CQuilletDlg::OnKeyboardPlaysCommand)
+  ON_COMMAND_RANGE(kIdMidiChannelFirst, kIdMidiChannelLast, &CQuilletDlg::OnMidiChannel)
+  ON_COMMAND_RANGE(kIdBendRangeFirst, kIdBendRangeLast, &CQuilletDlg::OnBendRange)
+  ON_COMMAND(kIdMidiPanic, &CQuilletDlg::OnPanic)
+  ON_COMMAND(kIdHelpShortcuts, &CQuilletDlg::OnHelpShortcuts)
+  ON_COMMAND(kIdHelpManual, &CQuilletDlg::OnHelpManual)
+  ON_COMMAND(kIdHelpAbout, &CQuilletDlg::OnHelpAbout)
   ON_WM_ACTIVATE()
   ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
@@ -70,11 +77,10 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_volume.SetRange(0, kVolumePositions);
   m_stopButton.EnableWindow(FALSE);
 
-  // The controls show what the starting state leaves in the engine.
+  // The controls show what the starting state leaves in the engine, the output
+  // volume with the voice mode's.
   ApplyPanelStart(g_synth);
   ShowSoundControls(Placement::kStarting);
-
-  m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
   m_volume.SetTicFreq(10);
 
   m_pitch.SetPos(g_synth.GetFrequency());
@@ -83,6 +89,9 @@ BOOL CQuilletDlg::OnInitDialog() {
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
   ShowStatus();
+  ShowMidiChoices();
+  if (CMenu* menu = GetMenu(); menu != nullptr && m_manual == nullptr)
+    menu->EnableMenuItem(kIdHelpManual, MF_GRAYED);
 
   DescribeForAssistiveTechnology();
   char title[256];

@@ -19,6 +19,7 @@
 #include "platform/ui/slider_ctrl.h"
 #include "platform/ui/static_ctrl.h"
 
+struct ParameterControl;
 struct Preset;
 struct PresetBank;
 
@@ -75,6 +76,28 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // The computer keyboard plays notes instead of the panel's letters (off at start).
   void SetKeyboardPlays(bool plays);
   bool KeyboardPlays() const { return m_keyboardPlays; }
+
+  // Before DoModal: what the MIDI menu shows and changes. heard(context) tells what
+  // MIDI input hears now; setChannel (1..16, or 0 for omni) and setBendRange change
+  // it, and panic ends every note. Without it the menu's items are greyed.
+  struct MidiHeard {
+    int channel = 0;
+    int bendRange = 2;
+    // Where the range came from, for a range the menu does not list: "settings", ...
+    std::string bendRangeOrigin;
+  };
+  struct MidiMenu {
+    MidiHeard (*heard)(void* context) = nullptr;
+    void (*setChannel)(void* context, int channel) = nullptr;
+    void (*setBendRange)(void* context, int semitones) = nullptr;
+    void (*panic)(void* context) = nullptr;
+    void* context = nullptr;
+  };
+  void UseMidiMenu(const MidiMenu& menu) { m_midiMenu = menu; }
+
+  // Before DoModal: the text Help > Manual shows (it must outlive the panel); without
+  // it the item is greyed.
+  void SetManual(const char* text) { m_manual = text; }
 
   // Before DoModal: the MIDI learn of the panel's controls; what is learned or
   // forgotten is kept in the settings file of organisation/application (not at all
@@ -139,14 +162,25 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool ApplyParameterSlider(CWnd* sender);
   void ApplyTuning();
   void NoteTuningPositions();
+  // The row's slider readouts and accessible values: what the engine holds, after its clamp.
+  void ShowReadout(const SoundParameter& row);
+  // One slider's readout (below it) and accessible value.
+  void ShowSliderValue(int sliderId, const std::string& text);
   // A radio button of a sound parameter's group; other ids are not parameters.
   void OnChoiceButton(UINT id);
+  // What a radio group's choice changes on the panel, without an engine call.
+  void ShowChoiceEffects(const ParameterControl& view, int code);
   // Enables the sliders that matter to the waveform, without an engine call.
   void ShowOscWaveform(int osc, int waveform);
+  // Enables the controls the voice mode hears, greys the others, and shows its output level.
+  void ShowVoiceMode(int code);
+  void ShowVolume();
   CSliderCtrl& Slider(int id);
   void OnGate();
 
+  // The pitch's and the output volume's readouts, from the engine.
   void ShowFrequency();
+  void ShowVolumeReadout();
   // The status line, written only when its text changes.
   void ShowStatus();
   // Moves the controls of the changed values to what the engine holds.
@@ -166,6 +200,17 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
 
   // Names, indicator roles and slider values for assistive technology.
   void DescribeForAssistiveTechnology();
+
+  // The MIDI menu (quillet_dlg_midi.cpp): its checks follow what MIDI input hears.
+  void ShowMidiChoices();
+  void OnMidiChannel(UINT id);
+  void OnBendRange(UINT id);
+  void OnPanic();
+
+  // The Help menu (quillet_dlg_help.cpp).
+  void OnHelpShortcuts();
+  void OnHelpManual();
+  void OnHelpAbout();
 
   // The Sound menu (quillet_dlg_presets.cpp).
   void OnSoundNew();
@@ -229,6 +274,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool m_keyboardPlays = false;
   int m_octaveShift = 0;
   int m_keyNote[256];  // the note each key code holds, or -1
+  const char* m_manual = nullptr;
+  MidiMenu m_midiMenu;
+  int m_unlistedBendRange = -1;  // the Bend Range item the panel added, or -1
   MidiLearn* m_learn = nullptr;
   const char* m_settingsOrganisation = nullptr;
   const char* m_settingsApplication = nullptr;

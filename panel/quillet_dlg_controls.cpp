@@ -2,21 +2,26 @@
 // volume, the gate), and the panel following what other front ends did to the
 // engine. A slider handler always re-reads its control, so every kind of
 // notification applies the current position.
-#include <cstdio>
-
 #include <algorithm>
+#include <string>
 
 #include "engine/control_scale.h"
 #include "engine/engine_changes.h"
+#include "engine/output_level.h"
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
+#include "panel/panel_ids.h"
+#include "panel/parameter_controls.h"
 #include "panel/quillet_dlg.h"
 
 void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
   if (sender == &m_volume) {
     const float value = VerticalSliderValue(m_volume.GetRangeMax(), m_volume.GetPos());
-    CLockGuard guard(*m_panelLock);
-    g_synth.SetVolume(value);
+    {
+      CLockGuard guard(*m_panelLock);
+      SetOutputLevel(g_synth, value);
+    }
+    ShowVolumeReadout();
   } else {
     ApplyParameterSlider(sender);
   }
@@ -35,12 +40,25 @@ void CQuilletDlg::OnHScroll(UINT code, UINT pos, CWnd* sender) {
   CDialog::OnHScroll(code, pos, sender);
 }
 
-// The readout shows what the engine stored, floor included.
-void CQuilletDlg::ShowFrequency() {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d Hz", g_synth.GetFrequency());
-  m_frequencyReadout.SetWindowText(text);
+// Classic's volume as the panel always placed it; the master at its nearest position,
+// so that showing it again never moves the slider the hand left.
+void CQuilletDlg::ShowVolume() {
+  const float level = OutputLevel(g_synth);
+  m_volume.SetPos(PlaysClassic(g_synth) ? VerticalSliderPosition(1.0, level)
+                                        : NearestPosition(0, kVolumePositions, level, [](int p) {
+                                            return VerticalSliderValue(kVolumePositions, p);
+                                          }));
+  ShowVolumeReadout();
 }
+
+// The readouts show what the engine stored, the pitch's floor included.
+void CQuilletDlg::ShowFrequency() {
+  const std::string text = PitchReadoutText(g_synth.GetFrequency());
+  m_frequencyReadout.SetWindowText(text.c_str());
+  m_pitch.SetAccessibleValueText(text.c_str());
+}
+
+void CQuilletDlg::ShowVolumeReadout() { ShowSliderValue(kIdVolume, VolumeReadoutText(OutputLevel(g_synth))); }
 
 void CQuilletDlg::FollowEngineChanges(TakeEngineChanges take, void* context) {
   m_takeChanges = take;
@@ -58,7 +76,7 @@ void CQuilletDlg::FollowEngine() {
     m_pitch.SetPos(std::clamp(g_synth.GetFrequency(), m_pitch.GetRangeMin(), m_pitch.GetRangeMax()));
     ShowFrequency();
   }
-  if (changes & kEngineChangedVolume) m_volume.SetPos(VerticalSliderPosition(1.0, g_synth.GetVolume()));
+  if (changes & kEngineChangedVolume) ShowVolume();
   // CC 1 puts the depth slider where initialisation would.
   if (changes & kEngineChangedLfoDepth) ShowRow(*FindSoundParameter("lfo.depth"), Placement::kStarting);
   // A Program Change: every sound value, as opening a preset shows it.

@@ -11,6 +11,7 @@
 #include "panel/midi_learn_settings.h"
 #include "panel/panel_ids.h"
 #include "panel/parameter_controls.h"
+#include "panel/piano_keys.h"
 #include "panel/quillet_dlg.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/popup_menu.h"
@@ -19,32 +20,9 @@ namespace {
 
 constexpr int kKeyVelocity = 100;
 
-// X11 key codes by place on the keyboard: the bottom letter row and the row above
-// it play two octaves from middle C, the black keys one row up.
-struct PianoKey {
-  int keyCode;
-  int note;
-};
-constexpr PianoKey kPianoKeys[] = {
-    {52, 60}, {39, 61}, {53, 62}, {40, 63}, {54, 64}, {55, 65}, {42, 66},
-    {56, 67}, {43, 68}, {57, 69}, {44, 70}, {58, 71},  // Z S X D C V G B H N J M
-    {24, 72}, {11, 73}, {25, 74}, {12, 75}, {26, 76}, {27, 77}, {14, 78},
-    {28, 79}, {15, 80}, {29, 81}, {16, 82}, {30, 83}, {31, 84},  // Q 2 W 3 E R 5 T 6 Y 7 U I
-};
-constexpr int kLowestNote = 60;
-constexpr int kHighestNote = 84;
-constexpr int kKeypadMinus = 82;
-constexpr int kKeypadPlus = 86;
 // Every key stays inside MIDI's 0..127.
-constexpr int kLowestShift = -(kLowestNote / 12);
-constexpr int kHighestShift = (127 - kHighestNote) / 12;
-
-int NoteOfKey(int keyCode) {
-  for (const PianoKey& key : kPianoKeys) {
-    if (key.keyCode == keyCode) return key.note;
-  }
-  return -1;
-}
+constexpr int kLowestShift = -(kLowestPianoNote / 12);
+constexpr int kHighestShift = (127 - kHighestPianoNote) / 12;
 
 constexpr UINT kLearnCommand = 1;
 constexpr UINT kForgetCommand = 2;
@@ -181,12 +159,12 @@ void CQuilletDlg::ShowLearnedPosition(int control, int position) {
       CLockGuard guard(*m_panelLock);
       ShowFrequency();
     }
+    if (entry.id == kIdVolume) ShowVolumeReadout();
+    if (entry.row != nullptr) ShowReadout(*entry.row);
     return;
   }
   for (int button = 0; button <= entry.maximum; ++button) {
     CheckDlgButton(entry.buttons[button], button == position ? BST_CHECKED : BST_UNCHECKED);
   }
-  const ParameterControl* view = ControlOfRow(*entry.row);
-  if (view->oscillator >= 0)
-    ShowOscWaveform(view->oscillator, entry.row->control.codes[static_cast<size_t>(position)]);
+  ShowChoiceEffects(*ControlOfRow(*entry.row), entry.row->control.codes[static_cast<size_t>(position)]);
 }

@@ -1,6 +1,6 @@
 // The controls of the sound parameters, each read from its row and the row's
-// control (parameter_controls.h): their ranges, how a sound is shown on them, and
-// the engine calls they make. A slider handler always re-reads its control, so
+// control (parameter_controls.h): their ranges, how a sound is shown on them and on
+// their readouts, and the engine calls they make. A slider handler always re-reads its control, so
 // every kind of notification (keys, drag, end of tracking) applies the current
 // position; the notification's own code and position are not used.
 #include "engine/control_scale.h"
@@ -78,10 +78,27 @@ void CQuilletDlg::ShowRow(const SoundParameter& row, Placement placement) {
       const int code = static_cast<int>(value);
       for (size_t b = 0; b < view->buttons.size(); ++b)
         CheckDlgButton(view->buttons[b].id, row.control.codes[b] == code ? BST_CHECKED : BST_UNCHECKED);
-      if (view->oscillator >= 0) ShowOscWaveform(view->oscillator, code);
+      ShowChoiceEffects(*view, code);
       break;
     }
   }
+  ShowReadout(row);
+}
+
+// Read back from the engine, so that a level slider's upper half reads its clamp and
+// an opened preset its own value, not the position's.
+void CQuilletDlg::ShowReadout(const SoundParameter& row) {
+  const ParameterControl* view = ControlOfRow(row);
+  if (view == nullptr || row.control.kind == ControlKind::kChoice) return;
+  const std::string text = RowReadoutText(row, *view, row.get(g_synth));
+  ShowSliderValue(view->id, text);
+  // Both tuning sliders show the one detune they make.
+  if (view->fineId != 0) ShowSliderValue(view->fineId, text);
+}
+
+void CQuilletDlg::ShowSliderValue(int sliderId, const std::string& text) {
+  if (CWnd* readout = GetDlgItem(ReadoutId(sliderId))) readout->SetWindowText(text.c_str());
+  Slider(sliderId).SetAccessibleValueText(text.c_str());
 }
 
 bool CQuilletDlg::ApplyParameterSlider(CWnd* sender) {
@@ -98,8 +115,11 @@ bool CQuilletDlg::ApplyParameterSlider(CWnd* sender) {
                       : scale.kind == ControlKind::kMapped
                           ? scale.valueAt(slider.GetPos())
                           : VerticalSliderValue(slider.GetRangeMax(), slider.GetPos());
-  CLockGuard guard(*m_panelLock);
-  shown.row->set(g_synth, value);
+  {
+    CLockGuard guard(*m_panelLock);
+    shown.row->set(g_synth, value);
+  }
+  ShowReadout(*shown.row);
   return true;
 }
 
@@ -111,8 +131,11 @@ void CQuilletDlg::ApplyTuning() {
   const int detune = TuningDetune(coarse.GetRangeMax(), coarse.GetPos(), fine.GetRangeMax(), fine.GetPos());
   // A learned tuning controller combines with the positions the hand left.
   NoteTuningPositions();
-  CLockGuard guard(*m_panelLock);
-  shown.row->set(g_synth, static_cast<float>(detune));
+  {
+    CLockGuard guard(*m_panelLock);
+    shown.row->set(g_synth, static_cast<float>(detune));
+  }
+  ShowReadout(*shown.row);
 }
 
 // A learned controller on one tuning slider makes the detune with the other's position.
@@ -127,7 +150,12 @@ void CQuilletDlg::OnChoiceButton(UINT id) {
   if (shown.row == nullptr || shown.button < 0) return;
   const int code = shown.row->control.codes[static_cast<size_t>(shown.button)];
   shown.row->set(g_synth, static_cast<float>(code));
-  if (shown.control->oscillator >= 0) ShowOscWaveform(shown.control->oscillator, code);
+  ShowChoiceEffects(*shown.control, code);
+}
+
+void CQuilletDlg::ShowChoiceEffects(const ParameterControl& view, int code) {
+  if (view.oscillator >= 0) ShowOscWaveform(view.oscillator, code);
+  if (view.voiceMode) ShowVoiceMode(code);
 }
 
 // Only the controls that matter to the chosen waveform stay enabled; positions and
@@ -137,4 +165,22 @@ void CQuilletDlg::ShowOscWaveform(int osc, int waveform) {
       .EnableWindow(waveform == kWavePulse ? TRUE : FALSE);
   Slider(osc == 0 ? kIdOsc1PwmRate : kIdOsc2PwmRate).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
   Slider(osc == 0 ? kIdOsc1PwmDepth : kIdOsc2PwmDepth).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);
+}
+
+// The same for the voice mode: classic greys the voice pool's controls, the other
+// modes classic's own; and the output volume shows the level the mode plays at.
+void CQuilletDlg::ShowVoiceMode(int code) {
+  const bool classic = VoiceModeOf(code) == kVoiceClassic;
+  const auto enable = [&](int id, HeardIn heardIn) {
+    if (id != 0 && heardIn != HeardIn::kEveryMode)
+      GetDlgItem(id)->EnableWindow((heardIn == HeardIn::kClassic) == classic ? TRUE : FALSE);
+  };
+  for (const SoundParameter& row : SoundParameters()) {
+    if (const ParameterControl* view = ControlOfRow(row)) {
+      enable(view->id, view->heardIn);
+      enable(view->fineId, view->heardIn);
+    }
+  }
+  for (const NonParameterControl& control : NonParameterControls()) enable(control.id, control.heardIn);
+  ShowVolume();
 }

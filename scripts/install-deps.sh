@@ -6,9 +6,10 @@
 # uses sudo when not run as root.
 set -euo pipefail
 
-# rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing; lv2-dev builds
+# rsvg-convert (librsvg2-bin) renders the icon's sizes from its drawing; groff
+# (groff-base) the manual page as the text of the panel's Help > Manual; lv2-dev builds
 # the plugin, liblilv-dev the tests' LV2 host.
-build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libjack-jackd2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin lv2-dev liblilv-dev)
+build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev portaudio19-dev libjack-jackd2-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core librsvg2-bin groff-base lv2-dev liblilv-dev)
 # ALSA's bridge to PulseAudio (and PipeWire's Pulse service) is how PortAudio reaches a desktop's sound server.
 run_pkgs=(libasound2-plugins)
 # The Debian package's tools: dpkg-shlibdeps for its dependencies, file, lintian.

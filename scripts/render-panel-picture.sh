@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates docs/panel.png (the front panel as it comes up) and docs/panel-menu.png
-# (with its Sound menu open), rendered headless by the program's own widgets.
+# (with its Sound menu open) and docs/panel-midi-menu.png (the MIDI menu open on its
+# Bend Range), rendered headless by the program's own widgets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build/panel-picture"
@@ -9,4 +10,5 @@ cmake --build "$dir" --target panel_picture >/dev/null
 mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$dir/tests/panel/panel_picture" "$root/docs/panel.png"
 QT_QPA_PLATFORM=offscreen "$dir/tests/panel/panel_picture" "$root/docs/panel-menu.png" --menu
-echo "wrote docs/panel.png and docs/panel-menu.png"
+QT_QPA_PLATFORM=offscreen "$dir/tests/panel/panel_picture" "$root/docs/panel-midi-menu.png" --midi-menu
+echo "wrote docs/panel.png, docs/panel-menu.png and docs/panel-midi-menu.png"

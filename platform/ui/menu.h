@@ -21,6 +21,9 @@
 // Choosing an item (mouse, keys, its shortcut) sends WM_COMMAND with code 0 and the
 // item's id to the dialog, after its menu has closed: map it with ON_COMMAND(id, ...).
 // An item with MF_CHECKABLE toggles its check mark first, as an auto check box does.
+// Items with MF_RADIOCHECK next to each other in one menu are one group, as radio
+// buttons are: choosing one checks it and clears the others first; an item appended
+// right after the group's last joins it.
 //
 // Keyboard: F10, or Alt pressed and released alone, opens the first menu of the bar
 // on its first item; the arrow keys move (Right opens a submenu), Enter chooses and
@@ -30,9 +33,10 @@
 constexpr UINT MF_STRING = 0x0u;
 constexpr UINT MF_ENABLED = 0x0u;
 constexpr UINT MF_UNCHECKED = 0x0u;
-constexpr UINT MF_GRAYED = 0x1u;   // shown, not choosable
-constexpr UINT MF_CHECKED = 0x8u;  // shows a check mark
-constexpr UINT MF_POPUP = 0x10u;   // opens a submenu
+constexpr UINT MF_GRAYED = 0x1u;        // shown, not choosable
+constexpr UINT MF_CHECKED = 0x8u;       // shows a check mark
+constexpr UINT MF_POPUP = 0x10u;        // opens a submenu
+constexpr UINT MF_RADIOCHECK = 0x200u;  // one of a group: choosing it checks it alone
 constexpr UINT MF_SEPARATOR = 0x800u;
 constexpr UINT MF_CHECKABLE = 0x1000u;  // toggles its check mark when chosen
 constexpr UINT kMenuItemNotFound = 0xFFFFFFFFu;
@@ -70,10 +74,15 @@ class CMenu {
   BOOL AppendMenu(UINT flags, UINT id, const char* text);
   // Removes every item.
   void RemoveAllItems();
+  // Removes the item with the command id, here or in a submenu; FALSE when none has it.
+  BOOL DeleteMenu(UINT id);
   // MF_CHECKED or MF_UNCHECKED; an item given a check mark becomes checkable.
   // Both return the previous state, or kMenuItemNotFound.
   UINT CheckMenuItem(UINT id, UINT check);
   UINT EnableMenuItem(UINT id, UINT enable);  // MF_ENABLED or MF_GRAYED
+  // Checks the item check and clears every other item with an id in first..last;
+  // FALSE, changing nothing, when no item has the id check.
+  BOOL CheckMenuRadioItem(UINT first, UINT last, UINT check);
   // MF_CHECKED and MF_GRAYED as they stand, or kMenuItemNotFound.
   UINT GetMenuState(UINT id) const;
   // The item's text as given, shortcut included; its length, 0 when not found.

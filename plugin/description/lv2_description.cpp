@@ -80,6 +80,14 @@ std::string GroupUri(const std::string& group) {
   return std::string(kPluginUri) + "#group-" + GroupSymbol(group);
 }
 
+// The LV2 unit of a row's unit, or of the bend range's.
+const char* UnitUri(const std::string& unit) {
+  if (unit == "semitones") return "units:semitone12TET";
+  if (unit == "s") return "units:s";
+  if (unit == "cents") return "units:cent";
+  return "units:hz";
+}
+
 struct PortText {
   const char* name;
   const char* group;
@@ -122,10 +130,7 @@ std::string ControlPortText(int control, const ControlPort& port, float byDefaul
   if (port.connectionOptional)
     properties += std::string(properties.empty() ? "" : " , ") + "lv2:connectionOptional";
   if (!properties.empty()) t += " ;\n\t\tlv2:portProperty " + properties;
-  if (text.unit) {
-    const bool semitones = std::string(text.unit) == "semitones";
-    t += std::string(" ;\n\t\tunits:unit ") + (semitones ? "units:semitone12TET" : "units:hz");
-  }
+  if (text.unit) t += std::string(" ;\n\t\tunits:unit ") + UnitUri(text.unit);
   for (size_t i = 0; i < text.words.size(); ++i) {
     t += i == 0 ? " ;\n\t\tlv2:scalePoint [\n" : " , [\n";
     t += "\t\t\trdfs:label " + Quoted(text.words[i].label) + " ;\n";
@@ -192,7 +197,7 @@ std::string PluginDescription() {
   t += "\tdoap:name \"Tinkertone\" ;\n";
   t += "\tdoap:shortdesc \"Small synthesizer: two oscillators and an LFO\" ;\n";
   t += "\trdfs:comment \"Two oscillators and an LFO, monophonic, last note priority.\" ;\n";
-  t += "\tdoap:license <https://spdx.org/licenses/MIT> ;\n";
+  t += "\tdoap:license " + Uri(std::string("https://spdx.org/licenses/") + TINKERTONE_LICENCE) + " ;\n";
   t += "\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name " + Quoted(TINKERTONE_MAINTAINER_NAME) +
        " ;\n\t\tfoaf:mbox " + Uri(std::string("mailto:") + TINKERTONE_MAINTAINER_EMAIL) +
        " ;\n\t\tfoaf:homepage " + Uri(TINKERTONE_HOMEPAGE) + "\n\t] ;\n";

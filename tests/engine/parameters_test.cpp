@@ -44,6 +44,15 @@ const Field kFields[] = {
     {"lfo.destination", [](const E& e) { return Read(e.lfoDestination); }},
     {"lfo.rate", [](const E& e) { return Read(e.lfoRate); }},
     {"lfo.depth", [](const E& e) { return Read(e.lfoDepth); }},
+    {"voice.count", [](const E& e) { return Read(e.voiceCount); }},
+    {"amp.attack", [](const E& e) { return Read(e.ampAttack); }},
+    {"amp.decay", [](const E& e) { return Read(e.ampDecay); }},
+    {"amp.sustain", [](const E& e) { return Read(e.ampSustain); }},
+    {"amp.release", [](const E& e) { return Read(e.ampRelease); }},
+    {"amp.velocity", [](const E& e) { return Read(e.ampVelocity); }},
+    {"osc2.tune", [](const E& e) { return Read(e.osc2Tune); }},
+    {"tuning.reference", [](const E& e) { return Read(e.tuningReference); }},
+    {"voice.mode", [](const E& e) { return Read(e.voiceMode); }},
 };
 
 struct NotSound {
@@ -96,6 +105,12 @@ TEST(SoundParameters, ApplyThenCaptureGivesTheValuesBackAndLeavesTheNote) {
   }
 }
 
+// A preset or a Program Change sets the voice mode after every other value
+// (ApplySoundValues goes in table order), so a change of mode finds the sound it plays in place.
+TEST(SoundParameters, TheVoiceModeIsAppliedAfterEveryOtherValue) {
+  EXPECT_STREQ(SoundParameters().back().key, "voice.mode");
+}
+
 TEST(SoundParameters, KeysSymbolsAndNamesAreOneEachAndAgree) {
   std::set<std::string> keys, symbols, names;
   for (const SoundParameter& row : SoundParameters()) {
@@ -111,7 +126,9 @@ TEST(SoundParameters, KeysSymbolsAndNamesAreOneEachAndAgree) {
     EXPECT_EQ(row.symbol, symbol);
     EXPECT_EQ(FindSoundParameter(row.key), &row);
     const std::string group = row.group;
-    EXPECT_TRUE(group == "Osc 1" || group == "Osc 2" || group == "LFO") << group;
+    EXPECT_TRUE(group == "Osc 1" || group == "Osc 2" || group == "LFO" || group == "Voice" ||
+                group == "Amp Envelope")
+        << group;
     EXPECT_TRUE(row.comment && *row.comment);
     EXPECT_LT(row.minimum, row.maximum);
   }

@@ -136,6 +136,21 @@ const SinkCase kSinkCases[] = {
        Send(r, {On(60, 100), Message{0xFF}, Off(60)});
      },
      {"on 60 100", "reset"}},
+    // On channel 2 with the pedal down, keyboard and MIDI keys held: all of it ends,
+    // and the bend stays where it was.
+    {"PanicLiftsThePedalAndSilences",
+     [](NoteRules& r) {
+       Send(r, {Cc(64, 127, 1), On(60, 100, 1), Bend(12288, 1)});
+       r.PlayKey(64, 90);
+       r.Panic();
+       Send(r, {Off(60, 1)});
+       r.ReleaseKey(64);
+       r.Panic();
+     },
+     {"pedal down", "on 60 100", "bend 1", "on 64 90", "pedal up", "notes off", "sound off", "notes off",
+      "sound off"},
+     0,
+     2},
     {"KeyboardAndMidiHoldOneKey",
      [](NoteRules& r) {
        r.PlayKey(60, 100);

@@ -21,7 +21,7 @@ class KeyboardTest : public ::testing::Test {
 
 int FocusedId(CWnd& panel) {
   QWidget* focused = QApplication::focusWidget();
-  for (int id = kIdStart; id <= kIdGate; ++id) {
+  for (int id = kIdStart; id <= kIdTuningReference; ++id) {
     if (focused != nullptr && ItemWidget(panel, id) == focused) return id;
   }
   return 0;
@@ -58,6 +58,7 @@ TEST_F(KeyboardTest, TabVisitsEveryControlGroupInTemplateOrder) {
       kIdLfoToNone,     // 59-61: the modulation group
       kIdOsc1Pan,       // 63
       kIdOsc2Pan,       // 64
+      kIdVoiceClassic,  // 70-73: the voice mode group; classic greys the rest of its section
       kIdLfoSine,       // 1-5: the LFO waveform group, round again
   };
   RunPanelSteps([&](CQuilletDlg& panel) {

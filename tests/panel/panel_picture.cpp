@@ -1,6 +1,9 @@
 // Renders the front panel, as it comes up, headless into a PNG with the program's
-// own widgets: panel_picture OUTPUT.png [--menu]. With --menu the Sound menu is
-// open, opened with F10 as a user would, and drawn where it shows over the panel.
+// own widgets: panel_picture OUTPUT.png [--menu | --midi-menu]. With --menu the
+// Sound menu is open, opened with F10 as a user would, and drawn where it shows over
+// the panel; with --midi-menu the MIDI menu, its Bend Range open on a range from the
+// settings that the menu does not list.
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,10 +19,27 @@
 #include "platform/ui/qt/ui_test_access.h"
 #include "presets/preset_bank.h"
 
+namespace {
+
+void Press(QWidget* widget, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+}
+
+// What a settings file with bend_range = 9 would give.
+CQuilletDlg::MidiMenu PictureMidi() {
+  CQuilletDlg::MidiMenu menu;
+  menu.heard = [](void*) { return CQuilletDlg::MidiHeard{0, 9, "settings"}; };
+  return menu;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const bool withMenu = argc == 3 && QByteArray(argv[2]) == "--menu";
+  const QByteArray option = argc == 3 ? QByteArray(argv[2]) : QByteArray();
+  const bool withMenu = option == "--menu" || option == "--midi-menu";
   if (argc != 2 && !withMenu) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png [--menu]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT.png [--menu | --midi-menu]\n", argv[0]);
     return 2;
   }
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -29,18 +49,30 @@ int main(int argc, char** argv) {
   CQuilletDlg panel(nullptr);
   const PresetBank bank = LoadPresetBank(PresetBankDirectory());
   panel.SetPresetBank(&bank);
+  panel.UseMidiMenu(PictureMidi());
   QTimer::singleShot(100, [&] {
     QWidget* window = WidgetForTest(panel);
     if (window != nullptr && withMenu) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
-      QApplication::sendEvent(WidgetForTest(*panel.GetDlgItem(1025)), &press);
+      Press(WidgetForTest(*panel.GetDlgItem(1025)), Qt::Key_F10);
+      if (option == "--midi-menu") {
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right})
+          Press(QApplication::activePopupWidget(), key);
+      }
     }
     QTimer::singleShot(100, [&, window] {
       QPixmap picture = window != nullptr ? window->grab() : QPixmap();
+      // Every open menu, a submenu over the menu it opened from.
+      QPainter painter(&picture);
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* menu = qobject_cast<QMenu*>(widget);
+        if (menu != nullptr && menu->isVisible() && menu->activeAction() != nullptr &&
+            menu->activeAction()->menu() != nullptr)
+          painter.drawPixmap(window->mapFromGlobal(menu->pos()), menu->grab());
+      }
       if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu != nullptr) {
-        QPainter painter(&picture);
         painter.drawPixmap(window->mapFromGlobal(menu->pos()), menu->grab());
       }
+      painter.end();
       saved = window != nullptr && picture.save(output, "PNG");
       panel.EndDialog(IDCANCEL);
     });

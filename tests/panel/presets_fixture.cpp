@@ -10,11 +10,29 @@
 #include "platform/ui/qt/ui_test_access.h"
 #include "platform/ui/question_box.h"
 
+// Classic's values; the voice pool's stay at their start.
 Preset MakePreset(const std::string& name, int osc1Waveform, int osc2Waveform) {
-  return {name,
-          {static_cast<float>(osc1Waveform), 0.3f, -0.25f, 0.7f, 0.033f, 0.2f,
-           static_cast<float>(osc2Waveform), 1.0f, 0.5f, 0.15f, 3.5f, 1.0f, 123.0f,
-           static_cast<float>(kLfoRampDown), static_cast<float>(kLfoToFrequency), 7.25f, 0.6f}};
+  Preset preset = StartingPreset();
+  preset.name = name;
+  const float classic[] = {static_cast<float>(osc1Waveform),
+                           0.3f,
+                           -0.25f,
+                           0.7f,
+                           0.033f,
+                           0.2f,
+                           static_cast<float>(osc2Waveform),
+                           1.0f,
+                           0.5f,
+                           0.15f,
+                           3.5f,
+                           1.0f,
+                           123.0f,
+                           static_cast<float>(kLfoRampDown),
+                           static_cast<float>(kLfoToFrequency),
+                           7.25f,
+                           0.6f};
+  std::copy(std::begin(classic), std::end(classic), preset.values.begin());
+  return preset;
 }
 
 std::string ReadAll(const std::string& path) {

@@ -383,29 +383,35 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
     QAccessibleInterface* bar = tree->child(0);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::MenuBar);
-    ASSERT_EQ(bar->childCount(), 2);
+    ASSERT_EQ(bar->childCount(), 4);
     EXPECT_EQ(bar->child(0)->text(QAccessible::Name).toStdString(), "Sound");
     EXPECT_EQ(bar->child(1)->text(QAccessible::Name).toStdString(), "Play");
-    QMenu* sound = MenuBarForTest(panel)->actions().value(0)->menu();
-    ASSERT_NE(sound, nullptr);
-    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(sound);
-    std::vector<std::string> names;
-    std::vector<std::string> keys;
-    for (int i = 0; i < menu->childCount(); ++i) {
-      if (menu->child(i)->role() == QAccessible::Separator) continue;
-      names.push_back(menu->child(i)->text(QAccessible::Name).toStdString());
-      keys.push_back(menu->child(i)->text(QAccessible::Accelerator).toStdString());
-    }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"New", "Open…", "Save", "Save As…", "Bank", "Undo Program Change"}));
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Alt+B", "Alt+U"}));
-    QMenu* play = MenuBarForTest(panel)->actions().value(1)->menu();
-    ASSERT_NE(play, nullptr);
-    QAccessibleInterface* playMenu = QAccessible::queryAccessibleInterface(play);
-    ASSERT_EQ(playMenu->childCount(), 1);
-    EXPECT_EQ(playMenu->child(0)->text(QAccessible::Name).toStdString(), "Computer Keyboard Plays Notes");
-    EXPECT_EQ(playMenu->child(0)->text(QAccessible::Accelerator).toStdString(), "Ctrl+K");
+    EXPECT_EQ(bar->child(2)->text(QAccessible::Name).toStdString(), "MIDI");
+    EXPECT_EQ(bar->child(3)->text(QAccessible::Name).toStdString(), "Help");
+    // Each menu's items as read: names, and the shortcut or mnemonic as their key.
+    const auto read = [&](QMenu* menu) {
+      std::vector<std::pair<std::string, std::string>> items;
+      QAccessibleInterface* node = menu != nullptr ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+      for (int i = 0; node != nullptr && i < node->childCount(); ++i) {
+        if (node->child(i)->role() == QAccessible::Separator) continue;
+        items.emplace_back(node->child(i)->text(QAccessible::Name).toStdString(),
+                           node->child(i)->text(QAccessible::Accelerator).toStdString());
+      }
+      return items;
+    };
+    using Items = std::vector<std::pair<std::string, std::string>>;
+    const QList<QAction*> menus = MenuBarForTest(panel)->actions();
+    EXPECT_EQ(read(menus.value(0)->menu()), (Items{{"New", "Ctrl+N"},
+                                                   {"Open…", "Ctrl+O"},
+                                                   {"Save", "Ctrl+S"},
+                                                   {"Save As…", "Ctrl+Shift+S"},
+                                                   {"Bank", "Alt+B"},
+                                                   {"Undo Program Change", "Alt+U"}}));
+    EXPECT_EQ(read(menus.value(1)->menu()), (Items{{"Computer Keyboard Plays Notes", "Ctrl+K"}}));
+    EXPECT_EQ(read(menus.value(2)->menu()),
+              (Items{{"Channel", "Alt+C"}, {"Bend Range", "Alt+B"}, {"Panic", "Ctrl+Shift+P"}}));
+    EXPECT_EQ(read(menus.value(3)->menu()),
+              (Items{{"Keyboard Shortcuts", "Alt+K"}, {"Manual", "F1"}, {"About Tinkertone", "Alt+A"}}));
   });
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/parameters.h"
+#include "plugin/control_ports.h"
 #include "presets/preset_bank.h"
 #include "tests/plugin/lilv_host.h"
 #include "tests/support/tool_process.h"
@@ -111,11 +112,9 @@ TEST(ParameterViews, ThePluginDescriptionNamesCommentsAndGroupsEveryPortAsTheTab
     lilv_nodes_free(groups);
     return Text(g);
   };
-  const auto rows = SoundParameters();
-  for (int i = 0; i < kSoundParameterCount; ++i) {
-    const SoundParameter& row = rows[i];
+  for (const SoundParameter& row : SoundParameters()) {
     SCOPED_TRACE(row.key);
-    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 3 + static_cast<uint32_t>(i));
+    const LilvPort* port = lilv_plugin_get_port_by_index(plugin, row.port);
     ASSERT_NE(port, nullptr);
     EXPECT_EQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), std::string(row.symbol));
     EXPECT_EQ(Text(lilv_port_get_name(plugin, port)), row.name);
@@ -134,7 +133,7 @@ TEST(ParameterViews, ThePluginDescriptionNamesCommentsAndGroupsEveryPortAsTheTab
     EXPECT_EQ(units != nullptr, row.unit != nullptr);
     lilv_nodes_free(units);
   }
-  const LilvPort* master = lilv_plugin_get_port_by_index(plugin, 3 + kSoundParameterCount);
+  const LilvPort* master = lilv_plugin_get_port_by_index(plugin, kPortMaster);
   ASSERT_NE(master, nullptr);
   EXPECT_EQ(lilv_node_as_string(lilv_port_get_symbol(plugin, master)), std::string("master"));
   EXPECT_EQ(groupName(master), "Output");

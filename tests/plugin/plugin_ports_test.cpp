@@ -4,13 +4,16 @@
 // values after the panel's start-up calls.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
 #include "midi/note_rules.h"
 #include "plugin/control_ports.h"
+#include "plugin/tinkertone_plugin.h"
 #include "tests/plugin/lilv_host.h"
 
 namespace {
@@ -103,12 +106,15 @@ TEST(PluginDescription, PortsMatchTheCodeAndTheStartingEngine) {
     }
     lilv_scale_points_free(points);
     const std::string symbol = expected.symbol;
-    const bool inHz = symbol.ends_with("_rate") || symbol == "detune";
+    const bool inHz = symbol.ends_with("_rate") || symbol == "detune" || symbol == "tuning_reference";
+    const bool inSeconds = symbol == "amp_attack" || symbol == "amp_decay" || symbol == "amp_release";
     LilvNodes* units = lilv_port_get_value(plugin, port, unit);
     EXPECT_EQ(units && HasUri(units, "http://lv2plug.in/ns/extensions/units#hz"), inHz);
+    EXPECT_EQ(units && HasUri(units, "http://lv2plug.in/ns/extensions/units#s"), inSeconds);
+    EXPECT_EQ(units && HasUri(units, "http://lv2plug.in/ns/extensions/units#cent"), symbol == "osc2_tune");
     lilv_nodes_free(units);
-    EXPECT_EQ(isEnumeration,
-              symbol.ends_with("waveform") || symbol == "lfo_destination" || symbol == "midi_channel");
+    EXPECT_EQ(isEnumeration, symbol.ends_with("waveform") || symbol == "lfo_destination" ||
+                                 symbol == "midi_channel" || symbol == "voice_mode");
     // What the note rules hear comes after the master level, and so does every later
     // row's port: each of them may be left unconnected.
     const bool heard = symbol == "midi_channel" || symbol == "bend_range";
@@ -134,6 +140,7 @@ TEST(PluginDescription, EnumerationsNameTheEngineCodes) {
       {"osc2_waveform", {"Sine", "Sawtooth", "Triangle", "Pulse", "PWM", "Noise"}},
       {"lfo_waveform", {"Sine", "Square", "Ramp up", "Ramp down", "Sample and hold"}},
       {"lfo_destination", {"None", "Amplitude", "Frequency"}},
+      {"voice_mode", {"Classic", "Poly", "Mono", "Legato"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);
@@ -153,6 +160,45 @@ TEST(PluginDescription, EnumerationsNameTheEngineCodes) {
     EXPECT_EQ(names, c.names);
   }
   EXPECT_EQ(Str(lilv_plugin_get_name(plugin)), "Tinkertone");
+}
+
+// Every sound row's port, the voice pool's included, in the plugin itself: a value
+// reaches the engine, a NaN leaves the value the port gave last, and what lies
+// beyond the range (infinities too) goes to its end.
+TEST(PluginControls, EveryRowsPortKeepsItsPreviousValueOnNaNAndClampsTheRest) {
+  TinkertonePlugin plugin(48000, 1);
+  CSynthEngine& engine = plugin.Engine();
+  float controls[kPortFirstControl + kControlPortCount] = {};
+  float out1[16], out2[16];
+  plugin.Connect(kPortOut1, out1);
+  plugin.Connect(kPortOut2, out2);
+  for (const SoundParameter& row : SoundParameters()) {
+    controls[row.port] = row.get(engine);
+    plugin.Connect(row.port, &controls[row.port]);
+  }
+  plugin.Activate();
+  const float kInf = std::numeric_limits<float>::infinity();
+  for (const SoundParameter& row : SoundParameters()) {
+    SCOPED_TRACE(row.key);
+    float& control = controls[row.port];
+    const float value = row.get(engine) == row.maximum ? row.minimum : row.maximum;
+    const float span = row.maximum - row.minimum;
+    const struct {
+      float given;
+      float held;
+    } steps[] = {{value, value},
+                 {std::numeric_limits<float>::quiet_NaN(), value},
+                 {row.maximum + span, row.maximum},
+                 {std::numeric_limits<float>::quiet_NaN(), row.maximum},
+                 {-kInf, row.minimum},
+                 {kInf, row.maximum},
+                 {row.minimum - span, row.minimum}};
+    for (const auto& step : steps) {
+      control = step.given;
+      plugin.Run(16);
+      EXPECT_EQ(row.get(engine), step.held) << "after " << step.given;
+    }
+  }
 }
 
 }  // namespace

@@ -84,7 +84,16 @@ released="\
 19 lfo_depth 0
 20 master 0
 21 midi_channel 1
-22 bend_range 1"
+22 bend_range 1
+23 voice_mode 2
+24 voice_count 2
+25 amp_attack 2
+26 amp_decay 2
+27 amp_sustain 2
+28 amp_release 2
+29 amp_velocity 2
+30 osc2_tune 2
+31 tuning_reference 2"
 master_index=20
 
 # "index symbol optional(0|1)" for each port of the description $1, by index.

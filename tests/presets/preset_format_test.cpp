@@ -16,8 +16,18 @@ namespace {
 
 int Index(const char* key) { return static_cast<int>(FindSoundParameter(key) - SoundParameters().data()); }
 
+// The line of `key` in a written preset, or "".
+std::string LineOf(const std::string& text, const std::string& key) {
+  const size_t at = text.find("\n" + key + " = ");
+  if (at == std::string::npos) return "";
+  return text.substr(at + 1, text.find('\n', at + 1) - at);
+}
+
+// A bank file older than some rows leaves them out; written again, it gains them at
+// the end, each at the starting value its missing key read as, and keeps every byte before.
 TEST(PresetFormat, EveryBankFileReadAndWrittenGivesTheSameBytes) {
   const std::vector<std::string> names = ListDirectory(TINKERTONE_BANK_DIR);
+  const std::string starting = FormatPreset(StartingPreset());
   int checked = 0;
   for (const std::string& name : names) {
     const std::string path = std::string(TINKERTONE_BANK_DIR) + "/" + name;
@@ -25,7 +35,12 @@ TEST(PresetFormat, EveryBankFileReadAndWrittenGivesTheSameBytes) {
     const PresetRead read = ReadPresetFile(path);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_TRUE(read.warnings.empty());
-    EXPECT_EQ(FormatPreset(read.preset), ReadFileBytes(path));
+    const std::string file = ReadFileBytes(path);
+    std::string later;
+    for (const SoundParameter& row : SoundParameters()) {
+      if (LineOf(file, row.key).empty()) later += LineOf(starting, row.key);
+    }
+    EXPECT_EQ(FormatPreset(read.preset), file + later);
     ++checked;
   }
   EXPECT_GE(checked, 16);
@@ -40,8 +55,9 @@ TEST(PresetFormat, WritesEveryKeyInTableOrderWithShortestFloats) {
   preset.values[Index("lfo.waveform")] = 4;
   const std::string text = FormatPreset(preset);
   std::string expected = "tinkertone-preset 1\nname = Tab here and there\n";
-  const char* values[] = {"pwm", "0.1", "1",    "0.5",  "0.03",        "0.95", "pwm",       "0.5", "-1",
-                          "0.5", "0.4", "0.95", "-525", "sample-hold", "none", "19.999998", "0"};
+  const char* values[] = {"pwm",   "0.1", "1",    "0.5",  "0.03",        "0.95", "pwm",       "0.5",    "-1",
+                          "0.5",   "0.4", "0.95", "-525", "sample-hold", "none", "19.999998", "0",      "16",
+                          "0.005", "0.3", "0.8",  "0.3",  "1",           "0",    "440",       "classic"};
   for (int i = 0; i < kSoundParameterCount; ++i)
     expected += std::string(SoundParameters()[i].key) + " = " + values[i] + "\n";
   EXPECT_EQ(text, expected);

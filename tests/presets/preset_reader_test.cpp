@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "presets/preset.h"
 #include "tests/support/scratch_files.h"
 
@@ -28,6 +31,8 @@ struct Hostile {
 };
 
 TEST(PresetReader, RefusesHostileTextNamingTheFileTheLineAndTheReason) {
+  const std::string valid = Valid();
+  const int lineAfter = static_cast<int>(std::count(valid.begin(), valid.end(), '\n')) + 1;
   const Hostile cases[] = {
       {"empty", "", 1, "not a Tinkertone preset"},
       {"another format", "[Preset]\nname = x\n", 1, "not a Tinkertone preset"},
@@ -52,8 +57,8 @@ TEST(PresetReader, RefusesHostileTextNamingTheFileTheLineAndTheReason) {
       {"an unknown word", Replace(Valid(), "lfo.waveform = sine", "lfo.waveform = saw"), 16,
        "is not one of sine, square, ramp-up, ramp-down or sample-hold"},
       {"no equals sign", Replace(Valid(), "osc1.level = 0.5", "osc1.level 0.5"), 4, "expected KEY = VALUE"},
-      {"a key twice", Valid() + "osc1.level = 0.7\n", 20, "osc1.level given twice (first on line 4)"},
-      {"two names", Valid() + "name = Other\n", 20, "a second name"},
+      {"a key twice", Valid() + "osc1.level = 0.7\n", lineAfter, "osc1.level given twice (first on line 4)"},
+      {"two names", Valid() + "name = Other\n", lineAfter, "a second name"},
       {"not UTF-8",
        Replace(Valid(), "name = Start",
                "name = St\xff"
@@ -74,6 +79,33 @@ TEST(PresetReader, RefusesHostileTextNamingTheFileTheLineAndTheReason) {
     EXPECT_EQ(read.error.rfind(where, 0), 0u) << read.error;
     EXPECT_NE(read.error.find(c.reason), std::string::npos) << read.error;
     EXPECT_EQ(read.error.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+// Every row, the voice pool's included: what a setter would have to clamp, or no
+// number at all, refuses the whole file.
+TEST(PresetReader, EveryKeyRefusesNaNInfinityAndValuesOutsideItsRange) {
+  const std::string valid = Valid();
+  for (const SoundParameter& row : SoundParameters()) {
+    SCOPED_TRACE(row.key);
+    const std::string start = std::string("\n") + row.key + " = ";
+    const size_t at = valid.find(start);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = valid.find('\n', at + 1);
+    const int line =
+        static_cast<int>(std::count(valid.begin(), valid.begin() + static_cast<long>(at), '\n')) + 2;
+    const double span = row.maximum - row.minimum;
+    char below[32], above[32];
+    std::snprintf(below, sizeof below, "%.9g", row.minimum - span);
+    std::snprintf(above, sizeof above, "%.9g", row.maximum + span);
+    for (const char* value :
+         {"nan", "inf", "-inf", static_cast<const char*>(below), static_cast<const char*>(above)}) {
+      const std::string text = valid.substr(0, at) + start + value + valid.substr(end);
+      const PresetRead read = ParsePreset(text, "f.tinkertone");
+      EXPECT_FALSE(read.ok) << value;
+      EXPECT_EQ(read.error.rfind("f.tinkertone:" + std::to_string(line) + ": " + row.key + ": ", 0), 0u)
+          << read.error;
+    }
   }
 }
 

@@ -136,7 +136,9 @@ keys ctrl+s
 title_is 'My Saws - Tinkertone'
 [[ -z $(found 'Save Preset') ]] || die "Save after the undo asked for a file"
 grep -q '^name = My Saws$' "$work/My Saws.tinkertone" || die "the saved file does not name My Saws"
-[[ -z $(diff <(grep -v '^osc1.level' "$work/original") <(grep -v '^osc1.level' "$work/My Saws.tinkertone")) ]] ||
+# Written again, the bank's file gains the rows it is older than, after its own.
+kept=$(grep -vc '^osc1.level' "$work/original")
+[[ -z $(diff <(grep -v '^osc1.level' "$work/original") <(grep -v '^osc1.level' "$work/My Saws.tinkertone" | head -n "$kept")) ]] ||
   die "the undone sound is not My Saws with its edit: $(diff "$work/original" "$work/My Saws.tinkertone")"
 cmp -s "$work/original" "$work/My Saws.tinkertone" && die "the slider's edit was not given back: the file is as it was"
 cp "$work/My Saws.tinkertone" "$work/edited"

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/parameters.h"
 #include "tests/support/tool_process.h"
 
 namespace {
@@ -108,6 +110,35 @@ INSTANTIATE_TEST_SUITE_P(
         // A WAVE file has one rate and a 4 GiB limit.
         BadInputCase{"--blocks 1 sample-rate=44100", "sample-rate=44100", "before the first rendered block"},
         BadInputCase{"--format f32 --frames 65536 --blocks 9000", "--blocks 9000", "4 GiB"}));
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+// Every row of the table, the voice pool's included: no number at all is refused as
+// for every setting, while a number outside the row's range reaches its setter,
+// which clamps it.
+TEST(RenderSoundSettings, EveryRowRefusesNaNAndInfinityAndPassesOutOfRangeValuesOn) {
+  for (const SoundParameter& row : SoundParameters()) {
+    SCOPED_TRACE(row.key);
+    const std::string key = std::string(row.key) + "=";
+    for (const char* value : {"nan", "inf", "-inf"}) {
+      TempDir dir;
+      const ToolRun run = RunTool({"-o", "out.wav", "--blocks", "1", key + value}, dir.Path());
+      EXPECT_EQ(run.exitCode, 2) << value;
+      EXPECT_NE(run.err.find(key + value), std::string::npos) << run.err;
+      EXPECT_TRUE(ListDirectory(dir.Path()).empty()) << value;
+    }
+    const double span = row.maximum - row.minimum;
+    for (const double value : {row.minimum - span, row.maximum + span}) {
+      TempDir dir;
+      const ToolRun run = RunTool({"-o", "out.wav", "--blocks", "1", key + Number(value)}, dir.Path());
+      EXPECT_EQ(run.exitCode, 0) << value << ": " << run.err;
+    }
+  }
+}
 
 void ExpectCannotCreate(const ToolRun& run, int error) {
   EXPECT_EQ(run.exitCode, 1);

@@ -1,6 +1,7 @@
 #include "platform/ui/qt/native_menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
@@ -68,7 +69,12 @@ void NativeMenu::Append(const MenuItemTemplate& item) {
   } else {
     entry.action = new QAction(LabelOf(item.text), m_widget);
     entry.action->setShortcut(ShortcutOf(item.text));
-    entry.action->setCheckable((item.flags & (MF_CHECKABLE | MF_CHECKED)) != 0);
+    entry.action->setCheckable((item.flags & (MF_CHECKABLE | MF_CHECKED | MF_RADIOCHECK)) != 0);
+    if ((item.flags & MF_RADIOCHECK) != 0) {
+      const bool joins = !m_entries.empty() && m_entries.back().radioGroup != nullptr;
+      entry.radioGroup = joins ? m_entries.back().radioGroup : new QActionGroup(m_widget);
+      entry.radioGroup->addAction(entry.action);
+    }
     entry.action->setChecked((item.flags & MF_CHECKED) != 0);
     const UINT id = item.id;
     QObject::connect(entry.action, &QAction::triggered, [this, id] { m_command(id); });
@@ -78,14 +84,30 @@ void NativeMenu::Append(const MenuItemTemplate& item) {
   m_entries.push_back(std::move(entry));
 }
 
+void NativeMenu::Discard(Entry& entry) {
+  m_widget->removeAction(entry.action);
+  if (entry.radioGroup != nullptr) entry.radioGroup->removeAction(entry.action);
+  QObject* owner = entry.submenu ? static_cast<QObject*>(entry.submenu->Widget()) : entry.action;
+  owner->deleteLater();
+}
+
 void NativeMenu::RemoveAll() {
-  for (Entry& entry : m_entries) {
-    m_widget->removeAction(entry.action);
-    // An item may be removed by its own command: let Qt delete it afterwards.
-    QObject* owner = entry.submenu ? static_cast<QObject*>(entry.submenu->Widget()) : entry.action;
-    owner->deleteLater();
-  }
+  for (Entry& entry : m_entries) Discard(entry);
   m_entries.clear();
+}
+
+bool NativeMenu::Remove(UINT id) {
+  if (id == 0) return false;
+  for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+    if (entry->submenu) {
+      if (entry->submenu->Remove(id)) return true;
+    } else if (entry->id == id) {
+      Discard(*entry);
+      m_entries.erase(entry);
+      return true;
+    }
+  }
+  return false;
 }
 
 NativeMenu* NativeMenu::SubMenuAt(int position) const {
@@ -149,6 +171,8 @@ void CMenu::RemoveAllItems() {
   if (m_hMenu != nullptr) m_hMenu->RemoveAll();
 }
 
+BOOL CMenu::DeleteMenu(UINT id) { return m_hMenu != nullptr && m_hMenu->Remove(id) ? TRUE : FALSE; }
+
 UINT CMenu::GetMenuState(UINT id) const {
   QAction* action = m_hMenu != nullptr ? m_hMenu->Find(id) : nullptr;
   if (action == nullptr) return kMenuItemNotFound;
@@ -169,6 +193,16 @@ UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
   if (previous == kMenuItemNotFound) return previous;
   m_hMenu->Find(id)->setEnabled((enable & MF_GRAYED) == 0);
   return previous & MF_GRAYED;
+}
+
+BOOL CMenu::CheckMenuRadioItem(UINT first, UINT last, UINT check) {
+  QAction* checked = m_hMenu != nullptr ? m_hMenu->Find(check) : nullptr;
+  if (checked == nullptr) return FALSE;
+  checked->setCheckable(true);
+  for (UINT id = first; id <= last && id >= first; ++id) {
+    if (QAction* action = m_hMenu->Find(id)) action->setChecked(action == checked);
+  }
+  return TRUE;
 }
 
 int CMenu::GetMenuString(UINT id, char* buffer, int bufferSize) const {

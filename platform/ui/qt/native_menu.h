@@ -11,6 +11,7 @@
 #include "platform/ui/menu.h"
 
 class QAction;
+class QActionGroup;
 class QKeySequence;
 class QWidget;
 
@@ -28,6 +29,8 @@ class NativeMenu {
 
   void Append(const MenuItemTemplate& item);
   void RemoveAll();
+  // The item with the command id, here or in a submenu; false when none has it.
+  bool Remove(UINT id);
   int Count() const { return static_cast<int>(m_entries.size()); }
   NativeMenu* SubMenuAt(int position) const;
   UINT IdAt(int position) const;
@@ -45,7 +48,11 @@ class NativeMenu {
     std::string text;
     QAction* action;
     std::unique_ptr<NativeMenu> submenu;
+    QActionGroup* radioGroup = nullptr;  // MF_RADIOCHECK: the run of radio items it is in
   };
+  // Takes the entry's action out of the menu; Qt deletes it afterwards, since an item
+  // may be removed by its own command.
+  void Discard(Entry& entry);
 
   QWidget* m_widget;
   Command m_command;

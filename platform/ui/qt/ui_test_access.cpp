@@ -1,5 +1,8 @@
 #include "platform/ui/qt/ui_test_access.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QWidget>
 
 #include "platform/ui/qt/dialog_widget.h"
@@ -36,4 +39,14 @@ QImage PaintForTest(CWnd& window) {
 
 int TimerPeriodForTest(const CWnd& window, UINT_PTR id) {
   return window.m_hWnd != nullptr ? window.m_hWnd->TimerPeriod(id) : -1;
+}
+
+QPlainTextEdit* TextWindowForTest(const char* title) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog == nullptr || !dialog->isVisible() || dialog->windowTitle() != QString::fromUtf8(title))
+      continue;
+    if (auto* text = dialog->findChild<QPlainTextEdit*>()) return text;
+  }
+  return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/wnd.h"
 
 class QMenuBar;
+class QPlainTextEdit;
 class QWidget;
 
 // The widget behind an attached window, nullptr otherwise.
@@ -31,3 +32,6 @@ QImage PaintForTest(CWnd& window);
 
 // The period in ms of the window's timer id, or -1 when it has none.
 int TimerPeriodForTest(const CWnd& window, UINT_PTR id);
+
+// The text of the visible text window (ShowTextWindow) with the title, nullptr when none is open.
+QPlainTextEdit* TextWindowForTest(const char* title);

@@ -26,6 +26,11 @@ enum : UINT {
   kFollow = 803,
   kLocked = 804,
   kFirstBankItem = 900,
+  kRadioMenuResource = 702,
+  kLow = 811,
+  kHigh = 812,
+  kApart = 813,
+  kExtra = 814,
 };
 
 const MenuItemTemplate kBank[] = {{"&Start\tCtrl+1", kFirstBankItem, MF_STRING}};
@@ -40,47 +45,53 @@ const MenuItemTemplate kFile[] = {
 const MenuItemTemplate kBar[] = {{"&Sound", 0, MF_POPUP, kFile, static_cast<int>(std::size(kFile))}};
 const MenuTemplate kMenu = {kBar, static_cast<int>(std::size(kBar))};
 
+// Two groups of radio items, parted by a separator.
+const MenuItemTemplate kRange[] = {
+    {"&Low\tCtrl+Shift+L", kLow, MF_RADIOCHECK | MF_CHECKED},
+    {"&High\tCtrl+Shift+H", kHigh, MF_RADIOCHECK},
+    {nullptr, 0, MF_SEPARATOR},
+    {"&Apart\tCtrl+Shift+A", kApart, MF_RADIOCHECK},
+};
+const MenuItemTemplate kRadioBar[] = {{"&Range", 0, MF_POPUP, kRange, static_cast<int>(std::size(kRange))}};
+const MenuTemplate kRadioMenu = {kRadioBar, static_cast<int>(std::size(kRadioBar))};
+
 const DialogItemTemplate kItems[] = {
     {DialogItemClass::Trackbar, 301, nullptr, 10, 20, 20, 85, WS_CHILD | WS_VISIBLE | TBS_VERT | WS_TABSTOP,
      0},
     {DialogItemClass::Button, 401, "&Go", 40, 20, 40, 14, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP,
      0},
 };
-const DialogTemplate kTemplate = {
-    0,
-    0,
-    120,
-    110,
-    "Menu test",
-    "MS Sans Serif",
-    8,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    WS_EX_APPWINDOW,
-    kItems,
-    static_cast<int>(std::size(kItems)),
-    kMenuResource};
-const DialogTemplate kSameWithoutMenu = {
-    0,
-    0,
-    120,
-    110,
-    "Menu test",
-    "MS Sans Serif",
-    8,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    WS_EX_APPWINDOW,
-    kItems,
-    static_cast<int>(std::size(kItems))};
+// The same dialog, with the menu resource given (0: none).
+constexpr DialogTemplate WithMenu(UINT menu) {
+  return {0,
+          0,
+          120,
+          110,
+          "Menu test",
+          "MS Sans Serif",
+          8,
+          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+          WS_EX_APPWINDOW,
+          kItems,
+          static_cast<int>(std::size(kItems)),
+          menu};
+}
+const DialogTemplate kTemplate = WithMenu(kMenuResource);
+const DialogTemplate kSameWithoutMenu = WithMenu(0);
+const DialogTemplate kWithRadioItems = WithMenu(kRadioMenuResource);
 
 // Records the commands its map receives, in order.
 class MenuDialog : public CDialog {
  public:
   explicit MenuDialog(const DialogTemplate& dialogTemplate = kTemplate) : CDialog(&dialogTemplate) {
     RegisterMenuResource(kMenuResource, &kMenu);
+    RegisterMenuResource(kRadioMenuResource, &kRadioMenu);
   }
   std::vector<UINT> commands;
   // The check state the checkable item had when its command arrived.
   std::vector<UINT> followStates;
+  // The radio items checked when a radio item's command arrived.
+  std::vector<std::vector<UINT>> radioChecks;
 
   INT_PTR RunWith(const std::function<void(MenuDialog&)>& steps) {
     TestQtApp();
@@ -107,6 +118,15 @@ class MenuDialog : public CDialog {
   }
   void OnLocked() { commands.push_back(kLocked); }
   void OnBankItem(UINT id) { commands.push_back(id); }
+  void OnRadioItem(UINT id) {
+    commands.push_back(id);
+    std::vector<UINT> checked;
+    for (UINT item = kLow; item <= kExtra; ++item) {
+      const UINT state = GetMenu()->GetMenuState(item);
+      if (state != kMenuItemNotFound && (state & MF_CHECKED) != 0) checked.push_back(item);
+    }
+    radioChecks.push_back(checked);
+  }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -116,6 +136,7 @@ BEGIN_MESSAGE_MAP(MenuDialog, CDialog)
   ON_COMMAND(kFollow, &MenuDialog::OnFollow)
   ON_COMMAND(kLocked, &MenuDialog::OnLocked)
   ON_COMMAND_RANGE(kFirstBankItem, kFirstBankItem + 9, &MenuDialog::OnBankItem)
+  ON_COMMAND_RANGE(kLow, kExtra, &MenuDialog::OnRadioItem)
 END_MESSAGE_MAP()
 
 QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
@@ -239,6 +260,42 @@ TEST(DialogMenu, ACheckableItemTogglesBeforeItsCommand) {
     // What the program sets is what the item shows.
     QAction* follow = MenuBarForTest(d)->actions()[0]->menu()->actions()[4];
     EXPECT_TRUE(follow->isChecked());
+  });
+}
+
+TEST(DialogMenu, ARadioItemChecksItselfAloneInItsGroup) {
+  MenuDialog dialog(kWithRadioItems);
+  dialog.RunWith([](MenuDialog& d) {
+    CMenu* menu = d.GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetMenuState(kLow), MF_CHECKED);
+    EXPECT_EQ(menu->GetMenuState(kHigh), MF_UNCHECKED);
+    const auto shift = Qt::ControlModifier | Qt::ShiftModifier;
+    // Chosen twice, High stays checked: a radio item does not toggle. The separator
+    // parts Apart's group from the first, and an item appended after Apart joins it.
+    QTest::keyClick(Focused(d), Qt::Key_H, shift);
+    QTest::keyClick(Focused(d), Qt::Key_H, shift);
+    QTest::keyClick(Focused(d), Qt::Key_A, shift);
+    ASSERT_TRUE(menu->GetSubMenu(0)->AppendMenu(MF_RADIOCHECK, kExtra, "&Extra\tCtrl+Shift+E"));
+    QTest::keyClick(Focused(d), Qt::Key_E, shift);
+    EXPECT_EQ(d.commands, (std::vector<UINT>{kHigh, kHigh, kApart, kExtra}));
+    EXPECT_EQ(d.radioChecks,
+              (std::vector<std::vector<UINT>>{{kHigh}, {kHigh}, {kHigh, kApart}, {kHigh, kExtra}}));
+
+    // What the program checks, over the ids it names.
+    EXPECT_TRUE(menu->CheckMenuRadioItem(kLow, kExtra, kLow));
+    EXPECT_EQ(menu->GetMenuState(kLow), MF_CHECKED);
+    for (UINT other : {kHigh, kApart, kExtra}) EXPECT_EQ(menu->GetMenuState(other), MF_UNCHECKED) << other;
+    EXPECT_FALSE(menu->CheckMenuRadioItem(kLow, kExtra, 12345));
+    EXPECT_EQ(menu->GetMenuState(kLow), MF_CHECKED) << "an unknown item changes nothing";
+
+    // A deleted item is gone, with its shortcut.
+    EXPECT_TRUE(menu->DeleteMenu(kExtra));
+    EXPECT_FALSE(menu->DeleteMenu(kExtra));
+    EXPECT_EQ(menu->GetMenuState(kExtra), kMenuItemNotFound);
+    EXPECT_EQ(menu->GetSubMenu(0)->GetMenuItemCount(), 4);
+    QTest::keyClick(Focused(d), Qt::Key_E, shift);
+    EXPECT_EQ(d.commands.size(), 4u);
   });
 }
 

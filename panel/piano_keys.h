@@ -1,0 +1,25 @@
+#pragma once
+// The computer keyboard as a piano: which key plays which note, by the key's place
+// on the keyboard (its X11 key code), whatever the layout; the letters are those of
+// a US layout. The bottom letter row and the row above it play two octaves from
+// middle C, the black keys one row up; keypad minus and plus shift them an octave.
+#include <span>
+#include <string>
+
+struct PianoKey {
+  int keyCode;
+  int note;
+  const char* label;
+};
+
+std::span<const PianoKey> PianoKeys();
+// The note the key plays before any octave shift, or -1.
+int NoteOfKey(int keyCode);
+
+inline constexpr int kLowestPianoNote = 60;
+inline constexpr int kHighestPianoNote = 84;
+inline constexpr int kKeypadMinus = 82;
+inline constexpr int kKeypadPlus = 86;
+
+// "C4" for note 60, "C#4" for 61: middle C is C4.
+std::string NoteName(int note);
