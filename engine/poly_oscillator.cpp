@@ -23,8 +23,10 @@ uint64_t PhaseOf(double cycles) {
   return static_cast<uint64_t>(std::min(cycles, 0.5) * 0x1p64);
 }
 
-// 0 at phase 0, rising to +1 just before half a cycle, -1 at half a cycle.
-double Sawtooth(uint64_t phase) { return static_cast<double>(static_cast<int64_t>(phase)) * 0x1p-63; }
+// -1 at phase 0, rising to just below +1.
+double Sawtooth(uint64_t phase) {
+  return static_cast<double>(static_cast<int64_t>(phase ^ kHalfCycle)) * 0x1p-63;
+}
 
 // 0 at phase 0, +1 a quarter on, -1 three quarters on.
 double Triangle(uint64_t phase) {

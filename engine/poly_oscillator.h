@@ -3,12 +3,13 @@
 // frame, for a run of at most kPolyRunLength frames. The phase is a 64-bit
 // fraction of the cycle, so it wraps by overflow and k steps land exactly on
 // phase + k x increment however the frames are split; the increment comes from
-// the double-precision frequency. At phase 0 the sawtooth, the sine and the
-// triangle rise through 0 (the sawtooth from -1 at half a cycle to +1 just
-// before the next half) and the pulse is low. Pulse width and PWM mean what
-// they mean in classic: the pulse is low for the first pulseWidth / 2 of the
-// cycle; PWM's own slow sine moves that point between 0.5 and 0.5 + depth / 2.
-// Noise draws r / 32767 x 2 - 1 from its own stream, one draw a frame.
+// the double-precision frequency. Phase 0 is where each shape starts: the
+// sawtooth at -1 rising to +1, the sine and the triangle at 0 rising, the pulse
+// low (the band-limited oscillator's waves start alike). Pulse width and PWM
+// mean what they mean in classic: the pulse is low for the first pulseWidth / 2
+// of the cycle; PWM's own slow sine moves that point between 0.5 and
+// 0.5 + depth / 2. Noise draws r / 32767 x 2 - 1 from its own stream, one draw
+// a frame.
 #include <cstdint>
 
 #include "engine/random_generator.h"

@@ -137,10 +137,10 @@ TEST(PolyVoiceShape, TheSawtoothRisesEvenlyFromMinusItsPeakToItsPeakOncePerCycle
   EXPECT_NEAR(falls, 440.0 * saw.x.size() / 48000.0, 1.0);
   EXPECT_NEAR(lowest, -saw.peak, step);
   EXPECT_NEAR(highest, saw.peak, step);
-  // A note starts at phase 0, where the sawtooth rises through 0.
+  // A note starts at phase 0, at the bottom: its first frames are below zero.
   const Stereo start = PlayNote(Settings(kWaveSawtooth), 69, 8);
-  EXPECT_EQ(start.left[0], 0.0f);
-  EXPECT_GT(start.left[1], 0.0f);
+  EXPECT_LT(start.left[0], 0.0f);
+  EXPECT_LT(start.left[1], 0.0f);
 }
 
 TEST(PolyVoiceShape, TriangleAndSineAreAtTheNotesPitchAndPeakAtTheSawtoothsLevel) {

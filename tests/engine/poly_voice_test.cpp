@@ -216,7 +216,7 @@ TEST(PolyVoiceRestart, AStealOrRetriggerStepsNoMoreThanTheWaveformAndStartsAtOnc
       }
       int first = at;
       while (first < at + after && restarted.left[first] == tail.left[first]) ++first;
-      EXPECT_LE(first - at, 1);  // a sawtooth's phase 0 is silent, its next frame is not
+      EXPECT_LE(first - at, 1);
       // The old note fades out over 1 to 3 ms.
       int last = at;
       for (int j = at; j < at + after; ++j) {
