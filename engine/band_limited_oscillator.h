@@ -20,6 +20,9 @@ class BandLimitedOscillator {
   // The phase in cycles (its fraction is taken).
   void SetPhase(double phase);
   double Phase() const;
+  // The phase in 2^64ths of a cycle, as the pool voice's oscillator keeps it.
+  void SetPhaseSteps(uint64_t phase) { m_phase = phase; }
+  uint64_t PhaseSteps() const { return m_phase; }
 
   // `frames` samples into out, the phase advancing by increment[i] cycles after
   // frame i. A frame whose increment is not in 0 <= increment < 1/2 (below the

@@ -103,6 +103,7 @@ void PolyVoice::Render(const PolyVoiceSettings& settings, double bendSemitones, 
       plans[count][i] =
           PlanOscillator(settings.waveform[i], note, bendSemitones, settings.referenceHz, settings.sampleRate,
                          settings.pulseWidth[i], settings.pwmRate[i], settings.pwmDepth[i]);
+      plans[count][i].bandLimited = settings.bandLimit[i];
     }
     sounds[count++] = sound;
   }
