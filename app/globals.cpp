@@ -11,7 +11,8 @@
 CQuilletApp g_app __attribute__((init_priority(1000)));
 CommandLine g_commandLine;
 // MIDI's way to the program's engine; it keeps only a reference, so the order in
-// which it and the engine are built does not matter.
-NoteRules g_noteRules(g_synth);
+// which it and the engine are built does not matter. The voice pool renders on the
+// render thread or JACK's, so its events cross the engine's queue.
+NoteRules g_noteRules(g_synth, NoteRules::PoolCalls::kQueued);
 MidiLearn g_midiLearn(g_synth);
 KeyboardNotes g_keyboardNotes(g_noteRules);

@@ -109,6 +109,8 @@ bool StartDirectSound() {
   g_synth.SetSampleRate(static_cast<int>(s_directRate));
   s_serverRate = true;
   client.ConnectOutputsOnce();
+  // The voice pool's events cross the queue here too, each delivered as the piece from its frame begins.
+  g_synth.PoolNoteQueue().Start();
   s_render.store(1, std::memory_order_release);
   s_playingDirect = true;
   return true;
@@ -118,6 +120,7 @@ unsigned DirectSoundRate() { return s_directRate; }
 
 void StopDirectSound() {
   s_render.store(0, std::memory_order_release);
+  if (s_playingDirect) g_synth.PoolNoteQueue().Stop();
   s_playingDirect = false;
 }
 

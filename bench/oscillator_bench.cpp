@@ -1,6 +1,7 @@
 // Cost of one band-limited oscillator per sample, a 256-frame block at 48 kHz at
 // a held pitch and under a vibrato (which looks its tables up every frame),
-// beside the naive sawtooth's ramp as the floor. Read per_sample (seconds).
+// beside the pool voice's naive oscillator and a bare ramp as the floor. Read
+// per_sample (seconds).
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/band_limited_oscillator.h"
+#include "engine/poly_oscillator.h"
+#include "engine/waveform_codes.h"
 
 namespace {
 
@@ -56,7 +59,22 @@ void NaiveSawtooth(benchmark::State& state, double note) {
   PerSample(state);
 }
 
+void PoolVoiceNaive(benchmark::State& state, int waveform) {
+  const PolyOscillatorPlan plan = PlanOscillator(waveform, 60.0, 0.0, 440.0, kRate, 0.6, 0.0, 0.0);
+  PolyOscillatorState oscillator = StartOscillator(1);
+  std::vector<double> out(kFrames);
+  for (auto _ : state) {
+    for (int n = 0; n < kFrames; n += kPolyRunLength)
+      RenderOscillator(oscillator, plan, nullptr, &out[n], kPolyRunLength);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  PerSample(state);
+}
+
 BENCHMARK_CAPTURE(NaiveSawtooth, note60, 60.0);
+BENCHMARK_CAPTURE(PoolVoiceNaive, sawtooth_note60, kWaveSawtooth);
+BENCHMARK_CAPTURE(PoolVoiceNaive, pulse_note60, kWavePulse);
 BENCHMARK_CAPTURE(BandLimited, sawtooth_note60, BandLimitedShape::kSawtooth, 60.0, false);
 BENCHMARK_CAPTURE(BandLimited, sawtooth_note96, BandLimitedShape::kSawtooth, 96.0, false);
 BENCHMARK_CAPTURE(BandLimited, sawtooth_note24, BandLimitedShape::kSawtooth, 24.0, false);

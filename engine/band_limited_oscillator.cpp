@@ -1,5 +1,7 @@
 #include "engine/band_limited_oscillator.h"
 
+#include <cmath>
+
 #include "engine/band_limited_tables.h"
 
 namespace {
@@ -11,88 +13,108 @@ using band_limited::Point;
 using band_limited::Sounds;
 using band_limited::Table;
 
-// The cubic through two neighbouring points with their slopes.
-inline double Read(const Table& t, double phase) {
-  const double x = phase * t.size;
-  const int i = static_cast<int>(x);
-  const double f = x - i;
-  const Point* p = t.points + (i & (t.size - 1));
-  const double y0 = p[0].value, m0 = p[0].slope, d = p[1].value - y0, m1 = p[1].slope;
-  return y0 + f * (m0 + f * ((3.0 * d - 2.0 * m0 - m1) + f * (m0 + m1 - 2.0 * d)));
+constexpr double kCycle = 0x1p64;  // one cycle of the phase
+
+// The table of 2^bits points at a phase: the top bits pick the step, the next
+// ones are the fraction within it.
+inline double Read(const Point* points, int bits, uint64_t phase) {
+  const Point& p = points[phase >> (64 - bits)];
+  const double f = static_cast<double>((phase << bits) >> 11) * 0x1p-53;
+  return p.c0 + f * (p.c1 + f * (static_cast<double>(p.c2) + f * p.c3));
 }
 
-inline double Wrap(double phase) { return phase >= 1.0 ? phase - 1.0 : phase; }
+int Bits(int size) {
+  int bits = 0;
+  while ((1 << bits) < size) ++bits;
+  return bits;
+}
 
 // The two tables for an increment and the richer one's share: whole until its
-// highest partial passes kTopLimit / kFadeRatio, none at kTopLimit.
-class Pair {
- public:
-  Pair(const Ladder& ladder, double increment) : m_ladder(ladder) { Choose(increment); }
+// highest partial passes kTopLimit / kFadeRatio, none at kTopLimit. Kept in the
+// render's locals, so that writing the output never makes them be read again.
+struct Pair {
+  int rich = -1;  // -1: silent
+  const Point* richPoints = nullptr;
+  const Point* poorPoints = nullptr;
+  int richBits = 0, poorBits = 0, richPartials = 0;
+  double share = 0.0;
+  uint64_t step = 0;
 
-  // A moving pitch keeps its tables until they stop suiting it, so the search is rare.
-  void Follow(double increment) {
-    const int j = m_rich;
-    const Table* t = m_ladder.tables;
-    const bool suits = increment < 0.5 && j >= 0 && (j == m_ladder.count - 1 || Sounds(t[j], increment)) &&
-                       (j == 0 || !Sounds(t[j - 1], increment));
-    if (!suits) Choose(increment);
-    if (m_rich >= 0) m_share = ShareAt(increment);
+  double At(uint64_t phase) const {
+    const double r = Read(richPoints, richBits, phase);
+    return Read(poorPoints, poorBits, phase) * (1.0 - share) + r * share;
   }
-
-  double At(double phase) const {
-    if (m_rich < 0) return 0.0;
-    const Table& rich = m_ladder.tables[m_rich];
-    const double r = Read(rich, phase);
-    if (m_poor == m_rich) return r;
-    return Read(m_ladder.tables[m_poor], phase) * (1.0 - m_share) + r * m_share;
-  }
-  bool Silent() const { return m_rich < 0; }
-
- private:
-  void Choose(double increment) {
-    m_rich = m_poor = -1;  // silent
-    if (!(increment < 0.5)) return;
-    m_rich = band_limited::RichestTableAt(increment);
-    m_poor = m_rich + 1 < m_ladder.count ? m_rich + 1 : m_rich;
-    m_share = ShareAt(increment);
-  }
-  double ShareAt(double increment) const {
-    const double s =
-        (kTopLimit - m_ladder.tables[m_rich].partials * increment) / (kTopLimit * (1.0 - 1.0 / kFadeRatio));
-    return s > 1.0 ? 1.0 : (s > 0.0 ? s : 0.0);
-  }
-
-  const Ladder& m_ladder;
-  int m_rich = -1;
-  int m_poor = -1;
-  double m_share = 0.0;
 };
 
+double ShareAt(int partials, double increment) {
+  const double s = (kTopLimit - partials * increment) / (kTopLimit * (1.0 - 1.0 / kFadeRatio));
+  return s > 1.0 ? 1.0 : (s > 0.0 ? s : 0.0);
+}
+
+Pair Choose(const Ladder& ladder, double increment) {
+  Pair pair;
+  if (!(increment >= 0.0 && increment < 0.5)) return pair;
+  const int j = band_limited::RichestTableAt(increment);
+  const Table& rich = ladder.tables[j];
+  // The fundamental alone has no poorer neighbour: it mixes with itself.
+  const Table& poor = ladder.tables[j + 1 < ladder.count ? j + 1 : j];
+  pair.rich = j;
+  pair.richPoints = rich.points;
+  pair.poorPoints = poor.points;
+  pair.richBits = Bits(rich.size);
+  pair.poorBits = Bits(poor.size);
+  pair.richPartials = rich.partials;
+  pair.share = ShareAt(rich.partials, increment);
+  pair.step = static_cast<uint64_t>(increment * kCycle);
+  return pair;
+}
+
+// Whether Choose would give this pair again: a moving pitch keeps its tables
+// until they stop suiting it, so the search is rare.
+bool Suits(const Ladder& ladder, const Pair& pair, double increment) {
+  const int j = pair.rich;
+  return j >= 0 && increment >= 0.0 && increment < 0.5 &&
+         (j == ladder.count - 1 || Sounds(ladder.tables[j], increment)) &&
+         (j == 0 || !Sounds(ladder.tables[j - 1], increment));
+}
+
 }  // namespace
+
+void BandLimitedOscillator::SetPhase(double phase) {
+  // Twice half a cycle, so that a fraction just below 1 cannot round up to 2^64.
+  m_phase = static_cast<uint64_t>((phase - std::floor(phase)) * (kCycle / 2)) * 2;
+}
+
+double BandLimitedOscillator::Phase() const { return static_cast<double>(m_phase >> 11) * 0x1p-53; }
 
 void BandLimitedOscillator::Render(BandLimitedShape shape, const double* increment, const double* width,
                                    double* out, int frames) {
   const Ladder& ladder = band_limited::LadderOf(
       shape == BandLimitedShape::kTriangle ? band_limited::Wave::kTriangle : band_limited::Wave::kSawtooth);
-  // A held note keeps its pair and share; only a moving pitch follows.
   double pairIncrement = frames > 0 ? increment[0] : 0.0;
-  Pair pair(ladder, pairIncrement);
-  double phase = m_phase;
+  Pair pair = Choose(ladder, pairIncrement);
+  uint64_t phase = m_phase;
   for (int i = 0; i < frames; ++i) {
     if (increment[i] != pairIncrement) {
       pairIncrement = increment[i];
-      pair.Follow(pairIncrement);
+      if (Suits(ladder, pair, pairIncrement)) {
+        pair.share = ShareAt(pair.richPartials, pairIncrement);
+        pair.step = static_cast<uint64_t>(pairIncrement * kCycle);
+      } else {
+        pair = Choose(ladder, pairIncrement);
+      }
     }
-    if (shape == BandLimitedShape::kPulse) {
-      // Two sawtooths a width apart, moved to start low at phase 0, plus the pulse's mean.
+    if (pair.rich < 0) {
+      out[i] = 0.0;
+    } else if (shape == BandLimitedShape::kPulse) {
+      // Two sawtooths a width apart, plus the pulse's mean.
       const double w = width[i] > 0.0 ? (width[i] < 1.0 ? width[i] : 1.0) : 0.0;
-      const double a = Wrap(phase + 0.5);
-      const double b = a < w ? a - w + 1.0 : a - w;
-      out[i] = pair.Silent() ? 0.0 : pair.At(a) - pair.At(b) + (1.0 - 2.0 * w);
+      const uint64_t late = phase - static_cast<uint64_t>(w * (kCycle / 2)) * 2;
+      out[i] = pair.At(phase) - pair.At(late) + (1.0 - 2.0 * w);
     } else {
       out[i] = pair.At(phase);
     }
-    phase = Wrap(phase + increment[i]);
+    phase += pair.step;
   }
   m_phase = phase;
 }

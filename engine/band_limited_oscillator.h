@@ -6,26 +6,28 @@
 // a render split anywhere gives the same samples as one call.
 //
 // The waves equal the naive ones at the same phase, partials above the Nyquist
-// frequency left out: the sawtooth rises from -1 to +1 through 0 at phase 0 and
-// falls at phase 1/2; the triangle rises through 0 at phase 0 to +1 at 1/4 and
-// -1 at 3/4; the pulse is -1 for the first `width` of each cycle and +1 for the
+// frequency left out: the sawtooth rises from -1 at phase 0 to +1 and falls back
+// at the cycle's end; the triangle rises through 0 at phase 0 to +1 at 1/4 and -1
+// at 3/4; the pulse is -1 for the first `width` of each cycle and +1 for the
 // rest, its width read per frame (a pulse-width modulation is a width that moves).
 // Nothing here allocates, locks or calls the system; the state is one phase.
+#include <cstdint>
 
 enum class BandLimitedShape { kSawtooth, kTriangle, kPulse };
 
 class BandLimitedOscillator {
  public:
-  // The phase in cycles, 0 <= phase < 1.
-  void SetPhase(double phase) { m_phase = phase; }
-  double Phase() const { return m_phase; }
+  // The phase in cycles (its fraction is taken).
+  void SetPhase(double phase);
+  double Phase() const;
 
   // `frames` samples into out, the phase advancing by increment[i] cycles after
-  // frame i; increments are finite and not negative. A frame whose increment
-  // reaches 1/2 (the Nyquist frequency) is silent. width (0..1, clamped) is read
-  // for the pulse only and may be null for the others.
+  // frame i. A frame whose increment is not in 0 <= increment < 1/2 (below the
+  // Nyquist frequency) is silent and its phase stands still. width (0..1,
+  // clamped) is read for the pulse only and may be null for the others.
   void Render(BandLimitedShape shape, const double* increment, const double* width, double* out, int frames);
 
  private:
-  double m_phase = 0.0;
+  // A fraction of a cycle in 2^64ths: it wraps by itself, and its top bits index a table.
+  uint64_t m_phase = 0;
 };

@@ -19,8 +19,8 @@ struct Density {
 constexpr int kFewestPoints = 256;
 constexpr Density kDensity[2] = {{32, 16384}, {16, 4096}};
 
-// The partial counts of the ladder, richest first: each step down divides by at
-// least kFadeRatio, so a table is wholly faded out before the next one is.
+// The partial counts of the ladder, richest first, each the largest whole number
+// at most the last over kFadeRatio (see the header).
 std::vector<int> PartialCounts() {
   std::vector<int> counts;
   for (int k = kRichestPartials; k >= 1; k = static_cast<int>(std::floor(k / kFadeRatio)))
@@ -28,10 +28,10 @@ std::vector<int> PartialCounts() {
   return counts;
 }
 
-// Sine amplitude of partial k, for waves that start at 0 rising: the sawtooth
-// from -1 to +1, the triangle peaking at a quarter of the cycle.
+// Sine amplitude of partial k: the sawtooth rising from -1 at phase 0 to +1, the
+// triangle from 0 at phase 0 to +1 at a quarter of the cycle.
 double Amplitude(Wave wave, int k) {
-  if (wave == Wave::kSawtooth) return (k % 2 ? 2.0 : -2.0) / (M_PI * k);
+  if (wave == Wave::kSawtooth) return -2.0 / (M_PI * k);
   if (k % 2 == 0) return 0.0;
   return (k % 4 == 1 ? 8.0 : -8.0) / (M_PI * M_PI * k * k);
 }
@@ -46,10 +46,12 @@ std::vector<Point> BuildTable(Wave wave, int partials, int size) {
     spectrum[size - k] += std::complex<double>(0.0, 0.5 * b) + std::complex<double>(0.0, 0.5 * slope);
   }
   Fft(spectrum, +1);
-  std::vector<Point> points(size + 1);
-  for (int n = 0; n <= size; ++n) {
-    const std::complex<double> z = spectrum[n % size];
-    points[n] = Point{static_cast<float>(z.real()), static_cast<float>(z.imag())};
+  std::vector<Point> points(size);
+  for (int n = 0; n < size; ++n) {
+    const std::complex<double> z = spectrum[n], next = spectrum[(n + 1) % size];
+    const double y0 = z.real(), m0 = z.imag(), d = next.real() - y0, m1 = next.imag();
+    points[n] = Point{static_cast<float>(y0), static_cast<float>(m0),
+                      static_cast<float>(3.0 * d - 2.0 * m0 - m1), static_cast<float>(m0 + m1 - 2.0 * d)};
   }
   return points;
 }

@@ -35,6 +35,7 @@ void StoreClamped(std::atomic<float>& field, float x, float lowest, float highes
 }  // namespace
 
 CSynthEngine::CSynthEngine() : m_random(static_cast<uint32_t>(std::time(nullptr))) {
+  m_pool.Seed(m_random.State());
   const float startPan[2] = {1.0f, -1.0f};
   const float startPhase[2] = {0.05f, 0.0f};
   const float startPwmRate[2] = {0.03f, 0.4f};
@@ -160,5 +161,8 @@ int CSynthEngine::NoteFrequency(double note) {
 bool CSynthEngine::IsLfoIndicatorLit() const { return Load(m_classic.lfoPhase) < kHalfCircle; }
 bool CSynthEngine::IsOscIndicatorLit(int i) const { return Load(m_classic.osc[i].pwmPhase) < kHalfCircle; }
 
-void CSynthEngine::SeedRandomForTest(uint32_t seed) { m_random.Seed(seed); }
+void CSynthEngine::SeedRandomForTest(uint32_t seed) {
+  m_random.Seed(seed);
+  m_pool.Seed(seed);
+}
 uint32_t CSynthEngine::RandomStateForTest() const { return m_random.State(); }

@@ -1,7 +1,8 @@
 #pragma once
 // The synthesis engine: every sound parameter, the classic voice's running state
-// (engine/classic_voice_state.h), and the block renderer that turns them into two
-// float channels. The engine has no lock: the front panel writes parameters
+// (engine/classic_voice_state.h), the voice pool of the other voice modes
+// (engine/voice_pool.h), and the block renderer that turns them into two float
+// channels. The engine has no lock: the front panel writes parameters
 // while the render thread renders, so every field is a 32-bit atomic accessed
 // with relaxed loads and stores, and a change may land in the middle of a block.
 // Code outside the engine reads and writes the settings through the setters and
@@ -11,7 +12,9 @@
 #include <cstdint>
 
 #include "engine/classic_voice_state.h"
+#include "engine/queued_note_sink.h"
 #include "engine/random_generator.h"
+#include "engine/voice_pool.h"
 
 class CSynthEngine;
 
@@ -142,8 +145,16 @@ class CSynthEngine {
   bool IsLfoIndicatorLit() const;
   bool IsOscIndicatorLit(int osc) const;
 
-  // Clears both buffers (a null one is skipped) and mixes one block of both oscillators.
+  // Clears both buffers (a null one is skipped) and renders one block of the voice
+  // mode set: the classic voice's two oscillators, or the voice pool. The pool's
+  // queued note events are delivered first; a change of mode shows from here.
   void Render(float* channel1, float* channel2, int frameCount);
+
+  // The voice pool's note events, for note rules on the thread that renders.
+  NoteSink& PoolNotes() { return m_pool; }
+  // The same events from rules on another thread, crossing to the next Render; the
+  // transport starts and stops it around each run of a renderer.
+  QueuedNoteSink& PoolNoteQueue() { return m_poolQueue; }
 
   // Advances the LFO one sample and modulates the caller's frame values; either may be null.
   void StepLfo(int* frequency, float* amplitude);
@@ -162,8 +173,14 @@ class CSynthEngine {
   bool RenderTogether(const int waveform[2], const int targetFrequency[2], const float targetAmplitude[2],
                       float* channel1, float* channel2, int frameCount);
 
+  // The classic voice's block into cleared buffers; `ending` glides it to silence
+  // instead of to its volume, as a note off would, and starts the next from silence.
+  void RenderClassic(float* channel1, float* channel2, int frameCount, bool ending);
+
   ClassicVoiceState m_classic;
   CRandomGenerator m_random;
+  VoicePool m_pool{*this};
+  QueuedNoteSink m_poolQueue;
 };
 
 // The program's one engine; defined by the application beside its other globals.

@@ -147,6 +147,18 @@ VoiceDecisions VoiceAllocator::SingleNoteOff(bool wasLatest, uint64_t now) {
   return One(Decide(kind, 0, latest, m_keyVelocity[latest]));
 }
 
+int VoiceAllocator::HeldKeys(HeldKey* keys) const {
+  int count = 0;
+  for (int key = 0; key < 128; ++key) {
+    if (m_keyStruck[key] == 0) continue;
+    // Insertion by the event that struck it: at most 128 keys, on a change of mode only.
+    int at = count++;
+    for (; at > 0 && m_keyStruck[keys[at - 1].note] > m_keyStruck[key]; --at) keys[at] = keys[at - 1];
+    keys[at] = {static_cast<uint8_t>(key), m_keyVelocity[key]};
+  }
+  return count;
+}
+
 int VoiceAllocator::LatestKey() const {
   int latest = -1;
   for (int key = 0; key < 128; ++key) {

@@ -45,6 +45,12 @@ struct VoiceDecisions {
   const VoiceDecision* end() const { return items + count; }
 };
 
+// A held key and the velocity it was struck with.
+struct HeldKey {
+  uint8_t note;
+  uint8_t velocity;
+};
+
 struct VoiceState {
   enum Phase : uint8_t { kFree, kHeld, kSustained, kReleasing };
   Phase phase = kFree;
@@ -76,6 +82,10 @@ class VoiceAllocator {
 
   const VoiceState& Voice(int voice) const { return m_voices[voice]; }
   int VoiceCount() const { return m_voiceCount; }
+  bool PedalIsDown() const { return m_pedalDown; }
+  int HeldKeyCount() const { return m_heldCount; }
+  // The held keys into keys[0..127], in the order they were struck; how many.
+  int HeldKeys(HeldKey* keys) const;
 
  private:
   VoiceDecisions PolyNoteOn(int note, int velocity, uint64_t now);

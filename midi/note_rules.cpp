@@ -23,9 +23,13 @@ constexpr int kAllNotesOff = 123;
 
 }  // namespace
 
-NoteRules::NoteRules(CSynthEngine& engine) : m_engine(engine), m_sink(m_classic) {}
+NoteRules::NoteRules(CSynthEngine& engine, PoolCalls pool)
+    : m_engine(engine),
+      m_voices(m_classic, pool == PoolCalls::kDirect ? engine.PoolNotes() : engine.PoolNoteQueue()),
+      m_sink(m_voices) {}
 
-NoteRules::NoteRules(CSynthEngine& engine, NoteSink& sink) : m_engine(engine), m_sink(sink) {}
+NoteRules::NoteRules(CSynthEngine& engine, NoteSink& sink)
+    : m_engine(engine), m_voices(m_classic, m_classic), m_sink(sink) {}
 
 void NoteRules::OnMessage(const unsigned char* data, int size) {
   if (data == nullptr || size < 1) return;

@@ -6,8 +6,9 @@
 // volume, CC 64 is the pedal, CC 1 sets the LFO depth, CC 123 releases every key,
 // CC 120 silences, and CC 121 or System Reset also centre the bend and the level.
 // Program Change N applies program N of the table set, if it has one. Whatever
-// is malformed or unknown is ignored. Without a sink of its own the rules play the
-// classic voice (engine/classic_note_sink.h).
+// is malformed or unknown is ignored. Without a sink of its own the rules play both
+// kinds of voice: the classic voice (engine/classic_note_sink.h) and the engine's
+// voice pool, which plays in the other voice modes.
 //
 // The rules are meant for one thread at a time (the one that delivers MIDI): they
 // never block, allocate or do I/O, so a real-time thread may call them. The
@@ -22,6 +23,7 @@
 #include "engine/engine_changes.h"
 #include "engine/note_sink.h"
 #include "engine/parameters.h"
+#include "engine/split_note_sink.h"
 #include "engine/synth_engine.h"
 
 class NoteRules {
@@ -38,8 +40,13 @@ class NoteRules {
   static constexpr int kDefaultBendRange = 2;
   static constexpr int kMaxBendRange = 24;
 
-  // Notes for the engine's classic voice.
-  explicit NoteRules(CSynthEngine& engine);
+  // How the voice pool hears the rules: at once, where the rules run on the thread
+  // that renders the engine (the plugin, the renderer), or through the engine's
+  // queue, where some renderer runs on another thread (the program).
+  enum class PoolCalls { kDirect, kQueued };
+
+  // Notes for the engine's classic voice and its voice pool.
+  explicit NoteRules(CSynthEngine& engine, PoolCalls pool = PoolCalls::kDirect);
   // Notes for the sink, which must outlive the rules; settings for the engine.
   NoteRules(CSynthEngine& engine, NoteSink& sink);
   NoteRules(const NoteRules&) = delete;
@@ -122,6 +129,7 @@ class NoteRules {
 
   CSynthEngine& m_engine;
   ClassicNoteSink m_classic{m_engine};
+  SplitNoteSink m_voices;  // both kinds of voice, unless the rules were given a sink
   NoteSink& m_sink;
   uint8_t m_heldVelocity[128] = {};  // 0: not held
   int m_heldCount = 0;

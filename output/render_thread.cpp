@@ -122,6 +122,8 @@ unsigned RenderThreadProc(void* argument) {
     const unsigned lostWhilePlaying = timesOut ? PollsFor(kLostAfterBlocks, frames) : kNeverLost;
     const unsigned lostBeforePlaying =
         timesOut ? PollsFor(kLostBeforePlayingAfterBlocks, frames) : kNeverLost;
+    // The voice pool's note events cross to this thread while it renders.
+    g_synth.PoolNoteQueue().Start();
     bool running = !StopRequested(owner);
     int written = 0;  // counted up to kLostAfterBlocks only
     while (running) {
@@ -137,6 +139,7 @@ unsigned RenderThreadProc(void* argument) {
       if (!playing) ++written;
       running = !StopRequested(owner);
     }
+    g_synth.PoolNoteQueue().Stop();
   }
 
   // A lost device is let go of before the user is told, and the panel only after.

@@ -75,6 +75,11 @@ enum PanelControlId : int {
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 
+// Each slider's readout, below it (the pitch's is kIdFrequencyReadout): the slider's id
+// plus 500, so 1501..1999 stay the readouts'.
+constexpr int kReadoutIdOffset = 500;
+constexpr int ReadoutId(int sliderId) { return sliderId + kReadoutIdOffset; }
+
 // The Sound menu's commands. The bank's presets are kIdBankFirst + program number.
 enum SoundMenuId : unsigned {
   kIdSoundNew = 2001,

@@ -162,6 +162,10 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool ApplyParameterSlider(CWnd* sender);
   void ApplyTuning();
   void NoteTuningPositions();
+  // The row's slider readouts and accessible values: what the engine holds, after its clamp.
+  void ShowReadout(const SoundParameter& row);
+  // One slider's readout (below it) and accessible value.
+  void ShowSliderValue(int sliderId, const std::string& text);
   // A radio button of a sound parameter's group; other ids are not parameters.
   void OnChoiceButton(UINT id);
   // What a radio group's choice changes on the panel, without an engine call.
@@ -174,7 +178,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   CSliderCtrl& Slider(int id);
   void OnGate();
 
+  // The pitch's and the output volume's readouts, from the engine.
   void ShowFrequency();
+  void ShowVolumeReadout();
   // The status line, written only when its text changes.
   void ShowStatus();
   // Moves the controls of the changed values to what the engine holds.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/output_level.h"
 #include "engine/synth_engine.h"
 #include "midi/note_rules.h"
 #include "tools/number_parsing.h"
@@ -48,8 +49,9 @@ ValueKind KindOf(const SoundParameter& p) {
 const std::array kOtherSettings{
     SettingInfo{"frequency", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetFrequency(v.first); },
                 kInteger, "Hz; below 10 becomes 10"},
-    SettingInfo{"volume", ValueKind::Decimal, kNone, [](E& e, const V& v) { e.SetVolume(v.decimal); },
-                kDecimal, "not clamped (the panel gives 0..1)"},
+    SettingInfo{"volume", ValueKind::Decimal, kNone, [](E& e, const V& v) { SetOutputLevel(e, v.decimal); },
+                kDecimal,
+                "classic: not clamped (the panel gives 0..1); other voice modes: their master, 0..1"},
     SettingInfo{"gate", ValueKind::Integer, kNone, [](E& e, const V& v) { e.SetGate(v.first); }, kInteger,
                 "non-zero also ends the note (volume 0)"},
     SettingInfo{"note", ValueKind::Note, kNone, [](E& e, const V& v) { e.NoteOn(v.first, v.second); },

@@ -1,8 +1,9 @@
 // The band-limited oscillator as a listener's analyser hears it, at 48 kHz:
 // held notes' energy outside the harmonics, every harmonic below 19 kHz against
-// the naive wave's own Fourier series (level and phase), the pitch, a moving
-// pitch across the tables' switches, a pitch that rises inside one call, and a
-// moving pulse width.
+// the naive wave's own Fourier series (level and phase), the low harmonics of the
+// pool voice's naive oscillator at the same phase, the pitch, a moving pitch
+// across the tables' switches, a pitch that rises inside one call, and a moving
+// pulse width.
 
 #include "engine/band_limited_oscillator.h"
 
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "engine/fft.h"
+#include "engine/poly_oscillator.h"
+#include "engine/waveform_codes.h"
 #include "tests/support/spectrum.h"
 
 namespace {
@@ -38,7 +41,7 @@ constexpr Wave kWaves[] = {{"sawtooth", BandLimitedShape::kSawtooth, 0.0},
 double Naive(const Wave& wave, double phase) {
   switch (wave.shape) {
     case BandLimitedShape::kSawtooth:
-      return phase == 0.5 ? 0.0 : (phase < 0.5 ? 2.0 * phase : 2.0 * phase - 2.0);
+      return phase == 0.0 ? 0.0 : 2.0 * phase - 1.0;
     case BandLimitedShape::kTriangle:
       return phase < 0.25 ? 4.0 * phase : (phase < 0.75 ? 2.0 - 4.0 * phase : 4.0 * phase - 4.0);
     case BandLimitedShape::kPulse:
@@ -149,6 +152,39 @@ TEST(BandLimitedOscillator, EveryHarmonicBelow19kHzHasTheNaiveWavesLevelAndPhase
   }
 }
 
+TEST(BandLimitedOscillator, ThePoolVoicesNaiveOscillatorsLowHarmonicsAreHeardAlike) {
+  struct Twin {
+    int waveform;
+    double pulseWidth;  // the row's: the pulse is low for half of it
+    Wave wave;
+  };
+  const Twin twins[] = {{kWaveSawtooth, 1.0, kWaves[0]},
+                        {kWaveTriangle, 1.0, kWaves[1]},
+                        {kWavePulse, 1.0, kWaves[2]},
+                        {kWavePulse, 0.5, kWaves[3]}};
+  for (const Twin& twin : twins) {
+    for (const int note : {60, 96}) {
+      SCOPED_TRACE(testing::Message() << twin.wave.name << " note " << note);
+      const PolyOscillatorPlan plan =
+          PlanOscillator(twin.waveform, note, 0.0, 440.0, kRate, twin.pulseWidth, 0, 0);
+      PolyOscillatorState state = StartOscillator(1);
+      std::vector<double> naive(kSecond);
+      for (int n = 0; n < kSecond; n += kPolyRunLength)
+        RenderOscillator(state, plan, nullptr, &naive[n], kPolyRunLength);
+      const std::vector<float> naiveSamples(naive.begin(), naive.end());
+      const std::vector<float> samples = Render(twin.wave, Held(plan.frequencyHz));
+      for (int k = 1; k <= 4 && k * plan.frequencyHz < 19000.0; ++k) {
+        SCOPED_TRACE(k);
+        const std::complex<double> expected = ComponentAt(naiveSamples, kRate, k * plan.frequencyHz);
+        if (std::abs(expected) < 1e-3) continue;
+        const std::complex<double> heard = ComponentAt(samples, kRate, k * plan.frequencyHz);
+        EXPECT_NEAR(20.0 * std::log10(std::abs(heard) / std::abs(expected)), 0.0, 0.01);
+        EXPECT_NEAR(std::arg(heard / expected), 0.0, 1e-3);
+      }
+    }
+  }
+}
+
 TEST(BandLimitedOscillator, ThePitchIsTheIncrementsToAThousandthOfACent) {
   for (const int note : {24, 60, 96, 108, 120}) {
     SCOPED_TRACE(note);
@@ -233,14 +269,16 @@ TEST(BandLimitedOscillator, EdgesOfWidthAndPitch) {
     oscillator.Render(BandLimitedShape::kPulse, inc.data(), widths.data(), out.data(), 256);
     for (const double v : out) ASSERT_EQ(v, c.level);
   }
-  // Frames at or above the Nyquist frequency are silent; the phase goes on.
-  std::vector<double> high = inc;
-  for (int n = 100; n < 120; ++n) high[n] = 0.5;
+  // Frames at or above the Nyquist frequency, or going backwards, are silent and
+  // hold the phase.
+  std::vector<double> odd = inc;
+  for (int n = 100; n < 110; ++n) odd[n] = 0.5;
+  for (int n = 110; n < 120; ++n) odd[n] = -inc[n];
   oscillator.SetPhase(0.0);
-  oscillator.Render(BandLimitedShape::kSawtooth, high.data(), nullptr, out.data(), 256);
+  oscillator.Render(BandLimitedShape::kSawtooth, odd.data(), nullptr, out.data(), 256);
   for (int n = 100; n < 120; ++n) EXPECT_EQ(out[n], 0.0);
   EXPECT_NE(out[99], 0.0);
-  EXPECT_NEAR(oscillator.Phase(), std::fmod(236 * inc[0] + 20 * 0.5, 1.0), 1e-12);
+  EXPECT_NEAR(oscillator.Phase(), std::fmod(236 * inc[0], 1.0), 1e-12);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The render thread on the virtual device in real time: what it plays, how a
-// parameter change reaches the sound, and how a second run carries on.
+// parameter change reaches the sound, how a second run carries on, and how note
+// events reach the voice pool from another thread.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/support/pitch.h"
 #include "tests/support/played_blocks.h"
@@ -113,6 +116,47 @@ TEST_F(RenderLoopTest, ASecondRunContinuesFromTheEnginesPhases) {
   EXPECT_GT(secondIndices.front(), lastHeard);
   EXPECT_LE(secondIndices.front(), lastHeard + 4);
   ExpectConsecutiveBlocks(secondIndices, secondIndices.front());
+}
+
+// The voice pool's events from this thread, as the program's note rules send them:
+// a key held before Start sounds from the run's start, a key struck while it runs
+// is heard in the blocks after, and a release ends it.
+TEST_F(RenderLoopTest, TheVoicePoolHearsNotesFromAnotherThreadThroughTheEnginesQueue) {
+  for (int osc = 0; osc < 2; ++osc) {
+    g_synth.SetOscWaveform(osc, kWaveSine);
+    g_synth.SetOscPan(osc, 0.0f);
+  }
+  g_synth.SetOscLevel(0, 1.0f);
+  g_synth.SetAmpRelease(0.0f);
+  g_synth.SetVoiceMode(kVoicePoly);
+  NoteSink& notes = g_synth.PoolNoteQueue();
+  notes.NoteOn(69, 100);
+  VirtualWaveDevice& device = Install();
+  size_t struckAt = 0;
+  size_t releasedAt = 0;
+  {
+    TransportRun run;
+    ASSERT_TRUE(WaitPlayed(device, 7, 10000));
+    notes.NoteOff(69);
+    notes.NoteOn(76, 100);
+    struckAt = device.Played().size();
+    ASSERT_TRUE(WaitPlayed(device, struckAt + 7, 10000));
+    notes.NoteOff(76);
+    releasedAt = device.Played().size();
+    ASSERT_TRUE(WaitPlayed(device, releasedAt + 7, 10000));
+    EXPECT_TRUE(run.Stop());
+  }
+  const auto played = device.Played();
+  // Three silent buffers lead, then the first block glides in.
+  for (size_t i = 4; i < struckAt; ++i)
+    EXPECT_NEAR(Stereo8PitchHz(played[i].bytes, 0, kRate), 440.0, 10.0) << "buffer " << i;
+  for (size_t i = struckAt + 4; i < releasedAt; ++i)
+    EXPECT_NEAR(Stereo8PitchHz(played[i].bytes, 0, kRate), 659.3, 10.0) << "buffer " << i;
+  // Silence: every byte the same.
+  for (size_t i = releasedAt + 4; i < releasedAt + 7; ++i) {
+    const auto [low, high] = std::minmax_element(played[i].bytes.begin(), played[i].bytes.end());
+    EXPECT_EQ(*low, *high) << "buffer " << i;
+  }
 }
 
 }  // namespace
