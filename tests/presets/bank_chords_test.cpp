@@ -21,9 +21,9 @@
 namespace {
 
 constexpr int kRate = 48000;
-constexpr int kFrames = 480;          // 10 ms blocks
-constexpr int kStageBlocks = 150;     // 1.5 s: longer than the slowest beat of a detuned pair
-constexpr int kSettleFrames = 4800;   // each stage is measured from 0.1 s on
+constexpr int kFrames = 480;         // 10 ms blocks
+constexpr int kStageBlocks = 150;    // 1.5 s: longer than the beat of a detuned pair (1.3 s at 5 cents at C4)
+constexpr int kSettleFrames = 4800;  // each stage is measured from 0.1 s on
 constexpr int kFirstChordSound = 18;  // 00-17 are the classic voice's
 constexpr int kChord[] = {60, 64, 67};
 
