@@ -218,6 +218,15 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void OnSoundSave();
   void OnSoundSaveAs();
   void OnBankPreset(UINT id);
+  // Opens the bank's program as its Bank menu item does, asking first about unsaved changes.
+  void OpenBankProgram(size_t program);
+  // The bank's preset before or after the last one opened from it or chosen by a
+  // Program Change (none yet: the last, the first), wrapping (quillet_dlg_bank_steps.cpp).
+  void OnPreviousPreset();
+  void OnNextPreset();
+  std::optional<size_t> SteppedProgram(int step) const;
+  // Previous and Next, buttons and menu items, only with presets to step through.
+  void EnableBankSteps(bool any);
   void OnUndoProgramChange();
   // Opens the bank's program as the Bank menu does, without asking: a player chose it.
   void FollowPrograms();
@@ -243,6 +252,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool MayReplaceSound();
   bool MayLoseSound(const char* before);
   CStatic m_frequencyReadout;
+  CStatic m_soundName;          // the title's name of the sound, with its unsaved mark
+  std::string m_soundNameText;  // as last shown: written only when it changes
   CStatic m_statusLine;
   std::string m_statusText;
   DescribeSound m_describeSound = nullptr;
@@ -287,8 +298,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   std::string m_presetName;  // what the title names
   std::string m_presetPath;  // empty: no file of its own (the starting sound, a factory preset)
   SoundValues m_savedValues{};
-  bool m_named = false;         // a preset was opened or a value changed: the title names the sound
-  bool m_programSound = false;  // a Program Change chose it: unsaved until saved or replaced
+  bool m_named = false;                 // a preset was opened or a value changed: the title names the sound
+  bool m_programSound = false;          // a Program Change chose it: unsaved until saved or replaced
+  std::optional<size_t> m_bankProgram;  // the bank's program last opened or chosen by a Program Change
 
   ReadProgramSound m_readPrograms = nullptr;
   void* m_programsContext = nullptr;
