@@ -72,6 +72,7 @@ enum PanelControlId : int {
   kIdAmpVelocity = 1060,
   kIdOsc2Tune = 1061,
   kIdTuningReference = 1062,
+  kIdPianoStrip = 1063,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 

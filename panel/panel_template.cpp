@@ -1,4 +1,4 @@
-// Dialog resource 102, the front panel: 91 items in template order (one more in the scratch build). Template
+// Dialog resource 102, the front panel: 92 items in template order (one more in the scratch build). Template
 // order is also the tab order and decides the radio groups: the statics carry WS_GROUP, so each label after a
 // run of radio buttons closes that run's group. The first button of each choice group carries WS_TABSTOP, so
 // that the keyboard reaches the group (on its checked button); the lights' groups have none.
@@ -13,6 +13,7 @@ namespace {
 constexpr auto Button = DialogItemClass::Button;
 constexpr auto Static = DialogItemClass::Static;
 constexpr auto Trackbar = DialogItemClass::Trackbar;
+constexpr auto PianoStrip = DialogItemClass::PianoStrip;
 
 constexpr DWORD kItem = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kRadio = kItem | BS_AUTORADIOBUTTON;
@@ -124,6 +125,7 @@ const DialogItemTemplate kItems[] = {
     {Trackbar, kIdTuningReference, nullptr, 357, 155, 20, 85, kVerticalSlider, 0},        // 89
     {Static, -1, "Osc 2\r\nTune", 312, 240, 30, 17, kCentredText, 0},                     // 90
     {Static, -1, "Tuning\r\nA4", 352, 240, 30, 17, kCentredText, 0},                      // 91
+    {PianoStrip, kIdPianoStrip, nullptr, 103, 330, 406, 40, kItem, 0},                    // 92
 #if TINKERTONE_SCRATCH_ROW
     {Trackbar, kIdScratch, nullptr, 590, 275, 20, 30, kVerticalSlider, 0},  // the scratch build's
 #endif
@@ -132,7 +134,7 @@ const DialogItemTemplate kItems[] = {
 const DialogTemplate kPanel = {0,
                                0,
                                612,
-                               327,
+                               375,
                                "Tinkertone",
                                "MS Sans Serif",
                                8,

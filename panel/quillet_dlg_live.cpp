@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kKeyVelocity = 100;
-
 // Every key stays inside MIDI's 0..127.
 constexpr int kLowestShift = -(kLowestPianoNote / 12);
 constexpr int kHighestShift = (127 - kHighestPianoNote) / 12;
@@ -58,6 +56,7 @@ bool CQuilletDlg::PlayKey(UINT message, int keyCode, bool repeat) {
     if (message == WM_KEYDOWN && !repeat) {
       const int shift = m_octaveShift + (keyCode == kKeypadPlus ? 1 : -1);
       if (shift >= kLowestShift && shift <= kHighestShift) m_octaveShift = shift;
+      ShowStripKeys();
     }
     return true;
   }
@@ -83,6 +82,7 @@ void CQuilletDlg::ReleaseKeyboardNotes() {
     if (m_playNote != nullptr) m_playNote(m_playContext, held, 0);
     held = -1;
   }
+  OnStripKeyUp();
 }
 
 // Another window has the keyboard now: its key releases will not come here.

@@ -57,13 +57,13 @@ ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 
 # Clicks the item of the panel (the window $window) whose centre is at (X, Y) dialog
-# units: the panel is 612 x 327, below a menu bar 11 units high.
+# units: the panel is 612 x 375, below a menu bar 11 units high.
 click() {
   local geometry width height
   geometry=$(xdotool getwindowgeometry --shell "$window")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 338)) click "${3:-1}"
+  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 386)) click "${3:-1}"
 }
 click_start() { click 545 282; }
 click_stop() { click 588 282; }
