@@ -82,12 +82,14 @@ void CQuilletDlg::ReleaseKeyboardNotes() {
     if (m_playNote != nullptr) m_playNote(m_playContext, held, 0);
     held = -1;
   }
-  OnStripKeyUp();
 }
 
 // Another window has the keyboard now: its key releases will not come here.
 void CQuilletDlg::OnActivate(UINT state, CWnd* other, BOOL minimised) {
-  if (state == WA_INACTIVE) ReleaseKeyboardNotes();
+  if (state == WA_INACTIVE) {
+    ReleaseKeyboardNotes();
+    OnStripKeyUp();
+  }
   CDialog::OnActivate(state, other, minimised);
 }
 

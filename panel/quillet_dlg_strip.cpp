@@ -22,7 +22,7 @@ void CQuilletDlg::OnStripKeyDown() {
   if (m_stripNote >= 0 && m_playNote != nullptr) m_playNote(m_playContext, m_stripNote, kKeyVelocity);
 }
 
-// Also when the panel loses the keyboard: the release may then never come here.
+// Also when another window becomes active: the release may then never come here.
 void CQuilletDlg::OnStripKeyUp() {
   if (m_stripNote < 0) return;
   if (m_playNote != nullptr) m_playNote(m_playContext, m_stripNote, 0);

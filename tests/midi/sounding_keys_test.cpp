@@ -33,10 +33,21 @@ struct SoundingCase {
 
 TEST(SoundingKeys, FollowTheHeldKeysThePedalAndTheEndsOfSound) {
   const SoundingCase kCases[] = {
-      {"MIDI notes, both words", [](NoteRules& r) { Send(r, {On(0, 100), On(63, 100), On(64, 90), On(127, 1)}); },
+      {"MIDI notes, both words",
+       [](NoteRules& r) {
+         Send(r, {On(0, 100), On(63, 100), On(64, 90), On(127, 1)});
+       },
        {0, 63, 64, 127}},
-      {"a note off ends its key", [](NoteRules& r) { Send(r, {On(60, 100), On(64, 100), Off(60)}); }, {64}},
-      {"velocity 0 is a note off", [](NoteRules& r) { Send(r, {On(60, 100), On(60, 0)}); }, {}},
+      {"a note off ends its key",
+       [](NoteRules& r) {
+         Send(r, {On(60, 100), On(64, 100), Off(60)});
+       },
+       {64}},
+      {"velocity 0 is a note off",
+       [](NoteRules& r) {
+         Send(r, {On(60, 100), On(60, 0)});
+       },
+       {}},
       {"the keyboard's keys and MIDI's are one set",
        [](NoteRules& r) {
          r.PlayKey(72, 100);
@@ -45,19 +56,44 @@ TEST(SoundingKeys, FollowTheHeldKeysThePedalAndTheEndsOfSound) {
        },
        {72}},
       {"let go with the pedal down, it sounds on",
-       [](NoteRules& r) { Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100)}); }, {60, 62}},
+       [](NoteRules& r) {
+         Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100)});
+       },
+       {60, 62}},
       {"the pedal up ends the sustained keys, not the held ones",
-       [](NoteRules& r) { Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100), Cc(64, 0)}); }, {62}},
+       [](NoteRules& r) {
+         Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100), Cc(64, 0)});
+       },
+       {62}},
       {"struck again while sustained, held after the pedal comes up",
-       [](NoteRules& r) { Send(r, {Cc(64, 127), On(60, 100), Off(60), On(60, 100), Cc(64, 0)}); }, {60}},
+       [](NoteRules& r) {
+         Send(r, {Cc(64, 127), On(60, 100), Off(60), On(60, 100), Cc(64, 0)});
+       },
+       {60}},
       {"all notes off with the pedal down: the keys sound on",
-       [](NoteRules& r) { Send(r, {Cc(64, 127), On(60, 100), On(67, 100), Cc(123, 0)}); }, {60, 67}},
-      {"all notes off, pedal up", [](NoteRules& r) { Send(r, {On(60, 100), Cc(123, 0)}); }, {}},
+       [](NoteRules& r) {
+         Send(r, {Cc(64, 127), On(60, 100), On(67, 100), Cc(123, 0)});
+       },
+       {60, 67}},
+      {"all notes off, pedal up",
+       [](NoteRules& r) {
+         Send(r, {On(60, 100), Cc(123, 0)});
+       },
+       {}},
       {"all sound off ends the sustained keys too",
-       [](NoteRules& r) { Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100), Cc(120, 0)}); }, {}},
+       [](NoteRules& r) {
+         Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100), Cc(120, 0)});
+       },
+       {}},
       {"reset all controllers",
-       [](NoteRules& r) { Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100), Cc(121, 0)}); }, {}},
-      {"system reset", [](NoteRules& r) { Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100), {0xFF}}); },
+       [](NoteRules& r) {
+         Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100), Cc(121, 0)});
+       },
+       {}},
+      {"system reset",
+       [](NoteRules& r) {
+         Send(r, {Cc(64, 127), On(60, 100), Off(60), On(62, 100), {0xFF}});
+       },
        {}},
       {"panic",
        [](NoteRules& r) {

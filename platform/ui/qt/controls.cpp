@@ -43,11 +43,15 @@ void CPianoStrip::SetKeys(int lowest, int highest) {
   SendMessage(PSM_SETKEYS, static_cast<WPARAM>(lowest), highest);
 }
 void CPianoStrip::SetMark(int note, const char* label) {
-  SendMessage(PSM_SETMARK, static_cast<WPARAM>(note), reinterpret_cast<LPARAM>(label != nullptr ? label : ""));
+  SendMessage(PSM_SETMARK, static_cast<WPARAM>(note),
+              reinterpret_cast<LPARAM>(label != nullptr ? label : ""));
 }
 void CPianoStrip::SetLit(const uint64_t lit[2]) { SendMessage(PSM_SETLIT, 0, reinterpret_cast<LPARAM>(lit)); }
-BOOL CPianoStrip::IsLit(int note) const { return static_cast<BOOL>(Ask(*this, PSM_GETLIT, static_cast<WPARAM>(note))); }
+BOOL CPianoStrip::IsLit(int note) const {
+  return static_cast<BOOL>(Ask(*this, PSM_GETLIT, static_cast<WPARAM>(note)));
+}
 int CPianoStrip::GetPressedNote() const { return static_cast<int>(Ask(*this, PSM_GETPRESSED)); }
 BOOL CPianoStrip::GetKeyRect(int note, RECT* rect) const {
-  return static_cast<BOOL>(Ask(*this, PSM_GETKEYRECT, static_cast<WPARAM>(note), reinterpret_cast<LPARAM>(rect)));
+  return static_cast<BOOL>(
+      Ask(*this, PSM_GETKEYRECT, static_cast<WPARAM>(note), reinterpret_cast<LPARAM>(rect)));
 }

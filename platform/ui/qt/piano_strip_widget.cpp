@@ -105,14 +105,17 @@ void PianoStripWidget::paintEvent(QPaintEvent*) {
       painter.setBrush(Lit(note) ? (black ? lit.darker(130) : lit) : (black ? Qt::black : Qt::white));
       painter.drawRect(key);
       if (note == m_mark && !black) {
+        painter.setPen(palette().color(Lit(note) ? QPalette::HighlightedText : QPalette::WindowText));
         painter.drawText(key.adjusted(0, 0, 0, -2), Qt::AlignHCenter | Qt::AlignBottom, m_markLabel);
+        painter.setPen(palette().color(QPalette::Shadow));
       }
     }
   }
 }
 
 void PianoStripWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton || m_pressed >= 0) return;
+  if (event->button() != Qt::LeftButton) return;
+  Release();  // one whose release went elsewhere (a grab taken meanwhile)
   const int note = KeyAt(event->position().toPoint());
   if (note < 0) return;
   m_pressed = note;
