@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/keyboard_notes.h"
 #include "live_fixture.h"
 #include "midi/note_rules.h"
 #include "panel/panel_ids.h"
@@ -26,21 +25,9 @@
 namespace {
 
 using namespace midi_messages;
-using Event = std::pair<int, int>;  // note, velocity (0: off)
+using Event = PlayedNotes::Event;
 
 constexpr int kKeypadMinus = 82, kKeypadPlus = 86, kZ = 52;
-
-// What the panel sends, on its way into real note rules through the keyboard's queue.
-struct Sink {
-  explicit Sink(NoteRules& rules) : keys(rules) {}
-  static void Play(void* self, int note, int velocity) {
-    auto* sink = static_cast<Sink*>(self);
-    sink->events.emplace_back(note, velocity);
-    sink->keys.Play(note, velocity);
-  }
-  std::vector<Event> events;
-  KeyboardNotes keys;
-};
 
 KeySet ReadSounding(void* rules) { return static_cast<NoteRules*>(rules)->Sounding(); }
 
@@ -83,7 +70,7 @@ class PianoStripTest : public ::testing::Test {
   void RunStripPanel(const std::function<void(CQuilletDlg& panel)>& steps) {
     RunPanelPrepared(
         [&](CQuilletDlg& panel) {
-          panel.PlayKeysThrough(&Sink::Play, &m_sink);
+          panel.PlayKeysThrough(&PlayedNotes::Play, &m_sink);
           panel.FollowSoundingKeys(&ReadSounding, &m_rules);
         },
         [&](CQuilletDlg& panel) {
@@ -100,7 +87,7 @@ class PianoStripTest : public ::testing::Test {
   }
 
   NoteRules m_rules{g_synth};
-  Sink m_sink{m_rules};
+  PlayedNotes m_sink{m_rules};
 };
 
 TEST_F(PianoStripTest, AClickPlaysItsKeyAtVelocity100UntilTheButtonComesUp) {
