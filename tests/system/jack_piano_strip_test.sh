@@ -25,12 +25,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
-above() { awk "BEGIN { exit !(($1) > ($2)) }"; }
-play() {
-  "$probe" probe "$work/$1.script" "$work/$1.wav" "$2" Tinkertone:out_1 Tinkertone:out_2 Tinkertone:midi_in \
-    >/dev/null || die "the probe did not record $1"
-}
 
 # The strip spans notes 36..84 at x 103..509, y 330..370 dialog units: 29 white keys
 # of 14 units. A white key's point lies low, below the black keys.
@@ -43,13 +37,7 @@ white_x() {
 }
 key_y=366
 # The window's pixel at dialog units (X, Y), as click() places the mouse.
-pixel() {
-  local geometry width height
-  geometry=$(xdotool getwindowgeometry --shell "$window")
-  width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-  height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  "$here/window_pixel.py" "$window" $(($1 * width / 612)) $((($2 + 11) * height / 386))
-}
+pixel() { "$here/window_pixel.py" "$window" $(panel_point "$1" "$2"); }
 # Waits, ten seconds at most, until the key at dialog units X is lit (yes) or not (no).
 key_is() {
   local shown
@@ -66,14 +54,7 @@ start_panel_program
 click 140 35
 click 385 35
 click_start
-# The start-up note ends by all notes off, sent again until it is heard to end (see jack_test.sh).
-printf '0.00 b0 7b 00\n' >"$work/hush.script"
-hushed=
-for _ in $(seq 20); do
-  play hush 0.6
-  near "$("$sound" "$work/hush.wav" peak 0.5 0.6)" 0 0.006 && { hushed=1; break; }
-done
-[[ -n "$hushed" ]] || die "all notes off did not end the start-up note"
+hush
 g4=$(white_x 67)
 key_is no "$g4" || die "G4 is lit before any note (or the window could not be read)"
 
@@ -87,10 +68,7 @@ key_is no "$g4" || fail "G4 stays lit after its note off: $(pixel "$g4" "$key_y"
 
 # C5 held down with the mouse, then let go.
 c5=$(white_x 72)
-geometry=$(xdotool getwindowgeometry --shell "$window")
-width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
-height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-xdotool mousemove --window "$window" $((c5 * width / 612)) $(((key_y + 11) * height / 386)) mousedown 1
+xdotool mousemove --window "$window" $(panel_point "$c5" "$key_y") mousedown 1
 key_is yes "$c5" || fail "C5 is not lit while the mouse holds it"
 printf '' >"$work/held.script"
 cp "$work/held.script" "$work/after.script"
