@@ -80,5 +80,12 @@ double CEnvelope::Next() {
 }
 
 void CEnvelope::Render(double* levels, int frames) {
-  for (int i = 0; i < frames; ++i) levels[i] = Next();
+  int i = 0;
+  // A settled sustain and an end repeat their level, as Next would; most frames are those.
+  for (; i < frames && !Holds(); ++i) levels[i] = Next();
+  std::fill(levels + i, levels + frames, m_level);
+}
+
+bool CEnvelope::Holds() const {
+  return m_stage == Stage::kEnded || (m_stage == Stage::kDecay && m_level == m_shape.sustainLevel);
 }

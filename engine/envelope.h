@@ -7,8 +7,8 @@
 // (4/3 ms at any rate), so that even the shortest step is a ramp, not a click.
 // A note on or off moves on from the level the envelope stands at: a retrigger
 // climbs from there with the attack's slope, a release falls from there.
-// Nothing here allocates; the block call is the per-sample call in a loop, so
-// the output does not depend on where a period is split.
+// Nothing here allocates; the block call gives what the per-sample call gives
+// in a loop, so the output does not depend on where a period is split.
 
 struct EnvelopeShape {
   double attackSeconds;
@@ -43,6 +43,7 @@ class CEnvelope {
   enum class Stage { kEnded, kAttack, kDecay, kRelease };
 
   void UpdateSteps();
+  bool Holds() const;  // every further Next gives the level it stands at
 
   EnvelopeShape m_shape{0.0, 0.0, 1.0, 0.0};
   double m_sampleRate = 48000.0;

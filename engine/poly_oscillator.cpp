@@ -14,14 +14,13 @@ namespace {
 
 constexpr uint64_t kHalfCycle = uint64_t{1} << 63;
 constexpr uint64_t kQuarterCycle = uint64_t{1} << 62;
-// The largest double below half a cycle, whose 64-bit step still fits a signed integer.
-constexpr double kBelowHalfCycle = 0.5 - 0x1p-54;
+constexpr double kBelowHalfCycle = 0.5 - 0x1p-54;  // the largest double below 1/2
 constexpr double kRadiansPerStep = std::numbers::pi * 0x1p-63;
 
-// Cycles per sample as a 64-bit fraction; anything not positive does not move.
-uint64_t PhaseStep(double cycles) {
+// Cycles as a 64-bit phase, 0 to half a cycle; anything not positive is 0.
+uint64_t PhaseOf(double cycles) {
   if (!(cycles > 0.0)) return 0;
-  return static_cast<uint64_t>(static_cast<int64_t>(std::min(cycles, kBelowHalfCycle) * 0x1p64));
+  return static_cast<uint64_t>(std::min(cycles, 0.5) * 0x1p64);
 }
 
 // -1 at phase 0, rising to just below +1.
@@ -34,6 +33,9 @@ double Triangle(uint64_t phase) {
   const double fromMiddle = static_cast<double>(static_cast<int64_t>((phase + kQuarterCycle) ^ kHalfCycle));
   return 1.0 - std::fabs(fromMiddle) * 0x1p-62;
 }
+
+// The phase in cycles, 0 <= fraction < 1, exactly (53 bits of it).
+double Fraction(uint64_t phase) { return static_cast<double>(phase >> 11) * 0x1p-53; }
 
 // The phase as an angle in -pi..pi, where the fast sine answers.
 double Radians(uint64_t phase) { return static_cast<double>(static_cast<int64_t>(phase)) * kRadiansPerStep; }
@@ -53,8 +55,14 @@ void Sines(PhaseAt phaseAt, double* out, int frames) {
 PolyOscillatorPlan PlanOscillator(int waveform, double note, double bendSemitones, double referenceHz,
                                   double sampleRate, double pulseWidth, double pwmRate, double pwmDepth) {
   const tuning::Pitch pitch = tuning::NotePitch(note, bendSemitones, referenceHz, sampleRate);
-  return {waveform,         pitch.frequencyHz, pitch.frequencyHz / sampleRate, 0.5 * sampleRate, pitch.sounds,
-          pulseWidth - 1.0, pwmDepth,          PhaseStep(pwmRate / sampleRate)};
+  return {waveform,
+          pitch.frequencyHz,
+          pitch.frequencyHz / sampleRate,
+          0.5 * sampleRate,
+          pitch.sounds,
+          PhaseOf(0.5 * pulseWidth),
+          pwmDepth,
+          PhaseOf(pwmRate / sampleRate)};
 }
 
 PolyOscillatorState StartOscillator(uint32_t seed) { return {0, 0, RandomStream{seed}}; }
@@ -76,7 +84,7 @@ void RenderOscillator(PolyOscillatorState& state, const PolyOscillatorPlan& plan
   double gate[kPolyRunLength];
   uint64_t phase = state.phase;
   if (lfoPitchRatio == nullptr) {
-    const uint64_t step = PhaseStep(plan.increment);
+    const uint64_t step = PhaseOf(plan.increment);
     for (int j = 0; j < frames; ++j) {
       phases[j] = phase;
       phase += step;
@@ -85,9 +93,11 @@ void RenderOscillator(PolyOscillatorState& state, const PolyOscillatorPlan& plan
     for (int j = 0; j < frames; ++j) {
       const double hz = plan.frequencyHz * lfoPitchRatio[j];
       const bool sounds = hz >= tuning::kLowestAudibleHz && hz < plan.nyquistHz;
+      // Below half a cycle, so that the step fits a signed conversion, which is quicker.
+      const double cycles = sounds ? std::min(plan.increment * lfoPitchRatio[j], kBelowHalfCycle) : 0.0;
       phases[j] = phase;
       gate[j] = sounds ? 1.0 : 0.0;
-      if (sounds) phase += PhaseStep(plan.increment * lfoPitchRatio[j]);
+      phase += static_cast<uint64_t>(static_cast<int64_t>(cycles * 0x1p64));
     }
   }
   state.phase = phase;
@@ -103,7 +113,7 @@ void RenderOscillator(PolyOscillatorState& state, const PolyOscillatorPlan& plan
       for (int j = 0; j < frames; ++j) out[j] = Triangle(phases[j]);
       break;
     case kWavePulse:
-      for (int j = 0; j < frames; ++j) out[j] = Sawtooth(phases[j]) > plan.pulseThreshold ? 1.0 : -1.0;
+      for (int j = 0; j < frames; ++j) out[j] = phases[j] > plan.pulseRise ? 1.0 : -1.0;
       break;
     default: {  // kWavePwm: the modulator's sine sets each frame's threshold
       const uint64_t modulator = state.pwmPhase;
@@ -111,8 +121,8 @@ void RenderOscillator(PolyOscillatorState& state, const PolyOscillatorPlan& plan
       Sines([&](int j) { return modulator + static_cast<uint64_t>(j) * plan.pwmIncrement; }, sines, frames);
       state.pwmPhase = modulator + static_cast<uint64_t>(frames) * plan.pwmIncrement;
       for (int j = 0; j < frames; ++j) {
-        const double threshold = (sines[j] + 1.0) * 0.5 * plan.pwmDepth;
-        out[j] = Sawtooth(phases[j]) > threshold ? 1.0 : -1.0;
+        const double rise = 0.5 + (sines[j] + 1.0) * 0.5 * plan.pwmDepth * 0.5;
+        out[j] = Fraction(phases[j]) > rise ? 1.0 : -1.0;
       }
       break;
     }

@@ -5,10 +5,11 @@
 // phase + k x increment however the frames are split; the increment comes from
 // the double-precision frequency. Phase 0 is where each shape starts: the
 // sawtooth at -1 rising to +1, the sine and the triangle at 0 rising, the pulse
-// low. Pulse width and PWM mean what they mean in classic: the pulse is low for
-// the first pulseWidth / 2 of the cycle; PWM's own slow sine moves that point
-// between 0.5 and 0.5 + depth / 2. Noise draws r / 32767 x 2 - 1 from its own
-// stream, one draw a frame.
+// low (the band-limited oscillator's waves start alike). Pulse width and PWM
+// mean what they mean in classic: the pulse is low for the first pulseWidth / 2
+// of the cycle; PWM's own slow sine moves that point between 0.5 and
+// 0.5 + depth / 2. Noise draws r / 32767 x 2 - 1 from its own stream, one draw
+// a frame.
 #include <cstdint>
 
 #include "engine/random_generator.h"
@@ -27,8 +28,8 @@ struct PolyOscillatorPlan {
   double frequencyHz;  // without the LFO
   double increment;    // cycles per sample, without the LFO
   double nyquistHz;
-  bool sounds;            // the frequency without the LFO is playable
-  double pulseThreshold;  // the sawtooth's value where the pulse rises
+  bool sounds;         // the frequency without the LFO is playable
+  uint64_t pulseRise;  // the phase after which the pulse is high
   double pwmDepth;
   uint64_t pwmIncrement;
 };

@@ -15,6 +15,7 @@
 // Every value that moves, moves per sample, so splitting a render at any frames
 // gives the same samples. Nothing here allocates, locks or calls the system.
 #include <cstdint>
+#include <limits>
 
 #include "engine/envelope.h"
 #include "engine/poly_oscillator.h"
@@ -62,6 +63,8 @@ class PolyVoice {
               float* mix1, float* mix2, int frames);
 
  private:
+  static constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
   // A note, or one fading in a tail.
   struct Sound {
     PolyOscillatorState osc[2];
@@ -71,9 +74,10 @@ class PolyVoice {
     double fade = 1.0;      // the tail's level, falling to 0
     double fadeStep = 0.0;  // 0 while it is the voice's note
     bool active = false;
-    bool heard = false;     // has rendered a frame since its Start
-    EnvelopeShape shape{};  // the last shape and rate handed to the envelope
-    double sampleRate = 0.0;
+    bool heard = false;  // has rendered a frame since its Start
+    // The last shape and rate handed to the envelope; none yet.
+    EnvelopeShape shape{kNone, kNone, kNone, kNone};
+    double sampleRate = kNone;
   };
 
   // Weights of oscillator 1 and 2 on channel 1 and 2: level x pan gain.

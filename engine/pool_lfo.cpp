@@ -4,41 +4,50 @@
 
 #include "engine/fast_sine.h"
 #include "engine/lfo_step.h"
+#include "engine/voice_frame.h"
 #include "engine/waveform_codes.h"
 
 using engine_detail::LfoSettings;
 
+// The phase walks as the classic LFO's does, many steps at once where that is exact;
+// with no values wanted only the last frame's value is formed, and the sine's only
+// once a shape that holds it needs it.
 void PoolLfo::Run(const PoolLfoSettings& s, int frames, float* values) {
-  if (!engine_detail::IsLfoShape(s.shape)) {
-    for (int i = 0; values != nullptr && i < frames; ++i) values[i] = m_value;
-    return;
+  double phases[kMostFrames];
+  bool wrapped[kMostFrames];
+  bool held = !engine_detail::IsLfoShape(s.shape);
+  if (m_sinePending && (held || s.shape == kLfoSampleAndHold)) {
+    float sine;
+    engine_detail::RoundedSines(&m_sinePhase, &sine, 1);
+    m_value = engine_detail::SineLfoValue(sine, m_sineDepth);
   }
-  const LfoSettings settings = engine_detail::LfoSettingsFor(s.shape, s.rate, s.sampleRate, s.depth);
-  if (s.shape == kLfoSine) {
-    double phases[kMostFrames];
-    for (int i = 0; i < frames; ++i) {
-      engine_detail::StepLfoPhase(settings, m_phase);
-      phases[i] = m_phase;
-    }
-    // Without values only the last frame's sine is needed, for the next call to hold.
+  m_sinePending = false;
+  const LfoSettings lfo = engine_detail::LfoSettingsFor(s.shape, s.rate, s.sampleRate, s.depth);
+  const int moved = held ? 0 : engine_detail::WalkLfo(lfo, m_phase, held, frames, phases, wrapped);
+  const int first = values != nullptr ? 0 : moved - 1;
+  if (moved > 0 && s.shape == kLfoSine && values == nullptr) {
+    m_sinePending = true;
+    m_sinePhase = phases[moved - 1];
+    m_sineDepth = lfo.depth;
+  } else if (moved > 0 && s.shape == kLfoSine) {
     float sines[kMostFrames];
-    const int first = values != nullptr ? 0 : frames - 1;
-    if (frames > 0) engine_detail::RoundedSines(phases + first, sines + first, frames - first);
-    for (int i = first; i < frames; ++i) {
-      m_value = engine_detail::SineLfoValue(sines[i], settings.depth);
-      if (values != nullptr) values[i] = m_value;
+    engine_detail::RoundedSines(phases, sines, moved);
+    for (int j = 0; j < moved; ++j) {
+      m_value = engine_detail::SineLfoValue(sines[j], lfo.depth);
+      values[j] = m_value;
     }
-    return;
-  }
-  for (int i = 0; i < frames; ++i) {
-    const bool wrapped = engine_detail::StepLfoPhase(settings, m_phase);
-    if (s.shape != kLfoSampleAndHold) {
-      m_value = engine_detail::LfoValueOfPhase(settings, m_phase);
-    } else if (wrapped) {
-      m_value = engine_detail::SampleAndHoldValue(settings, m_random.Next());
+  } else if (moved > 0 && s.shape != kLfoSampleAndHold) {
+    for (int j = first; j < moved; ++j) {
+      m_value = engine_detail::LfoValueOfPhase(lfo, static_cast<float>(phases[j]));
+      if (values != nullptr) values[j] = m_value;
     }
-    if (values != nullptr) values[i] = m_value;
+  } else {
+    for (int j = 0; j < moved; ++j) {
+      if (wrapped[j]) m_value = engine_detail::SampleAndHoldValue(lfo, m_random.Next());
+      if (values != nullptr) values[j] = m_value;
+    }
   }
+  for (int j = moved; values != nullptr && j < frames; ++j) values[j] = m_value;
 }
 
 float LfoGainFactor(float value) { return engine_detail::ModulateAmplitude(value, 1.0f); }

@@ -28,6 +28,10 @@ class PoolLfo {
  private:
   float m_phase = 0.0f;
   float m_value = 0.0f;
+  // The sine's value not yet formed: its phase and depth.
+  bool m_sinePending = false;
+  double m_sinePhase = 0.0;
+  double m_sineDepth = 0.0;
   RandomStream m_random{1};
 };
 

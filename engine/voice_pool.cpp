@@ -1,6 +1,7 @@
 #include "engine/voice_pool.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/synth_engine.h"
 
@@ -24,6 +25,10 @@ constexpr uint32_t kLfoStream = 0x9e3779b9u;
 
 }  // namespace
 
+PoolLfoSettings ReadPoolLfoSettings(const CSynthEngine& e) {
+  return {e.GetLfoWaveform(), e.GetLfoRate(), e.GetLfoDepth(), e.GetLfoDestination(), e.GetSampleRate()};
+}
+
 VoicePoolSettings ReadVoicePoolSettings(const CSynthEngine& e) {
   VoicePoolSettings s{};
   for (int i = 0; i < 2; ++i) {
@@ -39,7 +44,7 @@ VoicePoolSettings ReadVoicePoolSettings(const CSynthEngine& e) {
   s.voice.sampleRate = e.GetSampleRate();
   s.voice.amp = {e.GetAmpAttack(), e.GetAmpDecay(), e.GetAmpSustain(), e.GetAmpRelease()};
   s.voice.velocityAmount = e.GetAmpVelocity();
-  s.lfo = {e.GetLfoWaveform(), e.GetLfoRate(), e.GetLfoDepth(), e.GetLfoDestination(), e.GetSampleRate()};
+  s.lfo = ReadPoolLfoSettings(e);
   s.voiceCount = e.GetVoiceCount();
   s.master = e.GetMaster();
   return s;
@@ -106,11 +111,6 @@ void VoicePool::Seed(uint32_t seed) {
 
 uint32_t VoicePool::NextSeed() { return Mix(m_seed + ++m_starts); }
 
-bool VoicePool::Sounding() const {
-  return std::any_of(std::begin(m_voices), std::end(m_voices),
-                     [](const PolyVoice& v) { return !v.Silent(); });
-}
-
 void VoicePool::ChangeMode(int mode) {
   FadeAll();
   HeldKey keys[128];
@@ -167,6 +167,7 @@ void VoicePool::Carry(const VoiceDecisions& decisions) {
 
 void VoicePool::StartVoice(int voice, int note, int velocity) {
   m_voices[voice].Start(note, velocity, ReadVoicePoolSettings(m_engine).voice, NextSeed());
+  m_sounding |= uint32_t{1} << voice;
 }
 
 void VoicePool::ApplyVoiceCount(int count) {
@@ -174,9 +175,7 @@ void VoicePool::ApplyVoiceCount(int count) {
 }
 
 void VoicePool::FadeAll() {
-  for (PolyVoice& voice : m_voices) {
-    if (!voice.Silent()) voice.FadeOut();
-  }
+  for (uint32_t left = m_sounding; left != 0; left &= left - 1) m_voices[std::countr_zero(left)].FadeOut();
 }
 
 void VoicePool::FreeEndedReleases() {
@@ -189,8 +188,15 @@ void VoicePool::FreeEndedReleases() {
 }
 
 void VoicePool::Render(float* out1, float* out2, int frames) {
+  ApplyVoiceCount(m_engine.GetVoiceCount());
+  if (!Sounding()) {
+    const PoolLfoSettings lfo = ReadPoolLfoSettings(m_engine);
+    for (int done = 0; done < frames; done += PoolLfo::kMostFrames) {
+      m_lfo.Run(lfo, std::min(frames - done, PoolLfo::kMostFrames), nullptr);
+    }
+    return;
+  }
   const VoicePoolSettings s = ReadVoicePoolSettings(m_engine);
-  ApplyVoiceCount(s.voiceCount);
   const double level = static_cast<double>(m_level) * s.master;
   const bool toGain = s.lfo.destination == kLfoToAmplitude;
   const bool toPitch = s.lfo.destination == kLfoToFrequency;
@@ -207,9 +213,10 @@ void VoicePool::Render(float* out1, float* out2, int frames) {
     }
     std::fill_n(m_mix1, n, 0.0f);
     std::fill_n(m_mix2, n, 0.0f);
-    for (PolyVoice& voice : m_voices) {
-      if (!voice.Silent())
-        voice.Render(s.voice, m_bend, toPitch ? m_pitchRatios : nullptr, m_mix1, m_mix2, n);
+    for (uint32_t left = m_sounding; left != 0; left &= left - 1) {
+      const int v = std::countr_zero(left);
+      m_voices[v].Render(s.voice, m_bend, toPitch ? m_pitchRatios : nullptr, m_mix1, m_mix2, n);
+      if (m_voices[v].Silent()) m_sounding &= ~(uint32_t{1} << v);
     }
     float* const outs[2] = {out1, out2};
     const float* const mixes[2] = {m_mix1, m_mix2};

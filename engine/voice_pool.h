@@ -33,6 +33,7 @@ struct VoicePoolSettings {
 };
 
 VoicePoolSettings ReadVoicePoolSettings(const CSynthEngine& engine);
+PoolLfoSettings ReadPoolLfoSettings(const CSynthEngine& engine);
 
 class VoicePool final : public NoteSink {
  public:
@@ -60,7 +61,7 @@ class VoicePool final : public NoteSink {
   void ChangeMode(int mode);
   bool KeyHeld() const { return m_allocator.HeldKeyCount() > 0; }
   // Whether any voice has something left to render.
-  bool Sounding() const;
+  bool Sounding() const { return m_sounding != 0; }
 
   // Adds `frames` frames of the sounding voices into out1 and out2 (either may be
   // null), scaled by the shared gain, clamping the sums to -1..1. A voice count
@@ -81,6 +82,7 @@ class VoicePool final : public NoteSink {
   int m_mode = kVoiceClassic;
   VoiceAllocator m_allocator{VoiceMode::kPoly};
   PolyVoice m_voices[kMaxVoices];
+  uint32_t m_sounding = 0;  // bit v: voice v has something left to render
   double m_bend = 0.0;
   float m_level = 1.0f;
   PoolLfo m_lfo;

@@ -72,9 +72,17 @@ enum PanelControlId : int {
   kIdAmpVelocity = 1060,
   kIdOsc2Tune = 1061,
   kIdTuningReference = 1062,
-  kIdPianoStrip = 1063,
+  kIdSoundName = 1063,
+  kIdPreviousPreset = 1064,
+  kIdNextPreset = 1065,
+  kIdPianoStrip = 1066,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
+
+// Each slider's readout, below it (the pitch's is kIdFrequencyReadout): the slider's id
+// plus 500, so 1501..1999 stay the readouts'.
+constexpr int kReadoutIdOffset = 500;
+constexpr int ReadoutId(int sliderId) { return sliderId + kReadoutIdOffset; }
 
 // The Sound menu's commands. The bank's presets are kIdBankFirst + program number.
 enum SoundMenuId : unsigned {
@@ -83,6 +91,8 @@ enum SoundMenuId : unsigned {
   kIdSoundSave = 2003,
   kIdSoundSaveAs = 2004,
   kIdSoundUndoProgramChange = 2005,
+  kIdSoundPreviousPreset = 2006,
+  kIdSoundNextPreset = 2007,
   kIdBankFirst = 2300,
   kIdBankLast = 2300 + 127,
 };

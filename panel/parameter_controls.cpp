@@ -1,5 +1,6 @@
 #include "panel/parameter_controls.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/parameters.h"
@@ -50,13 +51,13 @@ const ParameterControl kControls[] = {
     {.key = "lfo.depth", .id = kIdLfoDepth},
     {.key = "voice.mode", .id = kIdVoiceClassic, .buttons = kVoiceModeButtons, .voiceMode = true},
     {.key = "voice.count", .id = kIdVoiceCount, .heardIn = kPool},
-    {.key = "amp.attack", .id = kIdAmpAttack, .heardIn = kPool},
-    {.key = "amp.decay", .id = kIdAmpDecay, .heardIn = kPool},
+    {.key = "amp.attack", .id = kIdAmpAttack, .decimals = 3, .heardIn = kPool},
+    {.key = "amp.decay", .id = kIdAmpDecay, .decimals = 3, .heardIn = kPool},
     {.key = "amp.sustain", .id = kIdAmpSustain, .heardIn = kPool},
-    {.key = "amp.release", .id = kIdAmpRelease, .heardIn = kPool},
+    {.key = "amp.release", .id = kIdAmpRelease, .decimals = 3, .heardIn = kPool},
     {.key = "amp.velocity", .id = kIdAmpVelocity, .heardIn = kPool},
-    {.key = "osc2.tune", .id = kIdOsc2Tune, .heardIn = kPool},
-    {.key = "tuning.reference", .id = kIdTuningReference, .heardIn = kPool},
+    {.key = "osc2.tune", .id = kIdOsc2Tune, .decimals = 0, .heardIn = kPool},
+    {.key = "tuning.reference", .id = kIdTuningReference, .decimals = 1, .heardIn = kPool},
 #if TINKERTONE_SCRATCH_ROW
     {.key = "scratch", .id = kIdScratch},
 #endif
@@ -85,6 +86,23 @@ ShownRow RowOfItem(int id) {
   }
   return {};
 }
+
+std::string ReadoutText(double value, int decimals, const char* unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  // "-0.00" would say a side the value does not take.
+  std::string shown = text;
+  if (shown.front() == '-' && shown.find_first_not_of("-0.") == std::string::npos) shown.erase(0, 1);
+  return unit != nullptr ? shown + " " + unit : shown;
+}
+
+std::string RowReadoutText(const SoundParameter& row, const ParameterControl& view, float value) {
+  return ReadoutText(value, row.kind == ParameterKind::kDecimal ? view.decimals : 0, row.unit);
+}
+
+std::string VolumeReadoutText(float volume) { return ReadoutText(volume, 2, nullptr); }
+
+std::string PitchReadoutText(int hz) { return ReadoutText(hz, 0, "Hz"); }
 
 std::span<const NonParameterControl> NonParameterControls() { return kNonParameters; }
 

@@ -171,6 +171,10 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool ApplyParameterSlider(CWnd* sender);
   void ApplyTuning();
   void NoteTuningPositions();
+  // The row's slider readouts and accessible values: what the engine holds, after its clamp.
+  void ShowReadout(const SoundParameter& row);
+  // One slider's readout (below it) and accessible value.
+  void ShowSliderValue(int sliderId, const std::string& text);
   // A radio button of a sound parameter's group; other ids are not parameters.
   void OnChoiceButton(UINT id);
   // What a radio group's choice changes on the panel, without an engine call.
@@ -183,7 +187,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   CSliderCtrl& Slider(int id);
   void OnGate();
 
+  // The pitch's and the output volume's readouts, from the engine.
   void ShowFrequency();
+  void ShowVolumeReadout();
   // The status line, written only when its text changes.
   void ShowStatus();
   // Moves the controls of the changed values to what the engine holds.
@@ -226,6 +232,15 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   void OnSoundSave();
   void OnSoundSaveAs();
   void OnBankPreset(UINT id);
+  // Opens the bank's program as its Bank menu item does, asking first about unsaved changes.
+  void OpenBankProgram(size_t program);
+  // The bank's preset before or after the last one opened from it or chosen by a
+  // Program Change (none yet: the last, the first), wrapping (quillet_dlg_bank_steps.cpp).
+  void OnPreviousPreset();
+  void OnNextPreset();
+  std::optional<size_t> SteppedProgram(int step) const;
+  // Previous and Next, buttons and menu items, only with presets to step through.
+  void EnableBankSteps(bool any);
   void OnUndoProgramChange();
   // Opens the bank's program as the Bank menu does, without asking: a player chose it.
   void FollowPrograms();
@@ -251,6 +266,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool MayReplaceSound();
   bool MayLoseSound(const char* before);
   CStatic m_frequencyReadout;
+  CStatic m_soundName;          // the title's name of the sound, with its unsaved mark
+  std::string m_soundNameText;  // as last shown: written only when it changes
   CStatic m_statusLine;
   std::string m_statusText;
   DescribeSound m_describeSound = nullptr;
@@ -299,8 +316,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   std::string m_presetName;  // what the title names
   std::string m_presetPath;  // empty: no file of its own (the starting sound, a factory preset)
   SoundValues m_savedValues{};
-  bool m_named = false;         // a preset was opened or a value changed: the title names the sound
-  bool m_programSound = false;  // a Program Change chose it: unsaved until saved or replaced
+  bool m_named = false;                 // a preset was opened or a value changed: the title names the sound
+  bool m_programSound = false;          // a Program Change chose it: unsaved until saved or replaced
+  std::optional<size_t> m_bankProgram;  // the bank's program last opened or chosen by a Program Change
 
   ReadProgramSound m_readPrograms = nullptr;
   void* m_programsContext = nullptr;

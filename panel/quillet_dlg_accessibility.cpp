@@ -1,7 +1,7 @@
 // What a screen reader hears of the panel: each control's name (a sound parameter's
 // row name, or its view's where that differs; a radio button's group and choice),
-// the lights as indicators, and each slider's value as its handler passes it to the
-// engine.
+// the lights as indicators, and each slider's value: as a number, what its handler
+// passes to the engine; as text, its readout (ShowSliderValue).
 #include <algorithm>
 #include <string>
 
@@ -22,8 +22,10 @@ struct AccessibleName {
 // What shows no sound parameter; the push buttons, the readout and the labels are
 // named by their captions.
 constexpr AccessibleName kNames[] = {
-    {kIdVolume, "Output Volume"},         {kIdPitch, "Synth Frequency"}, {kIdOsc2Light, "Osc 2 PWM Activity"},
-    {kIdOsc1Light, "Osc 1 PWM Activity"}, {kIdLfoLight, "LFO Activity"},
+    {kIdVolume, "Output Volume"},         {kIdPitch, "Synth Frequency"},
+    {kIdOsc2Light, "Osc 2 PWM Activity"}, {kIdOsc1Light, "Osc 1 PWM Activity"},
+    {kIdLfoLight, "LFO Activity"},        {kIdPreviousPreset, "Previous Preset"},
+    {kIdNextPreset, "Next Preset"},
 };
 
 }  // namespace
@@ -47,17 +49,16 @@ void CQuilletDlg::DescribeForAssistiveTechnology() {
         CSliderCtrl& slider = Slider(view->id);
         slider.SetAccessibleName(row.name);
         slider.SetAccessibleValue(
-            [&slider](int position) { return VerticalSliderValue(slider.GetRangeMax(), position); },
-            row.unit);
+            [&slider](int position) { return VerticalSliderValue(slider.GetRangeMax(), position); });
         break;
       }
       case ControlKind::kMapped:
         Slider(view->id).SetAccessibleName(row.name);
-        Slider(view->id).SetAccessibleValue(row.control.valueAt, row.unit);
+        Slider(view->id).SetAccessibleValue(row.control.valueAt);
         break;
       case ControlKind::kPan:
         Slider(view->id).SetAccessibleName(row.name);
-        Slider(view->id).SetAccessibleValue([](int position) { return PanSliderValue(position); }, row.unit);
+        Slider(view->id).SetAccessibleValue([](int position) { return PanSliderValue(position); });
         break;
       case ControlKind::kTuning: {
         // Either tuning slider stands for the one detune both make.
@@ -65,16 +66,12 @@ void CQuilletDlg::DescribeForAssistiveTechnology() {
         CSliderCtrl& fine = Slider(view->fineId);
         coarse.SetAccessibleName(view->name);
         fine.SetAccessibleName(view->fineName);
-        coarse.SetAccessibleValue(
-            [&coarse, &fine](int position) {
-              return TuningDetune(coarse.GetRangeMax(), position, fine.GetRangeMax(), fine.GetPos());
-            },
-            row.unit);
-        fine.SetAccessibleValue(
-            [&coarse, &fine](int position) {
-              return TuningDetune(coarse.GetRangeMax(), coarse.GetPos(), fine.GetRangeMax(), position);
-            },
-            row.unit);
+        coarse.SetAccessibleValue([&coarse, &fine](int position) {
+          return TuningDetune(coarse.GetRangeMax(), position, fine.GetRangeMax(), fine.GetPos());
+        });
+        fine.SetAccessibleValue([&coarse, &fine](int position) {
+          return TuningDetune(coarse.GetRangeMax(), coarse.GetPos(), fine.GetRangeMax(), position);
+        });
         break;
       }
       case ControlKind::kChoice:
@@ -87,7 +84,7 @@ void CQuilletDlg::DescribeForAssistiveTechnology() {
   }
   m_volume.SetAccessibleValue(
       [this](int position) { return VerticalSliderValue(m_volume.GetRangeMax(), position); });
-  // What the readout will show: the engine raises the lowest positions to its floor.
+  // The engine raises the lowest positions to its floor.
   m_pitch.SetAccessibleValue(
-      [](int position) { return std::max(PitchFromPosition(position), kLowestFrequency); }, "Hz");
+      [](int position) { return std::max(PitchFromPosition(position), kLowestFrequency); });
 }

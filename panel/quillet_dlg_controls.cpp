@@ -2,23 +2,26 @@
 // volume, the gate), and the panel following what other front ends did to the
 // engine. A slider handler always re-reads its control, so every kind of
 // notification applies the current position.
-#include <cstdio>
-
 #include <algorithm>
+#include <string>
 
 #include "engine/control_scale.h"
 #include "engine/engine_changes.h"
 #include "engine/output_level.h"
 #include "engine/parameters.h"
 #include "engine/synth_engine.h"
+#include "panel/panel_ids.h"
 #include "panel/parameter_controls.h"
 #include "panel/quillet_dlg.h"
 
 void CQuilletDlg::OnVScroll(UINT code, UINT pos, CWnd* sender) {
   if (sender == &m_volume) {
     const float value = VerticalSliderValue(m_volume.GetRangeMax(), m_volume.GetPos());
-    CLockGuard guard(*m_panelLock);
-    SetOutputLevel(g_synth, value);
+    {
+      CLockGuard guard(*m_panelLock);
+      SetOutputLevel(g_synth, value);
+    }
+    ShowVolumeReadout();
   } else {
     ApplyParameterSlider(sender);
   }
@@ -45,14 +48,17 @@ void CQuilletDlg::ShowVolume() {
                                         : NearestPosition(0, kVolumePositions, level, [](int p) {
                                             return VerticalSliderValue(kVolumePositions, p);
                                           }));
+  ShowVolumeReadout();
 }
 
-// The readout shows what the engine stored, floor included.
+// The readouts show what the engine stored, the pitch's floor included.
 void CQuilletDlg::ShowFrequency() {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d Hz", g_synth.GetFrequency());
-  m_frequencyReadout.SetWindowText(text);
+  const std::string text = PitchReadoutText(g_synth.GetFrequency());
+  m_frequencyReadout.SetWindowText(text.c_str());
+  m_pitch.SetAccessibleValueText(text.c_str());
 }
+
+void CQuilletDlg::ShowVolumeReadout() { ShowSliderValue(kIdVolume, VolumeReadoutText(OutputLevel(g_synth))); }
 
 void CQuilletDlg::FollowEngineChanges(TakeEngineChanges take, void* context) {
   m_takeChanges = take;

@@ -161,6 +161,8 @@ void CQuilletDlg::ShowLearnedPosition(int control, int position) {
       CLockGuard guard(*m_panelLock);
       ShowFrequency();
     }
+    if (entry.id == kIdVolume) ShowVolumeReadout();
+    if (entry.row != nullptr) ShowReadout(*entry.row);
     return;
   }
   for (int button = 0; button <= entry.maximum; ++button) {

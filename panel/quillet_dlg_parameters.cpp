@@ -1,6 +1,6 @@
 // The controls of the sound parameters, each read from its row and the row's
-// control (parameter_controls.h): their ranges, how a sound is shown on them, and
-// the engine calls they make. A slider handler always re-reads its control, so
+// control (parameter_controls.h): their ranges, how a sound is shown on them and on
+// their readouts, and the engine calls they make. A slider handler always re-reads its control, so
 // every kind of notification (keys, drag, end of tracking) applies the current
 // position; the notification's own code and position are not used.
 #include "engine/control_scale.h"
@@ -82,6 +82,23 @@ void CQuilletDlg::ShowRow(const SoundParameter& row, Placement placement) {
       break;
     }
   }
+  ShowReadout(row);
+}
+
+// Read back from the engine, so that a level slider's upper half reads its clamp and
+// an opened preset its own value, not the position's.
+void CQuilletDlg::ShowReadout(const SoundParameter& row) {
+  const ParameterControl* view = ControlOfRow(row);
+  if (view == nullptr || row.control.kind == ControlKind::kChoice) return;
+  const std::string text = RowReadoutText(row, *view, row.get(g_synth));
+  ShowSliderValue(view->id, text);
+  // Both tuning sliders show the one detune they make.
+  if (view->fineId != 0) ShowSliderValue(view->fineId, text);
+}
+
+void CQuilletDlg::ShowSliderValue(int sliderId, const std::string& text) {
+  if (CWnd* readout = GetDlgItem(ReadoutId(sliderId))) readout->SetWindowText(text.c_str());
+  Slider(sliderId).SetAccessibleValueText(text.c_str());
 }
 
 bool CQuilletDlg::ApplyParameterSlider(CWnd* sender) {
@@ -98,8 +115,11 @@ bool CQuilletDlg::ApplyParameterSlider(CWnd* sender) {
                       : scale.kind == ControlKind::kMapped
                           ? scale.valueAt(slider.GetPos())
                           : VerticalSliderValue(slider.GetRangeMax(), slider.GetPos());
-  CLockGuard guard(*m_panelLock);
-  shown.row->set(g_synth, value);
+  {
+    CLockGuard guard(*m_panelLock);
+    shown.row->set(g_synth, value);
+  }
+  ShowReadout(*shown.row);
   return true;
 }
 
@@ -111,8 +131,11 @@ void CQuilletDlg::ApplyTuning() {
   const int detune = TuningDetune(coarse.GetRangeMax(), coarse.GetPos(), fine.GetRangeMax(), fine.GetPos());
   // A learned tuning controller combines with the positions the hand left.
   NoteTuningPositions();
-  CLockGuard guard(*m_panelLock);
-  shown.row->set(g_synth, static_cast<float>(detune));
+  {
+    CLockGuard guard(*m_panelLock);
+    shown.row->set(g_synth, static_cast<float>(detune));
+  }
+  ShowReadout(*shown.row);
 }
 
 // A learned controller on one tuning slider makes the detune with the other's position.

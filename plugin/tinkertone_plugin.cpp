@@ -3,6 +3,7 @@
 #include <lv2/atom/util.h>
 
 #include <cstring>
+#include <limits>
 
 #include "engine/panel_start_state.h"
 #include "midi/render_at_events.h"
@@ -12,7 +13,10 @@ TinkertonePlugin::TinkertonePlugin(int sampleRate, LV2_URID midiEvent) : m_midiE
   m_engine.NoteOff();  // silent until the first note
   m_engine.SetSampleRate(sampleRate);
   const auto ports = AllControlPorts();
-  for (int i = 0; i < kControlCount; ++i) m_applied[i] = ports[i].current(m_engine, m_rules);
+  for (int i = 0; i < kControlCount; ++i) {
+    m_applied[i] = ports[i].current(m_engine, m_rules);
+    m_seen[i] = std::numeric_limits<float>::quiet_NaN();
+  }
 }
 
 void TinkertonePlugin::Connect(uint32_t port, void* data) {
@@ -33,7 +37,10 @@ void TinkertonePlugin::ApplyChangedControls() {
   const auto ports = AllControlPorts();
   for (int i = 0; i < kControlCount; ++i) {
     if (!m_controls[i]) continue;
-    const float v = ControlValue(ports[i], *m_controls[i], m_applied[i]);
+    const float raw = *m_controls[i];
+    if (raw == m_seen[i]) continue;
+    m_seen[i] = raw;
+    const float v = ControlValue(ports[i], raw, m_applied[i]);
     if (v == m_applied[i]) continue;  // an unchanged port never overrides what a note set
     m_applied[i] = v;
     ports[i].apply(m_engine, m_rules, v);

@@ -38,4 +38,7 @@ class TinkertonePlugin {
   float* m_out2 = nullptr;
   const float* m_controls[kControlCount] = {};
   float m_applied[kControlCount] = {};
+  // What each port held at the last run: most runs change no port, and a port that
+  // reads as it did needs no clamping. NaN at first, which equals nothing.
+  float m_seen[kControlCount];
 };

@@ -25,9 +25,11 @@ class CSliderCtrl : public CWnd {
   int GetPageSize() const;
   int SetPageSize(int size);  // returns the previous
 
-  // What assistive technology reads as the value: valueAt(position) is what a
-  // position stands for, shown with unit after it ("Hz"; nullptr for none). A value
-  // it asks for moves the slider to the nearest position, as a user would. Without
-  // this, the value is the position.
-  void SetAccessibleValue(std::function<double(int position)> valueAt, const char* unit = nullptr);
+  // What assistive technology takes as the value: valueAt(position) is what a
+  // position stands for. A value it asks for moves the slider to the nearest position,
+  // as a user would. Without this, the value is the position.
+  void SetAccessibleValue(std::function<double(int position)> valueAt);
+  // The value as assistive technology reads it ("3.20 Hz"), kept until replaced;
+  // without one (or with an empty one), valueAt's number.
+  void SetAccessibleValueText(const char* text);
 };

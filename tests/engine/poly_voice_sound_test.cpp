@@ -137,7 +137,7 @@ TEST(PolyVoiceShape, TheSawtoothRisesEvenlyFromMinusItsPeakToItsPeakOncePerCycle
   EXPECT_NEAR(falls, 440.0 * saw.x.size() / 48000.0, 1.0);
   EXPECT_NEAR(lowest, -saw.peak, step);
   EXPECT_NEAR(highest, saw.peak, step);
-  // It starts at the bottom: the note's first frames rise from below zero.
+  // A note starts at phase 0, at the bottom: its first frames are below zero.
   const Stereo start = PlayNote(Settings(kWaveSawtooth), 69, 8);
   EXPECT_LT(start.left[0], 0.0f);
   EXPECT_LT(start.left[1], 0.0f);

@@ -34,8 +34,9 @@ TEST(PolyVoiceEnvelope, TimesMeasuredFromTheSamplesAndTheNoteEndsAtMinus60DbOfIt
     double attack, decay, sustain, release, rate;
   };
   const Case cases[] = {
-      {0.0, 0.0, 0.5, 0.0, 48000}, {0.01, 0.05, 0.3, 0.02, 48000}, {0.3, 0.3, 0.8, 0.3, 48000},
-      {1.0, 2.0, 0.1, 1.5, 48000}, {0.02, 0.1, 0.5, 0.2, 44100},   {0.0005, 0.001, 0.5, 0.001, 96000},
+      {0.0, 0.0, 0.5, 0.0, 48000},        {0.0, 0.0, 0.0, 0.0, 48000}, {0.01, 0.05, 0.3, 0.02, 48000},
+      {0.3, 0.3, 0.8, 0.3, 48000},        {1.0, 2.0, 0.1, 1.5, 48000}, {0.02, 0.1, 0.5, 0.2, 44100},
+      {0.0005, 0.001, 0.5, 0.001, 96000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "attack " << c.attack << " decay " << c.decay << " sustain "
@@ -46,12 +47,13 @@ TEST(PolyVoiceEnvelope, TimesMeasuredFromTheSamplesAndTheNoteEndsAtMinus60DbOfIt
     PolyVoice voice;
     voice.Start(60, 127, s, 1);
 
+    const int limit = static_cast<int>(20 * c.rate);
     int attack = 1;
-    while (NextLevel(voice, s, full) < 1.0 - 1e-6) ++attack;
+    while (NextLevel(voice, s, full) < 1.0 - 1e-6) ASSERT_LT(++attack, limit);
     EXPECT_NEAR(attack, ExpectedFrames(c.attack, c.rate), 0.01 * ExpectedFrames(c.attack, c.rate) + 1.0);
 
     int decay = 1;
-    while (NextLevel(voice, s, full) - c.sustain > 0.001 * (1.0 - c.sustain)) ++decay;
+    while (NextLevel(voice, s, full) - c.sustain > 0.001 * (1.0 - c.sustain)) ASSERT_LT(++decay, limit);
     EXPECT_NEAR(decay, ExpectedFrames(c.decay, c.rate), 0.01 * ExpectedFrames(c.decay, c.rate) + 1.0);
 
     const double from = NextLevel(voice, s, full);
@@ -61,8 +63,7 @@ TEST(PolyVoiceEnvelope, TimesMeasuredFromTheSamplesAndTheNoteEndsAtMinus60DbOfIt
     while (!voice.NoteEnded()) {
       last = level;
       level = NextLevel(voice, s, full);
-      ++release;
-      ASSERT_LT(release, 20 * c.rate);
+      ASSERT_LT(++release, limit);
     }
     EXPECT_NEAR(release, ExpectedFrames(c.release, c.rate), 0.01 * ExpectedFrames(c.release, c.rate) + 1.0);
     EXPECT_GT(last, 0.001 * from * (1 - 1e-4));  // not ended before -60 dB
@@ -213,7 +214,9 @@ TEST(PolyVoiceRestart, AStealOrRetriggerStepsNoMoreThanTheWaveformAndStartsAtOnc
       for (int j = 0; j < after; ++j) {
         ASSERT_NEAR(restarted.left[at + j] - tail.left[at + j], fresh.left[j], 1e-6f) << "frame " << j;
       }
-      EXPECT_NE(restarted.left[at], tail.left[at]);
+      int first = at;
+      while (first < at + after && restarted.left[first] == tail.left[first]) ++first;
+      EXPECT_LE(first - at, 1);
       // The old note fades out over 1 to 3 ms.
       int last = at;
       for (int j = at; j < at + after; ++j) {
@@ -261,6 +264,39 @@ TEST(PolyVoiceFadeOut, EverythingFadesInALineOver64FramesAt48KhzScaledWithTheRat
     EXPECT_TRUE(voice.Silent());
     EXPECT_GT(Peak(fading.left), 0.1f * full);
     EXPECT_EQ(fading.left.back(), 0.0f);
+  }
+}
+
+// A new level or pan reaches the voice in a straight line, the whole range in
+// 64 frames at 48 kHz, not as a step.
+TEST(PolyVoiceGlide, LevelAndPanChangesGlideOver64FramesAt48KhzScaledWithTheRate) {
+  struct Case {
+    float level, pan;
+    double channel1, channel2;  // where each channel's level goes, from full on both
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0.0, 0.0}, {0.5f, 0.0f, 0.5, 0.5}, {1.0f, 1.0f, 0.0, 1.0}, {1.0f, -0.5f, 1.0, 0.5}};
+  for (double rate : {48000.0, 96000.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "rate " << rate << " level " << c.level << " pan " << c.pan);
+      PolyVoiceSettings s = Settings(kWavePulse, rate);
+      PolyVoice voice;
+      voice.Start(60, 127, s, 1);
+      Stereo out;
+      Play(voice, s, 2000, out);
+      const float full = std::fabs(out.left.back());
+      s.level[0] = c.level;
+      s.pan[0] = c.pan;
+      const double frames = 64.0 * rate / 48000.0;
+      for (int k = 1; k <= static_cast<int>(frames) + 8; ++k) {
+        float left = 0.0f, right = 0.0f;
+        voice.Render(s, 0.0, nullptr, &left, &right, 1);
+        // From full, k / frames of the way at most.
+        const auto line = [&](double to) { return std::max(to, 1.0 - k / frames); };
+        EXPECT_NEAR(std::fabs(left) / full, line(c.channel1), 1e-4) << "frame " << k;
+        EXPECT_NEAR(std::fabs(right) / full, line(c.channel2), 1e-4) << "frame " << k;
+      }
+    }
   }
 }
 

@@ -239,16 +239,26 @@ std::vector<ModeChange> AllModeChanges() {
 
 INSTANTIATE_TEST_SUITE_P(Pool, PoolModeChange, testing::ValuesIn(AllModeChanges()), Name);
 
+// Setting the mode in use, under its own code or under one that plays as it (any
+// other code plays classic), changes no sample.
 TEST(VoicePool, SettingTheModeInUseChangesNothing) {
-  PoolRig changed, kept;
-  for (PoolRig* rig : {&changed, &kept}) {
-    for (int note : {60, 64}) rig->notes.NoteOn(note, 100);
-    rig->Render(1000);
+  const struct {
+    int mode, code;
+  } settings[] = {
+      {kVoiceClassic, kVoiceClassic}, {kVoiceClassic, 7}, {kVoiceClassic, -1}, {kVoicePoly, kVoicePoly}};
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(setting.code);
+    PoolRig changed(setting.mode), kept(setting.mode);
+    for (PoolRig* rig : {&changed, &kept}) {
+      for (int note : {60, 64}) rig->notes.NoteOn(note, 100);
+      rig->Render(1000);
+    }
+    changed.engine.SetVoiceMode(setting.code);
+    changed.Render(2000);
+    kept.Render(2000);
+    ASSERT_GT(pool_test::Peak(kept.left, 1000, 2000), 0.05f);
+    EXPECT_EQ(changed.left, kept.left);
   }
-  changed.engine.SetVoiceMode(kVoicePoly);
-  changed.Render(2000);
-  kept.Render(2000);
-  EXPECT_EQ(changed.left, kept.left);
 }
 
 TEST(VoicePool, ClassicToPolyAfterANoteEndedIsHeard) {

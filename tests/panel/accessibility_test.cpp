@@ -1,6 +1,6 @@
 // What a screen reader finds on the panel: every visible control with its name
 // and role, the lights as indicators, Start and Stop with their enabled state, and
-// each slider's value as its handler passes it to the engine.
+// each slider's value: the number its handler passes to the engine, and its readout's text.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -94,6 +94,9 @@ const std::vector<Control> kControls = {
     {kSlider, "Amp Velocity", true},
     {kSlider, "Osc 2 Tune", true},
     {kSlider, "Tuning A4", true},
+    // Without a bank there is nothing to step through.
+    {kButton, "Previous Preset", true},
+    {kButton, "Next Preset", true},
 };
 
 bool IsControl(QAccessible::Role role) {
@@ -157,24 +160,28 @@ struct ValueCase {
   Qt::Key key;
   const char* before;  // as the panel comes up
   const char* after;
-  std::function<double()> engine;  // what the engine holds after the key, or none
+  std::function<double()> number;  // the value as a number after the key
 };
 
-TEST_F(AccessibilityTest, ASlidersValueIsWhatItsHandlerPassesAndFollowsTheKeys) {
+// As a number, what the handler passes (above a level's clamp too); as text, the
+// slider's readout: what the engine holds.
+TEST_F(AccessibilityTest, ASlidersValueIsItsReadoutAndFollowsTheKeys) {
   const ValueCase kCases[] = {
-      {"Osc 1 Mix Level", kIdOsc1Level, Qt::Key_Down, "0.5", "0.49", [] { return g_synth.GetOscLevel(0); }},
-      // Above the engine's clamp: the value passed, not the level stored.
-      {"Osc 2 Mix Level", kIdOsc2Level, Qt::Key_Home, "0.5", "2", nullptr},
-      {"Osc 2 PWM Rate", kIdOsc2PwmRate, Qt::Key_Up, "0.41 Hz", "0.42 Hz",
+      {"Osc 1 Mix Level", kIdOsc1Level, Qt::Key_Down, "0.50", "0.49", [] { return g_synth.GetOscLevel(0); }},
+      // Above the engine's clamp: the value passed is 2, the level stored 1.
+      {"Osc 2 Mix Level", kIdOsc2Level, Qt::Key_Home, "0.50", "1.00", [] { return 2.0; }},
+      // The starting sound's 0.4 Hz until the slider moves it.
+      {"Osc 2 PWM Rate", kIdOsc2PwmRate, Qt::Key_Up, "0.40 Hz", "0.42 Hz",
        [] { return g_synth.GetOscPwmRate(1); }},
-      {"LFO Rate", kIdLfoRate, Qt::Key_PageUp, "0 Hz", "4 Hz", [] { return g_synth.GetLfoRate(); }},
-      {"Output Volume", kIdVolume, Qt::Key_End, "0.63", "0", [] { return g_synth.GetVolume(); }},
-      {"Osc 1 Pan", kIdOsc1Pan, Qt::Key_Left, "1", "0.99", [] { return g_synth.GetOscPan(0); }},
+      {"LFO Rate", kIdLfoRate, Qt::Key_PageUp, "0.00 Hz", "4.00 Hz", [] { return g_synth.GetLfoRate(); }},
+      {"Output Volume", kIdVolume, Qt::Key_End, "0.63", "0.00", [] { return g_synth.GetVolume(); }},
+      {"Osc 1 Pan", kIdOsc1Pan, Qt::Key_Left, "1.00", "0.99", [] { return g_synth.GetOscPan(0); }},
       {"Synth Frequency", kIdPitch, Qt::Key_Right, "440 Hz", "441 Hz", [] { return g_synth.GetFrequency(); }},
-      // The engine's floor, as the readout shows it.
+      // The engine's floor.
       {"Synth Frequency at the bottom", kIdPitch, Qt::Key_Home, "441 Hz", "10 Hz",
        [] { return g_synth.GetFrequency(); }},
-      {"Osc 2 Coarse Tuning", kIdCoarseTuning, Qt::Key_Up, "0 Hz", "1 Hz",
+      // The engine's starting detune until a tuning slider moves.
+      {"Osc 2 Coarse Tuning", kIdCoarseTuning, Qt::Key_Up, "2 Hz", "1 Hz",
        [] { return g_synth.detune.load(); }},
       // Either tuning slider reads the one detune both make.
       {"Osc 2 Fine Tuning", kIdFineTuning, Qt::Key_Up, "1 Hz", "2 Hz", [] { return g_synth.detune.load(); }},
@@ -183,14 +190,14 @@ TEST_F(AccessibilityTest, ASlidersValueIsWhatItsHandlerPassesAndFollowsTheKeys) 
     for (const ValueCase& c : kCases) {
       QAccessibleInterface* slider = Item(panel, c.id);
       ASSERT_NE(slider->valueInterface(), nullptr) << c.name;
+      const int readout = c.id == kIdPitch ? kIdFrequencyReadout : ReadoutId(c.id);
       EXPECT_EQ(slider->text(QAccessible::Value).toStdString(), c.before) << c.name;
+      EXPECT_EQ(ItemText(panel, readout), c.before) << c.name;
       PressKey(panel, c.id, c.key);
       EXPECT_EQ(slider->text(QAccessible::Value).toStdString(), c.after) << c.name;
-      if (c.engine) {
-        EXPECT_EQ(slider->valueInterface()->currentValue().toDouble(), c.engine()) << c.name;
-      }
+      EXPECT_EQ(ItemText(panel, readout), c.after) << c.name;
+      EXPECT_EQ(slider->valueInterface()->currentValue().toDouble(), c.number()) << c.name;
     }
-    EXPECT_EQ(ItemText(panel, kIdFrequencyReadout), "10 Hz");
   });
 }
 

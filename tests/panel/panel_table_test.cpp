@@ -1,7 +1,8 @@
 // The panel is a view of the table of sound parameters: every row names the
 // control that shows it (one slider, one radio group, or the tuning pair), the
-// control is in the template as that kind, and every slider and radio group of the
-// panel belongs to a row, except the few that are no sound parameter. A scratch row
+// control is in the template as that kind, every slider and radio group of the
+// panel belongs to a row, except the few that are no sound parameter, and every
+// slider has its readout. A scratch row
 // with no control must be refused by the same check.
 #include <gtest/gtest.h>
 
@@ -93,8 +94,12 @@ std::vector<std::string> Mismatches(std::span<const SoundParameter> rows) {
   const DialogTemplate& panel = PanelTemplate();
   for (int i = 0; i < panel.itemCount; ++i) {
     const DialogItemTemplate& item = panel.items[i];
-    if (item.windowClass == DialogItemClass::Trackbar && shown.count(item.id) == 0)
-      problems.push_back("slider " + std::to_string(item.id) + " shows no row");
+    if (item.windowClass != DialogItemClass::Trackbar) continue;
+    if (shown.count(item.id) == 0) problems.push_back("slider " + std::to_string(item.id) + " shows no row");
+    // The pitch's readout is its own, beside it.
+    const DialogItemTemplate* readout = Item(item.id == kIdPitch ? kIdFrequencyReadout : ReadoutId(item.id));
+    if (readout == nullptr || readout->windowClass != DialogItemClass::Static)
+      problems.push_back("slider " + std::to_string(item.id) + " has no readout");
   }
   for (const std::vector<int>& group : ChoiceGroups()) {
     if (shown.count(group.front()) == 0)

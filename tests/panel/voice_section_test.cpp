@@ -107,19 +107,20 @@ TEST_F(VoiceSectionTest, EachSliderMapsItsPositions) {
   });
 }
 
-// What a screen reader hears of a slider's value is what it gives the engine.
+// What a screen reader hears of a slider's value is its readout, in the row's unit.
 TEST_F(VoiceSectionTest, ASlidersValueIsReadInItsUnit) {
   RunPanelSteps([](CQuilletDlg& panel) {
     const struct {
       int id;
       const char* value;
-    } kValues[] = {{kIdVoiceCount, "16"},    {kIdAmpAttack, "0.005 s"},     {kIdAmpDecay, "0.3 s"},
-                   {kIdAmpSustain, "0.8"},   {kIdAmpRelease, "0.3 s"},      {kIdAmpVelocity, "1"},
-                   {kIdOsc2Tune, "0 cents"}, {kIdTuningReference, "440 Hz"}};
+    } kValues[] = {{kIdVoiceCount, "16"},    {kIdAmpAttack, "0.005 s"},       {kIdAmpDecay, "0.300 s"},
+                   {kIdAmpSustain, "0.80"},  {kIdAmpRelease, "0.300 s"},      {kIdAmpVelocity, "1.00"},
+                   {kIdOsc2Tune, "0 cents"}, {kIdTuningReference, "440.0 Hz"}};
     for (const auto& v : kValues) {
       QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(ItemWidget(panel, v.id));
       ASSERT_NE(slider, nullptr);
       EXPECT_EQ(slider->text(QAccessible::Value).toStdString(), v.value) << v.id;
+      EXPECT_EQ(ItemText(panel, ReadoutId(v.id)), v.value) << v.id;
     }
   });
 }

@@ -14,7 +14,9 @@ import subprocess
 import sys
 import time
 
-READOUT = re.compile(r"^[0-9]+(\.[0-9]+)? Hz$")
+# The pitch's readout: the first whole-hertz label in the panel's order (the sliders'
+# readouts, the detune's among them, come after it).
+READOUT = re.compile(r"^[0-9]+ Hz$")
 STATUS = re.compile(r"; MIDI ")
 
 

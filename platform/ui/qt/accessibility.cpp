@@ -96,7 +96,7 @@ class TrackbarAccessible : public QAccessibleWidget, public QAccessibleValueInte
   }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return Trackbar().ValueText(Trackbar().value());
+    if (kind == QAccessible::Value) return Trackbar().ValueText();
     return QAccessibleWidget::text(kind);
   }
 
@@ -206,8 +206,11 @@ void CButton::ReportAsIndicator() {
   radio->SetIndicator();
 }
 
-void CSliderCtrl::SetAccessibleValue(std::function<double(int position)> valueAt, const char* unit) {
-  if (auto* trackbar = dynamic_cast<TrackbarWidget*>(m_hWnd)) {
-    trackbar->SetValueMeaning(std::move(valueAt), QString::fromUtf8(unit != nullptr ? unit : ""));
-  }
+void CSliderCtrl::SetAccessibleValue(std::function<double(int position)> valueAt) {
+  if (auto* trackbar = dynamic_cast<TrackbarWidget*>(m_hWnd)) trackbar->SetValueMeaning(std::move(valueAt));
+}
+
+void CSliderCtrl::SetAccessibleValueText(const char* text) {
+  if (auto* trackbar = dynamic_cast<TrackbarWidget*>(m_hWnd))
+    trackbar->SetValueText(QString::fromUtf8(text != nullptr ? text : ""));
 }

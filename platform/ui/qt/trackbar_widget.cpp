@@ -63,9 +63,8 @@ LRESULT TrackbarWidget::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) 
   }
 }
 
-void TrackbarWidget::SetValueMeaning(std::function<double(int position)> valueAt, const QString& unit) {
+void TrackbarWidget::SetValueMeaning(std::function<double(int position)> valueAt) {
   m_valueAt = std::move(valueAt);
-  m_unit = unit;
 }
 
 double TrackbarWidget::ValueAt(int position) const {
@@ -73,9 +72,8 @@ double TrackbarWidget::ValueAt(int position) const {
 }
 
 // Six significant digits: a float's hundredths read as written (0.41, not 0.4099...).
-QString TrackbarWidget::ValueText(int position) const {
-  const QString number = QString::number(ValueAt(position), 'g', 6);
-  return m_unit.isEmpty() ? number : number + QLatin1Char(' ') + m_unit;
+QString TrackbarWidget::ValueText() const {
+  return m_valueText.isEmpty() ? QString::number(ValueAt(value()), 'g', 6) : m_valueText;
 }
 
 void TrackbarWidget::SetRangeQuietly(int minimumValue, int maximumValue) {

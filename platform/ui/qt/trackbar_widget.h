@@ -17,9 +17,11 @@ class TrackbarWidget : public QSlider, public NativeWindow {
   LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // What a position stands for, for assistive technology (see CSliderCtrl).
-  void SetValueMeaning(std::function<double(int position)> valueAt, const QString& unit);
+  void SetValueMeaning(std::function<double(int position)> valueAt);
+  void SetValueText(const QString& text) { m_valueText = text; }
   double ValueAt(int position) const;
-  QString ValueText(int position) const;
+  // The current value's text.
+  QString ValueText() const;
   // Moves and notifies as a user's drag does.
   void MoveAsUser(int position) { MoveByUser(position, TB_THUMBPOSITION); }
 
@@ -43,5 +45,5 @@ class TrackbarWidget : public QSlider, public NativeWindow {
   bool m_pageSizeSet = false;
   int m_wheelRemainder = 0;
   std::function<double(int)> m_valueAt;
-  QString m_unit;
+  QString m_valueText;
 };

@@ -65,20 +65,25 @@ TEST(Accessibility, ATrackbarReportsTheValueItsPositionStandsFor) {
     EXPECT_EQ(value->currentValue().toDouble(), 30.0);
     EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("30"));
 
-    // Top is 2, bottom 0, in hundredths.
+    // Top is 2, bottom 0, in hundredths; without a text, the number.
     d.m_vertical.SetRange(0, 200);
-    d.m_vertical.SetAccessibleValue([](int position) { return (200 - position) / 100.0; }, "Hz");
+    d.m_vertical.SetAccessibleValue([](int position) { return (200 - position) / 100.0; });
     d.m_vertical.SetPos(159);
     EXPECT_EQ(value->currentValue().toDouble(), 0.41);
-    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("0.41 Hz"));
+    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("0.41"));
     EXPECT_EQ(value->minimumValue().toDouble(), 0.0);
     EXPECT_EQ(value->maximumValue().toDouble(), 2.0);
     EXPECT_EQ(value->minimumStepSize().toDouble(), 0.01);
+    // The program's text, where it gives one, until it gives another; an empty one is the number again.
+    d.m_vertical.SetAccessibleValueText("0.410 Hz");
+    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("0.410 Hz"));
+    EXPECT_EQ(value->currentValue().toDouble(), 0.41);
 
     // It follows the user's key, and a value asked for is a user's move to the
     // nearest position, notified once.
+    d.m_vertical.SetAccessibleValueText("");
     QTest::keyClick(d.Item(kVertical), Qt::Key_Up);
-    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("0.42 Hz"));
+    EXPECT_EQ(slider->text(QAccessible::Value), QStringLiteral("0.42"));
     d.log.clear();
     value->setCurrentValue(1.5);
     EXPECT_EQ(d.m_vertical.GetPos(), 50);
