@@ -154,7 +154,7 @@ const DialogItemTemplate kItems[] = {
     {Static, kIdSoundName, nullptr, 403, 157, 195, 8, kCentredText, 0},   // 116
     {Button, kIdPreviousPreset, "Previous", 403, 168, 50, 14, kPush, 0},  // 117
     {Button, kIdNextPreset, "Next", 548, 168, 50, 14, kPush, 0},          // 118
-    {PianoStrip, kIdPianoStrip, nullptr, 103, 330, 406, 40, kItem, 0},   // 119
+    {PianoStrip, kIdPianoStrip, nullptr, 103, 330, 406, 40, kItem, 0},    // 119
 #if TINKERTONE_SCRATCH_ROW
     {Trackbar, kIdScratch, nullptr, 590, 275, 20, 30, kVerticalSlider, 0},  // the scratch build's
     {Static, ReadoutId(kIdScratch), nullptr, 585, 306, 30, 8, kCentredText, 0},
