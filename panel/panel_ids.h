@@ -75,10 +75,11 @@ enum PanelControlId : int {
   kIdSoundName = 1063,
   kIdPreviousPreset = 1064,
   kIdNextPreset = 1065,
-  kIdOsc1BandLimitOff = 1066,
-  kIdOsc1BandLimitOn = 1067,
-  kIdOsc2BandLimitOff = 1068,
-  kIdOsc2BandLimitOn = 1069,
+  kIdPianoStrip = 1066,
+  kIdOsc1BandLimitOff = 1067,
+  kIdOsc1BandLimitOn = 1068,
+  kIdOsc2BandLimitOff = 1069,
+  kIdOsc2BandLimitOn = 1070,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 

@@ -59,8 +59,8 @@ TEST_F(KeyboardTest, TabVisitsEveryControlGroupInTemplateOrder) {
       kIdOsc1Pan,           // 63
       kIdOsc2Pan,           // 64
       kIdVoiceClassic,      // 70-73: the voice mode group; classic greys the rest of its section
-      kIdOsc1BandLimitOff,  // 120-121: Osc 1's band limit, off
-      kIdOsc2BandLimitOff,  // 123-124: Osc 2's
+      kIdOsc1BandLimitOff,  // 121-122: Osc 1's band limit, off
+      kIdOsc2BandLimitOff,  // 124-125: Osc 2's
       kIdLfoSine,           // 1-5: the LFO waveform group, round again
   };
   RunPanelSteps([&](CQuilletDlg& panel) {
