@@ -47,7 +47,8 @@ class NoteRules {
 
   // Notes for the engine's classic voice and its voice pool.
   explicit NoteRules(CSynthEngine& engine, PoolCalls pool = PoolCalls::kDirect);
-  // Notes for the sink, which must outlive the rules; settings for the engine.
+  // Notes for the sink, which must outlive the rules and takes the bend of the whole
+  // range; settings for the engine.
   NoteRules(CSynthEngine& engine, NoteSink& sink);
   NoteRules(const NoteRules&) = delete;
   NoteRules& operator=(const NoteRules&) = delete;
