@@ -40,6 +40,7 @@ void QueuedNoteSink::QueueEnding(NoteEvent::Kind kind, Ending ending) {
 }
 
 unsigned QueuedNoteSink::NoteOn(int note, int velocity) {
+  m_struck[note].store(++m_strikes);
   m_heldVelocity[note].store(static_cast<uint8_t>(velocity));
   if (QueueSounding(Event(NoteEvent::kNoteOn, note, velocity))) m_voicesMayHold[note] = true;
   return 0;
@@ -141,12 +142,28 @@ void QueuedNoteSink::DeliverTo(NoteSink& voices) {
     const float level = m_level.load();
     if (level != 1.0f) voices.Level(level);
     if (m_pedalDown.load()) voices.PedalDown();
-    for (int note = 0; note < 128; ++note) {
-      const int velocity = m_heldVelocity[note].load();
-      if (velocity != 0) voices.NoteOn(note, velocity);
-    }
+    SoundHeldKeys(voices);
   }
   while (m_queue.Pop(&event)) {
     if (event.run == run) event.ApplyTo(voices);
   }
+}
+
+void QueuedNoteSink::SoundHeldKeys(NoteSink& voices) const {
+  struct Key {
+    uint32_t struck;
+    uint8_t note, velocity;
+  };
+  Key keys[128];
+  int count = 0;
+  for (int note = 0; note < 128; ++note) {
+    const int velocity = m_heldVelocity[note].load();
+    if (velocity == 0) continue;
+    // Insertion by strike: at most 128 keys, once a run.
+    const Key key{m_struck[note].load(), static_cast<uint8_t>(note), static_cast<uint8_t>(velocity)};
+    int at = count++;
+    for (; at > 0 && keys[at - 1].struck > key.struck; --at) keys[at] = keys[at - 1];
+    keys[at] = key;
+  }
+  for (int i = 0; i < count; ++i) voices.NoteOn(keys[i].note, keys[i].velocity);
 }

@@ -66,6 +66,8 @@ class QueuedNoteSink final : public NoteSink {
   // Queues a note off or pedal up while the voices may have the key or pedal down.
   void QueueRelease(NoteEvent::Kind kind, int note, bool wasDown, bool& voicesHave);
   void ForgetHeldKeys();
+  // The renderer: the held keys to the voices, in the order they were struck.
+  void SoundHeldKeys(NoteSink& voices) const;
 
   NoteQueue m_queue;
   // Each Start and Stop adds one. Sequentially consistent, as is what the voices
@@ -74,12 +76,16 @@ class QueuedNoteSink final : public NoteSink {
 
   // What the voices begin from at Start: written by the producer, read by the renderer.
   std::atomic<uint8_t> m_heldVelocity[128] = {};
+  // When each held key was struck, counted, so that Start sounds them in that order:
+  // mono and legato play the latest.
+  std::atomic<uint32_t> m_struck[128] = {};
   std::atomic<double> m_bend{0.0};
   std::atomic<float> m_level{1.0f};
   std::atomic<bool> m_pedalDown{false};
 
   // The producer's own.
   uint32_t m_producerRun = 0;
+  uint32_t m_strikes = 0;
   bool m_voicesMayHold[128] = {};
   bool m_voicesHavePedal = false;
   Ending m_ended = kNothingEnded;

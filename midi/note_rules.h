@@ -25,6 +25,7 @@
 #include "engine/parameters.h"
 #include "engine/split_note_sink.h"
 #include "engine/synth_engine.h"
+#include "midi/sounding_keys.h"
 
 class NoteRules {
  public:
@@ -109,6 +110,10 @@ class NoteRules {
   // it is logged once): the lowest not taken yet, or -1. Safe from any one thread.
   int TakeMissedProgram();
 
+  // From any thread: the keys held, and those released while the pedal is down until
+  // it comes up (or every sound ends), as the rules' thread last stored them.
+  KeySet Sounding() const { return m_sounding.Read(); }
+
   float MasterLevel() const { return m_masterLevel; }
   int Bend() const { return m_bend; }
   int HeldCount() const { return m_heldCount; }
@@ -122,6 +127,8 @@ class NoteRules {
   void NoteOff(int note);
   void EndAllSound();
   void ForgetHeldKeys();
+  void ForgetSustainedKeys();
+  void ShowKey(int note) { m_sounding.Set(note, m_heldVelocity[note] != 0 || m_sustained.Has(note)); }
   void ControlChange(int controller, int value);
   void Pedal(bool down);
   void PitchBend(int value);
@@ -136,6 +143,8 @@ class NoteRules {
   NoteSink& m_sink;
   uint8_t m_heldVelocity[128] = {};  // 0: not held
   int m_heldCount = 0;
+  KeySet m_sustained;  // released while the pedal was down
+  SoundingKeys m_sounding;
   bool m_pedalDown = false;
   int m_bend = kBendCentre;    // 0..16383
   float m_masterLevel = 1.0f;  // CC 7 / 127

@@ -72,6 +72,10 @@ enum PanelControlId : int {
   kIdAmpVelocity = 1060,
   kIdOsc2Tune = 1061,
   kIdTuningReference = 1062,
+  kIdSoundName = 1063,
+  kIdPreviousPreset = 1064,
+  kIdNextPreset = 1065,
+  kIdPianoStrip = 1066,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 
@@ -87,6 +91,8 @@ enum SoundMenuId : unsigned {
   kIdSoundSave = 2003,
   kIdSoundSaveAs = 2004,
   kIdSoundUndoProgramChange = 2005,
+  kIdSoundPreviousPreset = 2006,
+  kIdSoundNextPreset = 2007,
   kIdBankFirst = 2300,
   kIdBankLast = 2300 + 127,
 };

@@ -13,6 +13,9 @@ const MenuItemTemplate kSound[] = {
     {"Save &As…\tCtrl+Shift+S", kIdSoundSaveAs, MF_STRING},
     {nullptr, 0, MF_SEPARATOR},
     {"&Bank", 0, MF_POPUP},  // filled with the bank's presets
+    // As the panel's Previous and Next buttons.
+    {"Pre&vious Preset\tCtrl+PgUp", kIdSoundPreviousPreset, MF_STRING},
+    {"Ne&xt Preset\tCtrl+PgDown", kIdSoundNextPreset, MF_STRING},
     // Enabled while a run of Program Changes lasts.
     {"&Undo Program Change", kIdSoundUndoProgramChange, MF_GRAYED},
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The panel's menu bar (menu resource 103): the Sound menu with New, Open…, Save,
-// Save As…, the factory bank, whose items the panel adds at initialisation, and Undo
-// Program Change; the Play menu with the computer keyboard's item; the MIDI menu with
-// the channel heard, the bend range (radio items) and Panic; the Help menu with the
-// keyboard shortcuts, the manual and About.
+// Save As…, the factory bank, whose items the panel adds at initialisation, its
+// previous and next preset, and Undo Program Change; the Play menu with the computer
+// keyboard's item; the MIDI menu with the channel heard, the bend range (radio items)
+// and Panic; the Help menu with the keyboard shortcuts, the manual and About.
 #include "platform/ui/menu.h"
 
 const MenuTemplate& PanelMenu();

@@ -32,7 +32,9 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_WM_VSCROLL()
   ON_WM_HSCROLL()
   ON_BN_CLICKED(kIdGate, &CQuilletDlg::OnGate)
-  // Every other button from the first radio group's on: the gate's entry comes first.
+  ON_BN_CLICKED(kIdPreviousPreset, &CQuilletDlg::OnPreviousPreset)
+  ON_BN_CLICKED(kIdNextPreset, &CQuilletDlg::OnNextPreset)
+  // Every other button from the first radio group's on: the gate's and the presets' entries come first.
   ON_COMMAND_RANGE(kIdOsc1Sine, kIdLastControl, &CQuilletDlg::OnChoiceButton)
   ON_COMMAND(kIdSoundNew, &CQuilletDlg::OnSoundNew)
   ON_COMMAND(kIdSoundOpen, &CQuilletDlg::OnSoundOpen)
@@ -40,6 +42,8 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_COMMAND(kIdSoundSaveAs, &CQuilletDlg::OnSoundSaveAs)
   ON_COMMAND_RANGE(kIdBankFirst, kIdBankLast, &CQuilletDlg::OnBankPreset)
   ON_COMMAND(kIdSoundUndoProgramChange, &CQuilletDlg::OnUndoProgramChange)
+  ON_COMMAND(kIdSoundPreviousPreset, &CQuilletDlg::OnPreviousPreset)
+  ON_COMMAND(kIdSoundNextPreset, &CQuilletDlg::OnNextPreset)
   ON_COMMAND(kIdKeyboardPlays, &CQuilletDlg::OnKeyboardPlaysCommand)
   ON_COMMAND_RANGE(kIdMidiChannelFirst, kIdMidiChannelLast, &CQuilletDlg::OnMidiChannel)
   ON_COMMAND_RANGE(kIdBendRangeFirst, kIdBendRangeLast, &CQuilletDlg::OnBendRange)
@@ -47,6 +51,8 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_COMMAND(kIdHelpShortcuts, &CQuilletDlg::OnHelpShortcuts)
   ON_COMMAND(kIdHelpManual, &CQuilletDlg::OnHelpManual)
   ON_COMMAND(kIdHelpAbout, &CQuilletDlg::OnHelpAbout)
+  ON_CONTROL(PSN_KEYDOWN, kIdPianoStrip, &CQuilletDlg::OnStripKeyDown)
+  ON_CONTROL(PSN_KEYUP, kIdPianoStrip, &CQuilletDlg::OnStripKeyUp)
   ON_WM_ACTIVATE()
   ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
@@ -55,6 +61,7 @@ void CQuilletDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, kIdFrequencyReadout, m_frequencyReadout);
   DDX_Control(pDX, kIdStatusLine, m_statusLine);
+  DDX_Control(pDX, kIdSoundName, m_soundName);
   DDX_Control(pDX, kIdStart, m_startButton);
   DDX_Control(pDX, kIdStop, m_stopButton);
   DDX_Control(pDX, kIdGate, m_gateCheck);
@@ -63,6 +70,7 @@ void CQuilletDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, kIdOsc1Light, m_osc1Light);
   DDX_Control(pDX, kIdOsc2Light, m_osc2Light);
   DDX_Control(pDX, kIdLfoLight, m_lfoLight);
+  DDX_Control(pDX, kIdPianoStrip, m_pianoStrip);
 }
 
 // No lock is taken here: no render thread exists yet.
@@ -89,6 +97,7 @@ BOOL CQuilletDlg::OnInitDialog() {
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
   ShowStatus();
+  ShowStripKeys();
   ShowMidiChoices();
   if (CMenu* menu = GetMenu(); menu != nullptr && m_manual == nullptr)
     menu->EnableMenuItem(kIdHelpManual, MF_GRAYED);
@@ -99,7 +108,7 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_baseTitle = title;
   UpdateTitle();
   BeginSoundTracking();
-  if (m_takeChanges != nullptr || m_learn != nullptr || m_readPrograms != nullptr)
+  if (m_takeChanges != nullptr || m_learn != nullptr || m_readPrograms != nullptr || m_readKeys != nullptr)
     SetTimer(kFollowTimer, kFollowPeriodMs);
   return TRUE;
 }

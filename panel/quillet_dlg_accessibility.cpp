@@ -22,8 +22,10 @@ struct AccessibleName {
 // What shows no sound parameter; the push buttons, the readout and the labels are
 // named by their captions.
 constexpr AccessibleName kNames[] = {
-    {kIdVolume, "Output Volume"},         {kIdPitch, "Synth Frequency"}, {kIdOsc2Light, "Osc 2 PWM Activity"},
-    {kIdOsc1Light, "Osc 1 PWM Activity"}, {kIdLfoLight, "LFO Activity"},
+    {kIdVolume, "Output Volume"},         {kIdPitch, "Synth Frequency"},
+    {kIdOsc2Light, "Osc 2 PWM Activity"}, {kIdOsc1Light, "Osc 1 PWM Activity"},
+    {kIdLfoLight, "LFO Activity"},        {kIdPreviousPreset, "Previous Preset"},
+    {kIdNextPreset, "Next Preset"},
 };
 
 }  // namespace

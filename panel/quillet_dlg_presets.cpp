@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kProgramTitle = "Tinkertone";
 
-// A name as a menu shows it: "&" is no mnemonic.
+// A name as a menu or a static shows it: "&" is no mnemonic.
 std::string MenuText(const std::string& name) {
   std::string text;
   for (char c : name) {
@@ -53,6 +53,7 @@ void CQuilletDlg::BeginSoundTracking() {
   ProgramSound sound;
   if (m_readPrograms != nullptr && m_readPrograms(m_programsContext, &sound)) m_programsSeen = sound.count;
   FillBankMenu();
+  ShowTitle();
   if (!m_startPreset.empty()) OpenPresetFile(m_startPreset);
 }
 
@@ -75,6 +76,7 @@ void CQuilletDlg::FillBankMenu() {
     any = true;
   }
   if (!any) bank->AppendMenu(MF_GRAYED, 0, "No factory presets found");
+  EnableBankSteps(any);
 }
 
 void CQuilletDlg::OnSoundNew() {
@@ -98,12 +100,15 @@ void CQuilletDlg::OnSoundSave() { SaveCurrent(); }
 
 void CQuilletDlg::OnSoundSaveAs() { SaveAs(); }
 
-void CQuilletDlg::OnBankPreset(UINT id) {
-  const Preset* preset = BankPreset(id - kIdBankFirst);
+void CQuilletDlg::OnBankPreset(UINT id) { OpenBankProgram(id - kIdBankFirst); }
+
+void CQuilletDlg::OpenBankProgram(size_t program) {
+  const Preset* preset = BankPreset(program);
   if (preset == nullptr || !MayReplaceSound()) return;
   ApplyAndShow(preset->values);
   // A factory preset has no file of its own to save to.
   Opened(preset->name, std::string());
+  m_bankProgram = program;
 }
 
 const Preset* CQuilletDlg::BankPreset(size_t program) const {
@@ -140,6 +145,7 @@ void CQuilletDlg::ProgramChosen(int program, const SoundValues& values) {
         SoundKept{m_presetName, m_presetPath, m_savedValues, m_lastSound, m_named, m_programSound};
     if (CMenu* menu = GetMenu()) menu->EnableMenuItem(kIdSoundUndoProgramChange, MF_ENABLED);
   }
+  m_bankProgram = static_cast<size_t>(program);
   m_presetName = preset->name;
   m_presetPath.clear();
   m_savedValues = values;
@@ -245,9 +251,16 @@ void CQuilletDlg::NoteSoundChange() {
 }
 
 // The title's own part; UpdateTitle adds what the keyboard and MIDI learn are doing.
+// The panel names the sound as the title does, the starting sound too.
 void CQuilletDlg::ShowTitle() {
+  const std::string name = (HasUnsavedChanges() ? "*" : "") + m_presetName;
+  const std::string shown = MenuText(name);  // a static's "&" is a mnemonic too
+  if (shown != m_soundNameText) {
+    m_soundNameText = shown;
+    m_soundName.SetWindowText(shown.c_str());
+  }
   std::string title = kProgramTitle;
-  if (m_named) title = (HasUnsavedChanges() ? "*" : "") + m_presetName + " - " + kProgramTitle;
+  if (m_named) title = name + " - " + kProgramTitle;
   if (title == m_baseTitle) return;
   m_baseTitle = title;
   UpdateTitle();

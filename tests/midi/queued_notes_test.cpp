@@ -46,14 +46,15 @@ size_t Count(const Calls& calls, const std::string& prefix) {
 TEST(QueuedNotes, ThreeHundredEventsIntoAStoppedProgramThenStart) {
   Program p;
   for (int i = 0; i < 148; ++i) p.Send({On(30 + i % 60, 1 + i % 127), Off(30 + i % 60)});
-  p.Send({Bend(12288), Cc(7, 64), On(50, 90), On(70, 30)});
+  p.Send({Bend(12288), Cc(7, 64), On(70, 30), On(40, 10), On(50, 90), On(40, 20)});
   EXPECT_EQ(p.Render(), Calls{}) << "no renderer runs before the first Start";
 
   p.queued.Start();
-  EXPECT_EQ(p.Render(), (Calls{"reset", "bend 1", "level 0.503937", "on 50 90", "on 70 30"}))
-      << "the voices begin from the held keys, and nothing is replayed";
-  p.Send({Off(50), Off(70)});
-  EXPECT_EQ(p.Render(), (Calls{"off 50", "off 70"}));
+  EXPECT_EQ(p.Render(), (Calls{"reset", "bend 1", "level 0.503937", "on 70 30", "on 50 90", "on 40 20"}))
+      << "the voices begin from the held keys in the order they were struck (the latest last, as mono "
+         "plays it), and nothing is replayed";
+  p.Send({Off(50), Off(70), Off(40)});
+  EXPECT_EQ(p.Render(), (Calls{"off 50", "off 70", "off 40"}));
   EXPECT_EQ(p.voices.KeysDown(), 0u);
 
   // Queued and never rendered, then released while stopped: the next run neither

@@ -94,6 +94,9 @@ const std::vector<Control> kControls = {
     {kSlider, "Amp Velocity", true},
     {kSlider, "Osc 2 Tune", true},
     {kSlider, "Tuning A4", true},
+    // Without a bank there is nothing to step through.
+    {kButton, "Previous Preset", true},
+    {kButton, "Next Preset", true},
 };
 
 bool IsControl(QAccessible::Role role) {

@@ -1,8 +1,10 @@
 // Renders the front panel, as it comes up, headless into a PNG with the program's
-// own widgets: panel_picture OUTPUT.png [--menu | --midi-menu]. With --menu the
-// Sound menu is open, opened with F10 as a user would, and drawn where it shows over
-// the panel; with --midi-menu the MIDI menu, its Bend Range open on a range from the
-// settings that the menu does not list.
+// own widgets, a C major chord held on its piano strip:
+// panel_picture OUTPUT.png [--menu | --midi-menu | --open PRESET]. With
+// --menu the Sound menu is open, opened with F10 as a user would, and drawn where it
+// shows over the panel; with --midi-menu the MIDI menu, its Bend Range open on a
+// range from the settings that the menu does not list; with --open the preset file
+// opened at start, as `tinkertone PRESET` opens it.
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -33,13 +35,20 @@ CQuilletDlg::MidiMenu PictureMidi() {
   return menu;
 }
 
+KeySet PictureChord(void*) {
+  KeySet keys;
+  for (int note : {60, 64, 67}) keys.Add(note);
+  return keys;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const QByteArray option = argc == 3 ? QByteArray(argv[2]) : QByteArray();
-  const bool withMenu = option == "--menu" || option == "--midi-menu";
-  if (argc != 2 && !withMenu) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png [--menu | --midi-menu]\n", argv[0]);
+  const QByteArray option = argc >= 3 ? QByteArray(argv[2]) : QByteArray();
+  const bool withMenu = argc == 3 && (option == "--menu" || option == "--midi-menu");
+  const bool withPreset = argc == 4 && option == "--open";
+  if (argc != 2 && !withMenu && !withPreset) {
+    std::fprintf(stderr, "usage: %s OUTPUT.png [--menu | --midi-menu | --open PRESET]\n", argv[0]);
     return 2;
   }
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -50,6 +59,8 @@ int main(int argc, char** argv) {
   const PresetBank bank = LoadPresetBank(PresetBankDirectory());
   panel.SetPresetBank(&bank);
   panel.UseMidiMenu(PictureMidi());
+  panel.FollowSoundingKeys(&PictureChord, nullptr);
+  if (withPreset) panel.OpenAtStart(argv[3]);
   QTimer::singleShot(100, [&] {
     QWidget* window = WidgetForTest(panel);
     if (window != nullptr && withMenu) {

@@ -406,6 +406,8 @@ TEST_F(PresetsTest, TheMenuIsNamedForAssistiveTechnology) {
                                                    {"Save", "Ctrl+S"},
                                                    {"Save As…", "Ctrl+Shift+S"},
                                                    {"Bank", "Alt+B"},
+                                                   {"Previous Preset", "Ctrl+PgUp"},
+                                                   {"Next Preset", "Ctrl+PgDown"},
                                                    {"Undo Program Change", "Alt+U"}}));
     EXPECT_EQ(read(menus.value(1)->menu()), (Items{{"Computer Keyboard Plays Notes", "Ctrl+K"}}));
     EXPECT_EQ(read(menus.value(2)->menu()),

@@ -1,7 +1,8 @@
 // The factory bank in every front end: for each preset, the renderer with --preset,
 // the plugin with the preset's LV2 description loaded by lilv as a host loads it,
-// and an engine set by hand to the preset's values give the same bits. Hosts list
-// every bank preset under its name and URI.
+// and an engine set by hand to the preset's values give the same bits, for one
+// note and for a chord with the sustain pedal. Hosts list every bank preset under
+// its name and URI.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 
 #include "engine/panel_start_state.h"
 #include "engine/synth_engine.h"
+#include "engine/waveform_codes.h"
 #include "midi/note_rules.h"
 #include "plugin/plugin_uri.h"
 #include "presets/preset_bank.h"
@@ -24,6 +26,30 @@ constexpr int kRate = 48000;
 constexpr int kBlock = 256;
 constexpr int kBlocks = 16;
 const std::vector<unsigned char> kNote = {0x90, 57, 100};
+
+// What is played, each message at the start of its block, and the renderer's items for it.
+struct Played {
+  const char* what;
+  std::vector<TimedMidi> events;
+  const char* items;
+};
+
+const Played kPlays[] = {
+    {"one note", {{0, kNote}}, "note-on=57:100 --blocks 16"},
+    {"a chord with the pedal",
+     {{0, {0x90, 60, 100}},
+      {0, {0x90, 64, 90}},
+      {0, {0x90, 67, 80}},
+      {3 * kBlock, {0xB0, 64, 127}},
+      {4 * kBlock, {0x80, 60, 0}},
+      {4 * kBlock, {0x80, 64, 0}},
+      {4 * kBlock, {0x80, 67, 0}},
+      {8 * kBlock, {0x90, 72, 127}},
+      {10 * kBlock, {0xB0, 64, 0}},
+      {12 * kBlock, {0x80, 72, 0}}},
+     "note-on=60:100 note-on=64:90 note-on=67:80 --blocks 3 cc=64:127 --blocks 1 note-off=60 note-off=64 "
+     "note-off=67 --blocks 4 note-on=72:127 --blocks 2 cc=64:0 --blocks 2 note-off=72 --blocks 4"},
+};
 
 std::string Stem(const std::string& path) {
   const std::string name = path.substr(path.rfind('/') + 1);
@@ -42,7 +68,7 @@ std::string Interleaved(const std::vector<float>& a, const std::vector<float>& b
   return bytes;
 }
 
-std::string ByHand(const SoundValues& values) {
+std::string ByHand(const SoundValues& values, const std::vector<TimedMidi>& events) {
   CSynthEngine engine;
   engine.SeedRandomForTest(5);
   ApplyPanelStart(engine);
@@ -50,9 +76,11 @@ std::string ByHand(const SoundValues& values) {
   engine.SetSampleRate(kRate);
   engine.SetVolume(0);
   NoteRules rules(engine);
-  rules.OnMessage(kNote.data(), static_cast<int>(kNote.size()));
   std::vector<float> a, b, blockA(kBlock), blockB(kBlock);
   for (int i = 0; i < kBlocks; ++i) {
+    for (const TimedMidi& e : events) {
+      if (e.frame == int64_t{i} * kBlock) rules.OnMessage(e.bytes.data(), static_cast<int>(e.bytes.size()));
+    }
     engine.Render(blockA.data(), blockB.data(), kBlock);
     a.insert(a.end(), blockA.begin(), blockA.end());
     b.insert(b.end(), blockB.begin(), blockB.end());
@@ -69,34 +97,45 @@ class BankInEveryFrontEnd : public testing::Test {
 TEST_F(BankInEveryFrontEnd, RendererPluginAndEngineByHandGiveTheSameBits) {
   const PresetBank bank = LoadPresetBank(TINKERTONE_BANK_DIR);
   ASSERT_GE(bank.sounds.size(), 16u);
+  const SoundParameter* modeRow = FindSoundParameter("voice.mode");
   CLilvWorld world;
   ASSERT_NE(world.Plugin(), nullptr) << "the staged bundle is not found in " TINKERTONE_LV2_PATH;
   TempDir dir;
   for (const std::optional<BankSound>& sound : bank.sounds) {
     ASSERT_TRUE(sound) << "the factory bank has a gap";
     const std::string& file = sound->file;
-    SCOPED_TRACE(file);
-    const ToolRun run = RunTool({"--format", "f32", "--start", "panel", "--frames", std::to_string(kBlock),
-                                 "--seed", "5", "--preset", file, "-o", "r.wav", "sample-rate=48000",
-                                 "volume=0", "note-on=57:100", "--blocks", std::to_string(kBlocks)},
-                                dir.Path());
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const WaveContents rendered = ParseWave(ReadFileBytes(dir.File("r.wav")));
-    ASSERT_TRUE(rendered.valid) << rendered.problem;
+    // The plugin starts classic's volume at 0, as volume=0 does; in the other modes
+    // the item would set the voices' master, which the plugin keeps at 1.
+    const bool classic =
+        VoiceModeOf(static_cast<int>(sound->preset.values[modeRow - SoundParameters().data()])) ==
+        kVoiceClassic;
+    for (const Played& played : kPlays) {
+      SCOPED_TRACE(file + ", " + played.what);
+      std::vector<std::string> args{
+          "--format", "f32",      "--start", "panel", "--frames", std::to_string(kBlock), "--seed",
+          "5",        "--preset", file,      "-o",    "r.wav",    "sample-rate=48000"};
+      if (classic) args.push_back("volume=0");
+      for (const std::string& w : Words(played.items)) args.push_back(w);
+      const ToolRun run = RunTool(args, dir.Path());
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      const WaveContents rendered = ParseWave(ReadFileBytes(dir.File("r.wav")));
+      ASSERT_TRUE(rendered.valid) << rendered.problem;
 
-    CLilvInstance plugin(world, kRate, kBlock);
-    ASSERT_TRUE(plugin.Loaded());
-    ASSERT_TRUE(plugin.LoadPreset(UriOf(file))) << UriOf(file);
-    ASSERT_TRUE(plugin.Set("master", 1));
-    plugin.Play({{0, kNote}}, int64_t{kBlocks} * kBlock, kBlock);
+      CLilvInstance plugin(world, kRate, kBlock);
+      ASSERT_TRUE(plugin.Loaded());
+      ASSERT_TRUE(plugin.LoadPreset(UriOf(file))) << UriOf(file);
+      ASSERT_TRUE(plugin.Set("master", 1));
+      plugin.Play(played.events, int64_t{kBlocks} * kBlock, kBlock);
 
-    const std::string byHand = ByHand(sound->preset.values);
-    EXPECT_EQ(rendered.data, byHand) << "the renderer";
-    EXPECT_EQ(Interleaved(plugin.out1, plugin.out2), byHand) << "the plugin";
-    float peak = 0;
-    for (float x : plugin.out1) peak = std::max(peak, std::abs(x));
-    for (float x : plugin.out2) peak = std::max(peak, std::abs(x));
-    EXPECT_GT(peak, 0.01f) << "not a silent pass";
+      const std::string byHand = ByHand(sound->preset.values, played.events);
+      EXPECT_EQ(rendered.data, byHand) << "the renderer";
+      EXPECT_EQ(Interleaved(plugin.out1, plugin.out2), byHand) << "the plugin";
+      float peak = 0;
+      for (float x : plugin.out1) peak = std::max(peak, std::abs(x));
+      for (float x : plugin.out2) peak = std::max(peak, std::abs(x));
+      // A slow attack is still low 85 ms in.
+      EXPECT_GT(peak, 0.001f) << "not a silent pass";
+    }
   }
 }
 

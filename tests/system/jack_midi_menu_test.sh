@@ -25,8 +25,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
-above() { awk "BEGIN { exit !(($1) > ($2)) }"; }
 settings="$work/config/Tallowmere/Corvane.conf"
 # Waits until the settings file holds the line, ten seconds at most.
 kept() {
@@ -42,24 +40,13 @@ keys() {
     sleep 0.1
   done
 }
-play() {
-  "$probe" probe "$work/$1.script" "$work/$1.wav" "$2" Tinkertone:out_1 Tinkertone:out_2 Tinkertone:midi_in \
-    >/dev/null || die "the probe did not record $1"
-}
 
 start_panel_program
 # Sines: oscillator 1 (channel 2) plays the pitch.
 click 140 35
 click 385 35
 click_start
-# The start-up note ends by all notes off, sent again until it is heard to end (see jack_test.sh).
-printf '0.00 b0 7b 00\n' >"$work/hush.script"
-hushed=
-for _ in $(seq 20); do
-  play hush 0.6
-  near "$("$sound" "$work/hush.wav" peak 0.5 0.6)" 0 0.006 && { hushed=1; break; }
-done
-[[ -n "$hushed" ]] || die "all notes off did not end the start-up note"
+hush
 
 # A note held with the pedal down, left sounding.
 cat >"$work/held.script" <<'END'
