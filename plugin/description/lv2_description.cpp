@@ -196,7 +196,8 @@ std::string PluginDescription() {
   t += "\ta lv2:Plugin , lv2:InstrumentPlugin , doap:Project ;\n";
   t += "\tdoap:name \"Tinkertone\" ;\n";
   t += "\tdoap:shortdesc \"Small synthesizer: two oscillators and an LFO\" ;\n";
-  t += "\trdfs:comment \"Two oscillators and an LFO: the classic monophonic voice with last note priority, or up to 32 voices with an envelope and the sustain pedal.\" ;\n";
+  t += "\trdfs:comment \"Two oscillators and an LFO: the classic monophonic voice with last note priority, "
+       "or up to 32 voices with an envelope and the sustain pedal.\" ;\n";
   t += "\tdoap:license " + Uri(std::string("https://spdx.org/licenses/") + TINKERTONE_LICENCE) + " ;\n";
   t += "\tdoap:maintainer [\n\t\ta foaf:Person ;\n\t\tfoaf:name " + Quoted(TINKERTONE_MAINTAINER_NAME) +
        " ;\n\t\tfoaf:mbox " + Uri(std::string("mailto:") + TINKERTONE_MAINTAINER_EMAIL) +
