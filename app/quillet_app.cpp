@@ -60,6 +60,8 @@ unsigned TakeNoteChanges(void* rules) {
   return static_cast<NoteRules*>(rules)->TakeChanges();
 }
 
+KeySet ReadSoundingKeys(void* rules) { return static_cast<NoteRules*>(rules)->Sounding(); }
+
 bool ReadProgramSound(void* rules, ProgramSound* sound) {
   return static_cast<NoteRules*>(rules)->ReadProgramSound(sound);
 }
@@ -94,6 +96,7 @@ BOOL CQuilletApp::InitInstance() {
     panel.FollowEngineChanges(&TakeNoteChanges, &g_noteRules);
     panel.FollowProgramChanges(&ReadProgramSound, &g_noteRules);
     panel.PlayKeysThrough(&KeyboardNotes::PlayThrough, &g_keyboardNotes);
+    panel.FollowSoundingKeys(&ReadSoundingKeys, &g_noteRules);
     panel.UseMidiLearn(&g_midiLearn, m_pszRegistryKey, m_pszAppName);
     CQuilletDlg::DirectSound direct;
     direct.start = [](void*) { return StartDirectSound(); };

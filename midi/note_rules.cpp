@@ -1,5 +1,6 @@
 #include "midi/note_rules.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -79,11 +80,13 @@ void NoteRules::EndAllNotes() {
 
 void NoteRules::EndAllSound() {
   ForgetHeldKeys();
+  ForgetSustainedKeys();
   Publish(m_sink.AllSoundOff());
 }
 
 void NoteRules::Reset() {
   ForgetHeldKeys();
+  ForgetSustainedKeys();
   m_bend = kBendCentre;
   m_masterLevel = 1.0f;
   m_pedalDown = false;
@@ -96,9 +99,23 @@ void NoteRules::Panic() {
   EndAllSound();
 }
 
+// A key let go with the pedal down sounds on, as the voices keep it.
 void NoteRules::ForgetHeldKeys() {
-  for (uint8_t& velocity : m_heldVelocity) velocity = 0;
+  for (int note = 0; note < 128; ++note) {
+    if (m_heldVelocity[note] == 0) continue;
+    m_heldVelocity[note] = 0;
+    if (m_pedalDown) m_sustained.Add(note);
+    ShowKey(note);
+  }
   m_heldCount = 0;
+}
+
+void NoteRules::ForgetSustainedKeys() {
+  const KeySet sustained = m_sustained;
+  m_sustained = {};
+  for (int note = 0; note < 128; ++note) {
+    if (sustained.Has(note)) ShowKey(note);
+  }
 }
 
 // The sound only: the sounding note, its volume and the gate stay as they are.
@@ -148,6 +165,7 @@ void NoteRules::Publish(unsigned changes) { m_changes.fetch_or(changes, std::mem
 void NoteRules::NoteOn(int note, int velocity) {
   if (m_heldVelocity[note] == 0) ++m_heldCount;
   m_heldVelocity[note] = static_cast<uint8_t>(velocity);
+  ShowKey(note);
   Publish(m_sink.NoteOn(note, velocity));
 }
 
@@ -155,11 +173,21 @@ void NoteRules::NoteOff(int note) {
   if (m_heldVelocity[note] == 0) return;
   m_heldVelocity[note] = 0;
   --m_heldCount;
+  if (m_pedalDown) m_sustained.Add(note);
+  ShowKey(note);
   Publish(m_sink.NoteOff(note));
 }
 
-double NoteRules::BendSemitones() const {
-  return static_cast<double>(m_bendRange) * (m_bend - kBendCentre) / kBendCentre;
+double NoteRules::BendSemitones(int range) const {
+  return static_cast<double>(range) * (m_bend - kBendCentre) / kBendCentre;
+}
+
+// The classic voice's bend is computed from its own narrower range, not scaled down
+// from the pool's, so that up to its range it bends exactly as it always has.
+unsigned NoteRules::SendBend() {
+  const double semitones = BendSemitones(m_bendRange);
+  if (&m_sink != &m_voices) return m_sink.Bend(semitones);
+  return m_voices.Bend(BendSemitones(std::min(m_bendRange, ClassicNoteSink::kMaxBendRange)), semitones);
 }
 
 void NoteRules::SetMasterLevel(float level) {
@@ -178,12 +206,12 @@ void NoteRules::SetBendRange(int semitones) {
   const int range = semitones < 0 ? 0 : semitones > kMaxBendRange ? kMaxBendRange : semitones;
   if (range == m_bendRange) return;
   m_bendRange = range;
-  if (m_bend != kBendCentre) Publish(m_sink.Bend(BendSemitones()));
+  if (m_bend != kBendCentre) Publish(SendBend());
 }
 
 void NoteRules::PitchBend(int value) {
   m_bend = value;
-  Publish(m_sink.Bend(BendSemitones()));
+  Publish(SendBend());
 }
 
 void NoteRules::ControlChange(int controller, int value) {
@@ -216,5 +244,6 @@ void NoteRules::ControlChange(int controller, int value) {
 void NoteRules::Pedal(bool down) {
   if (down == m_pedalDown) return;
   m_pedalDown = down;
+  if (!down) ForgetSustainedKeys();
   Publish(down ? m_sink.PedalDown() : m_sink.PedalUp());
 }

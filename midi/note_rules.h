@@ -25,6 +25,7 @@
 #include "engine/parameters.h"
 #include "engine/split_note_sink.h"
 #include "engine/synth_engine.h"
+#include "midi/sounding_keys.h"
 
 class NoteRules {
  public:
@@ -38,7 +39,7 @@ class NoteRules {
   static constexpr int kOmni = 0;  // the channel setting that hears every channel
   static constexpr int kLastChannel = 16;
   static constexpr int kDefaultBendRange = 2;
-  static constexpr int kMaxBendRange = 24;
+  static constexpr int kMaxBendRange = 48;
 
   // How the voice pool hears the rules: at once, where the rules run on the thread
   // that renders the engine (the plugin, the renderer), or through the engine's
@@ -47,7 +48,8 @@ class NoteRules {
 
   // Notes for the engine's classic voice and its voice pool.
   explicit NoteRules(CSynthEngine& engine, PoolCalls pool = PoolCalls::kDirect);
-  // Notes for the sink, which must outlive the rules; settings for the engine.
+  // Notes for the sink, which must outlive the rules and takes the bend of the whole
+  // range; settings for the engine.
   NoteRules(CSynthEngine& engine, NoteSink& sink);
   NoteRules(const NoteRules&) = delete;
   NoteRules& operator=(const NoteRules&) = delete;
@@ -70,7 +72,8 @@ class NoteRules {
   // The one channel heard, 1..16, or kOmni; anything else is taken as kOmni. Held
   // notes end when the channel changes, since their note offs may no longer be heard.
   void SetChannel(int channel);
-  // Semitones a full bend moves each way, 0..24 (clamped); a bent note follows at once.
+  // Semitones a full bend moves each way, 0..kMaxBendRange (clamped); a bent note
+  // follows at once. The classic voice bends by at most ClassicNoteSink::kMaxBendRange.
   void SetBendRange(int semitones);
 
   // A note from another source than MIDI (the computer keyboard), on the same held
@@ -107,6 +110,10 @@ class NoteRules {
   // it is logged once): the lowest not taken yet, or -1. Safe from any one thread.
   int TakeMissedProgram();
 
+  // From any thread: the keys held, and those released while the pedal is down until
+  // it comes up (or every sound ends), as the rules' thread last stored them.
+  KeySet Sounding() const { return m_sounding.Read(); }
+
   float MasterLevel() const { return m_masterLevel; }
   int Bend() const { return m_bend; }
   int HeldCount() const { return m_heldCount; }
@@ -120,11 +127,14 @@ class NoteRules {
   void NoteOff(int note);
   void EndAllSound();
   void ForgetHeldKeys();
+  void ForgetSustainedKeys();
+  void ShowKey(int note) { m_sounding.Set(note, m_heldVelocity[note] != 0 || m_sustained.Has(note)); }
   void ControlChange(int controller, int value);
   void Pedal(bool down);
   void PitchBend(int value);
   void ProgramChange(int program);
-  double BendSemitones() const;
+  double BendSemitones(int range) const;
+  unsigned SendBend();
   void Publish(unsigned changes);
 
   CSynthEngine& m_engine;
@@ -133,6 +143,8 @@ class NoteRules {
   NoteSink& m_sink;
   uint8_t m_heldVelocity[128] = {};  // 0: not held
   int m_heldCount = 0;
+  KeySet m_sustained;  // released while the pedal was down
+  SoundingKeys m_sounding;
   bool m_pedalDown = false;
   int m_bend = kBendCentre;    // 0..16383
   float m_masterLevel = 1.0f;  // CC 7 / 127

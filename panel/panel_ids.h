@@ -75,6 +75,7 @@ enum PanelControlId : int {
   kIdSoundName = 1063,
   kIdPreviousPreset = 1064,
   kIdNextPreset = 1065,
+  kIdPianoStrip = 1066,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 

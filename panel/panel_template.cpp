@@ -1,4 +1,4 @@
-// Dialog resource 102, the front panel: 118 items in template order (two more in the scratch build). Template
+// Dialog resource 102, the front panel: 119 items in template order (two more in the scratch build). Template
 // order is also the tab order and decides the radio groups: the statics carry WS_GROUP, so each label after a
 // run of radio buttons closes that run's group. The first button of each choice group carries WS_TABSTOP, so
 // that the keyboard reaches the group (on its checked button); the lights' groups have none.
@@ -13,6 +13,7 @@ namespace {
 constexpr auto Button = DialogItemClass::Button;
 constexpr auto Static = DialogItemClass::Static;
 constexpr auto Trackbar = DialogItemClass::Trackbar;
+constexpr auto PianoStrip = DialogItemClass::PianoStrip;
 
 constexpr DWORD kItem = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kRadio = kItem | BS_AUTORADIOBUTTON;
@@ -153,6 +154,7 @@ const DialogItemTemplate kItems[] = {
     {Static, kIdSoundName, nullptr, 403, 157, 195, 8, kCentredText, 0},   // 116
     {Button, kIdPreviousPreset, "Previous", 403, 168, 50, 14, kPush, 0},  // 117
     {Button, kIdNextPreset, "Next", 548, 168, 50, 14, kPush, 0},          // 118
+    {PianoStrip, kIdPianoStrip, nullptr, 103, 330, 406, 40, kItem, 0},    // 119
 #if TINKERTONE_SCRATCH_ROW
     {Trackbar, kIdScratch, nullptr, 590, 275, 20, 30, kVerticalSlider, 0},  // the scratch build's
     {Static, ReadoutId(kIdScratch), nullptr, 585, 306, 30, 8, kCentredText, 0},
@@ -162,7 +164,7 @@ const DialogItemTemplate kItems[] = {
 const DialogTemplate kPanel = {0,
                                0,
                                612,
-                               327,
+                               375,
                                "Tinkertone",
                                "MS Sans Serif",
                                8,

@@ -1,5 +1,6 @@
 #include "panel/piano_keys.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -26,4 +27,8 @@ std::string NoteName(int note) {
   static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
   static_assert(std::size(kNames) == 12);
   return kNames[note % 12] + std::to_string(note / 12 - 1);
+}
+
+int StripLowestNote(int octaveShift) {
+  return std::clamp(kStripLowestNote + 12 * octaveShift, 0, 127 - (kStripHighestNote - kStripLowestNote));
 }

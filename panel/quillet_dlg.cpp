@@ -51,6 +51,8 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
   ON_COMMAND(kIdHelpShortcuts, &CQuilletDlg::OnHelpShortcuts)
   ON_COMMAND(kIdHelpManual, &CQuilletDlg::OnHelpManual)
   ON_COMMAND(kIdHelpAbout, &CQuilletDlg::OnHelpAbout)
+  ON_CONTROL(PSN_KEYDOWN, kIdPianoStrip, &CQuilletDlg::OnStripKeyDown)
+  ON_CONTROL(PSN_KEYUP, kIdPianoStrip, &CQuilletDlg::OnStripKeyUp)
   ON_WM_ACTIVATE()
   ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
@@ -68,6 +70,7 @@ void CQuilletDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, kIdOsc1Light, m_osc1Light);
   DDX_Control(pDX, kIdOsc2Light, m_osc2Light);
   DDX_Control(pDX, kIdLfoLight, m_lfoLight);
+  DDX_Control(pDX, kIdPianoStrip, m_pianoStrip);
 }
 
 // No lock is taken here: no render thread exists yet.
@@ -94,6 +97,7 @@ BOOL CQuilletDlg::OnInitDialog() {
 
   m_gateCheck.SetCheck(g_synth.GetGate() ? BST_CHECKED : BST_UNCHECKED);
   ShowStatus();
+  ShowStripKeys();
   ShowMidiChoices();
   if (CMenu* menu = GetMenu(); menu != nullptr && m_manual == nullptr)
     menu->EnableMenuItem(kIdHelpManual, MF_GRAYED);
@@ -104,7 +108,7 @@ BOOL CQuilletDlg::OnInitDialog() {
   m_baseTitle = title;
   UpdateTitle();
   BeginSoundTracking();
-  if (m_takeChanges != nullptr || m_learn != nullptr || m_readPrograms != nullptr)
+  if (m_takeChanges != nullptr || m_learn != nullptr || m_readPrograms != nullptr || m_readKeys != nullptr)
     SetTimer(kFollowTimer, kFollowPeriodMs);
   return TRUE;
 }

@@ -11,11 +11,13 @@
 #include "engine/engine_changes.h"
 #include "engine/line_out_format.h"
 #include "engine/parameters.h"
+#include "midi/sounding_keys.h"
 #include "output/render_thread.h"
 #include "panel/midi_learn.h"
 #include "platform/sync/sync.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/piano_strip.h"
 #include "platform/ui/slider_ctrl.h"
 #include "platform/ui/static_ctrl.h"
 
@@ -73,6 +75,13 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // Before DoModal: where the computer keyboard's notes go (velocity 0 is a note off).
   using PlayNote = void (*)(void* context, int note, int velocity);
   void PlayKeysThrough(PlayNote play, void* context);
+  // Before DoModal: the piano strip lights the keys read(context) says sound, asked
+  // every few milliseconds; a click on a key plays it through PlayKeysThrough's way.
+  using ReadSoundingKeys = KeySet (*)(void* context);
+  void FollowSoundingKeys(ReadSoundingKeys read, void* context) {
+    m_readKeys = read;
+    m_keysContext = context;
+  }
   // The computer keyboard plays notes instead of the panel's letters (off at start).
   void SetKeyboardPlays(bool plays);
   bool KeyboardPlays() const { return m_keyboardPlays; }
@@ -195,6 +204,11 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   // The menu bar's checkable item turns the keyboard's playing on and off.
   void OnKeyboardPlaysCommand();
   void ReleaseKeyboardNotes();
+  // The piano strip (quillet_dlg_strip.cpp): its span follows the octave shift.
+  void ShowStripKeys();
+  void FollowSoundingKeys();
+  void OnStripKeyDown();
+  void OnStripKeyUp();
   // The template's caption, with what the keyboard and MIDI learn are doing.
   void UpdateTitle();
 
@@ -285,6 +299,10 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool m_keyboardPlays = false;
   int m_octaveShift = 0;
   int m_keyNote[256];  // the note each key code holds, or -1
+  CPianoStrip m_pianoStrip;
+  int m_stripNote = -1;  // the note a click on the strip holds
+  ReadSoundingKeys m_readKeys = nullptr;
+  void* m_keysContext = nullptr;
   const char* m_manual = nullptr;
   MidiMenu m_midiMenu;
   int m_unlistedBendRange = -1;  // the Bend Range item the panel added, or -1

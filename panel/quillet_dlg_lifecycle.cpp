@@ -16,6 +16,7 @@ void CQuilletDlg::OnTimer(UINT_PTR timerId) {
     FollowEngine();
     FollowLearned();
     FollowPrograms();
+    FollowSoundingKeys();
     NoteSoundChange();
   } else {
     {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kKeyVelocity = 100;
-
 // Every key stays inside MIDI's 0..127.
 constexpr int kLowestShift = -(kLowestPianoNote / 12);
 constexpr int kHighestShift = (127 - kHighestPianoNote) / 12;
@@ -58,6 +56,7 @@ bool CQuilletDlg::PlayKey(UINT message, int keyCode, bool repeat) {
     if (message == WM_KEYDOWN && !repeat) {
       const int shift = m_octaveShift + (keyCode == kKeypadPlus ? 1 : -1);
       if (shift >= kLowestShift && shift <= kHighestShift) m_octaveShift = shift;
+      ShowStripKeys();
     }
     return true;
   }
@@ -87,7 +86,10 @@ void CQuilletDlg::ReleaseKeyboardNotes() {
 
 // Another window has the keyboard now: its key releases will not come here.
 void CQuilletDlg::OnActivate(UINT state, CWnd* other, BOOL minimised) {
-  if (state == WA_INACTIVE) ReleaseKeyboardNotes();
+  if (state == WA_INACTIVE) {
+    ReleaseKeyboardNotes();
+    OnStripKeyUp();
+  }
   CDialog::OnActivate(state, other, minimised);
 }
 

@@ -145,6 +145,10 @@ LRESULT ReturnsHandle(CCmdTarget* target, WPARAM, LPARAM) {
 #define ON_BN_CLICKED(id, memberFunction)                        \
   MessageMapEntry{WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), \
                   &message_map_detail::Plain<ThisClass, memberFunction>},
+// A control's notification code from one control: void OnKeyDown().
+#define ON_CONTROL(code, id, memberFunction)                                  \
+  MessageMapEntry{WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), \
+                  &message_map_detail::Plain<ThisClass, memberFunction>},
 // The commands firstId..lastId (menu items made at run time), to one handler
 // taking the id: void OnPreset(UINT id).
 #define ON_COMMAND_RANGE(firstId, lastId, memberFunction)                         \

@@ -15,7 +15,7 @@
 //   RegisterDialogResource(102, &kPanel);  // then CDialog(102) finds it
 #include "platform/ui/win_defs.h"
 
-enum class DialogItemClass { Button, Static, Trackbar };
+enum class DialogItemClass { Button, Static, Trackbar, PianoStrip };
 
 struct DialogItemTemplate {
   DialogItemClass windowClass;

@@ -128,6 +128,16 @@ constexpr UINT TB_TOP = 6;
 constexpr UINT TB_BOTTOM = 7;
 constexpr UINT TB_ENDTRACK = 8;
 
+// Piano strip messages (piano_strip.h).
+constexpr UINT PSM_SETKEYS = 0x300;     // wParam: the lowest note, lParam: the highest
+constexpr UINT PSM_SETMARK = 0x301;     // wParam: the note, lParam: const char* label
+constexpr UINT PSM_SETLIT = 0x302;      // lParam: const uint64_t[2], bit n % 64 of word n / 64 lights note n
+constexpr UINT PSM_GETLIT = 0x303;      // wParam: the note; TRUE while lit
+constexpr UINT PSM_GETPRESSED = 0x304;  // the note the mouse holds, or -1
+constexpr UINT PSM_GETKEYRECT = 0x305;  // wParam: the note, lParam: RECT*; FALSE for a note not shown
+constexpr UINT PSN_KEYDOWN = 1;         // WM_COMMAND codes: the mouse pressed a key, and let it go
+constexpr UINT PSN_KEYUP = 2;
+
 // Dialog ending codes, and a question's answers.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/keyboard_notes.h"
 #include "live_fixture.h"
 #include "midi/note_rules.h"
 #include "panel/panel_ids.h"
@@ -26,26 +25,14 @@ namespace {
 constexpr int kZ = 52, kS = 39, kX = 53, kM = 58, kQ = 24, kI = 31, kKeypadMinus = 82, kKeypadPlus = 86;
 constexpr int kTab = 23;
 
-using Event = std::pair<int, int>;  // note, velocity (0: off)
-
-// What the panel sends, on its way into real note rules.
-struct Sink {
-  explicit Sink(NoteRules& rules) : keys(rules) {}
-  static void Play(void* self, int note, int velocity) {
-    auto* sink = static_cast<Sink*>(self);
-    sink->events.emplace_back(note, velocity);
-    sink->keys.Play(note, velocity);
-  }
-  std::vector<Event> events;
-  KeyboardNotes keys;
-};
+using Event = PlayedNotes::Event;
 
 class KeyboardPianoTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetEngine(); }
 
   void RunPlayingPanel(const std::function<void(CQuilletDlg& panel)>& steps) {
-    RunPanelPrepared([&](CQuilletDlg& panel) { panel.PlayKeysThrough(&Sink::Play, &m_sink); },
+    RunPanelPrepared([&](CQuilletDlg& panel) { panel.PlayKeysThrough(&PlayedNotes::Play, &m_sink); },
                      [&](CQuilletDlg& panel) {
                        ASSERT_TRUE(ActivatePanel(panel));
                        steps(panel);
@@ -54,7 +41,7 @@ class KeyboardPianoTest : public ::testing::Test {
   }
 
   NoteRules m_rules{g_synth};
-  Sink m_sink{m_rules};
+  PlayedNotes m_sink{m_rules};
 };
 
 std::string Title(CWnd& panel) {

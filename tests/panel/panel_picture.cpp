@@ -1,5 +1,6 @@
 // Renders the front panel, as it comes up, headless into a PNG with the program's
-// own widgets: panel_picture OUTPUT.png [--menu | --midi-menu | --open PRESET]. With
+// own widgets, a C major chord held on its piano strip:
+// panel_picture OUTPUT.png [--menu | --midi-menu | --open PRESET]. With
 // --menu the Sound menu is open, opened with F10 as a user would, and drawn where it
 // shows over the panel; with --midi-menu the MIDI menu, its Bend Range open on a
 // range from the settings that the menu does not list; with --open the preset file
@@ -34,6 +35,12 @@ CQuilletDlg::MidiMenu PictureMidi() {
   return menu;
 }
 
+KeySet PictureChord(void*) {
+  KeySet keys;
+  for (int note : {60, 64, 67}) keys.Add(note);
+  return keys;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +59,7 @@ int main(int argc, char** argv) {
   const PresetBank bank = LoadPresetBank(PresetBankDirectory());
   panel.SetPresetBank(&bank);
   panel.UseMidiMenu(PictureMidi());
+  panel.FollowSoundingKeys(&PictureChord, nullptr);
   if (withPreset) panel.OpenAtStart(argv[3]);
   QTimer::singleShot(100, [&] {
     QWidget* window = WidgetForTest(panel);

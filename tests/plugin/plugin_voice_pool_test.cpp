@@ -80,6 +80,9 @@ const PoolCase kCases[] = {
       {"lfo_depth", 1}},
      "voice.mode=poly voice.count=2 osc2.waveform=noise lfo.waveform=sample-hold lfo.destination=frequency "
      "lfo.rate=12 lfo.depth=1"},
+    {"PolyBendRangeFortyEight",
+     {{"voice_mode", 1}, {"bend_range", 48}},
+     "voice.mode=poly midi.bend-range=48"},
     {"Mono", {{"voice_mode", 2}, {"amp_attack", 0.02f}}, "voice.mode=mono amp.attack=0.02"},
     {"Legato",
      {{"voice_mode", 3}, {"osc2_tune", 700}, {"lfo_destination", 1}, {"lfo_rate", 5}, {"lfo_depth", 0.7f}},

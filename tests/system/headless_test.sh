@@ -31,7 +31,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
 rate=$(jack_samplerate)
 
 mkdir -p "$work/home" "$work/config" "$work/runtime"

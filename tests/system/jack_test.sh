@@ -35,7 +35,6 @@ cleanup() {
 trap cleanup EXIT
 
 # near VALUE EXPECTED TOLERANCE, each a number or an arithmetic expression
-near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
 
 rate=$(jack_samplerate)
 period=$(jack_bufsize)

@@ -12,7 +12,11 @@
 #   stop PID             ends a process the test started, bounded (see below)
 #   close_panel WINDOW PID   Escape, as a user closes the panel (see below)
 #   jack_server ARG      with-private-jack.sh --stop, --start or --pid
+#   panel_point X Y      the pixel of the panel in $window at dialog units X, Y
 #   click X Y [BUTTON], click_start, click_stop   clicks on the panel in $window
+#   near A B TOLERANCE, above A B   compare numbers
+#   play NAME SECONDS    $probe sends $work/NAME.script and records $work/NAME.wav
+#   hush                 ends the panel's start-up note (see below)
 #   start_panel_program [VAR=VALUE...] [-- ARG...]   the program's panel (see below)
 #   close_after_server   Stop, the JACK server ended, then the panel closed (see below)
 session_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -56,17 +60,39 @@ fail() {
 ports() { lsp | grep '^Tinkertone:' | sort | tr '\n' ' '; }
 wanted_ports="Tinkertone:midi_in Tinkertone:out_1 Tinkertone:out_2 "
 
-# Clicks the item of the panel (the window $window) whose centre is at (X, Y) dialog
-# units: the panel is 612 x 327, below a menu bar 11 units high.
-click() {
+# The panel (the window $window) is 612 x 375 dialog units, below a menu bar 11 units high.
+panel_point() {
   local geometry width height
   geometry=$(xdotool getwindowgeometry --shell "$window")
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  xdotool mousemove --window "$window" $(($1 * width / 612)) $((($2 + 11) * height / 338)) click "${3:-1}"
+  echo $(($1 * width / 612)) $((($2 + 11) * height / 386))
+}
+# Clicks the item of the panel whose centre is at (X, Y) dialog units.
+click() {
+  xdotool mousemove --window "$window" $(panel_point "$1" "$2") click "${3:-1}"
 }
 click_start() { click 545 282; }
 click_stop() { click 588 282; }
+
+near() { awk "BEGIN { d = ($1) - ($2); exit !(d <= $3 && -d <= $3) }"; }
+above() { awk "BEGIN { exit !(($1) > ($2)) }"; }
+
+play() {
+  "$probe" probe "$work/$1.script" "$work/$1.wav" "$2" Tinkertone:out_1 Tinkertone:out_2 Tinkertone:midi_in \
+    >/dev/null || die "the probe did not record $1"
+}
+
+# The start-up note ends by all notes off, sent again until it is heard to end (see
+# jack_test.sh); the caller's $sound measures it.
+hush() {
+  printf '0.00 b0 7b 00\n' >"$work/hush.script"
+  for _ in $(seq 20); do
+    play hush 0.6
+    near "$("$sound" "$work/hush.wav" peak 0.5 0.6)" 0 0.006 && return 0
+  done
+  die "all notes off did not end the start-up note"
+}
 
 # Starts $program with folders of its own under $work (home, config, runtime), no
 # sound server, on the private X server, its outputs left unconnected and its output

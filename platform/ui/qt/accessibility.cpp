@@ -9,6 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/qt/button_widgets.h"
 #include "platform/ui/qt/dialog_widget.h"
+#include "platform/ui/qt/piano_strip_widget.h"
 #include "platform/ui/qt/static_widgets.h"
 #include "platform/ui/qt/trackbar_widget.h"
 #include "platform/ui/slider_ctrl.h"
@@ -59,20 +60,29 @@ class TemplateAreaAccessible : public QAccessibleWidget {
   int childCount() const override { return static_cast<int>(Items().size()); }
 
   QAccessibleInterface* child(int index) const override {
-    if (index < 0 || index >= childCount()) return nullptr;
-    return QAccessible::queryAccessibleInterface(Items()[static_cast<size_t>(index)]->Widget());
+    const std::vector<QWidget*> items = Items();
+    if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
+    return QAccessible::queryAccessibleInterface(items[static_cast<size_t>(index)]);
   }
 
   int indexOfChild(const QAccessibleInterface* child) const override {
     if (child == nullptr) return -1;
-    for (size_t i = 0; i < Items().size(); ++i) {
-      if (Items()[i]->Widget() == child->object()) return static_cast<int>(i);
+    const std::vector<QWidget*> items = Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == child->object()) return static_cast<int>(i);
     }
     return -1;
   }
 
  private:
-  const std::vector<NativeWindow*>& Items() const { return m_dialog->Items(); }
+  // A piano strip's keys are no controls: a screen reader passes over the strip.
+  std::vector<QWidget*> Items() const {
+    std::vector<QWidget*> items;
+    for (NativeWindow* item : m_dialog->Items()) {
+      if (dynamic_cast<PianoStripWidget*>(item) == nullptr) items.push_back(item->Widget());
+    }
+    return items;
+  }
   DialogWidget* m_dialog;
 };
 

@@ -1,5 +1,6 @@
 // The control classes are thin: each operation is a message to the item's widget.
 #include "platform/ui/button.h"
+#include "platform/ui/piano_strip.h"
 #include "platform/ui/slider_ctrl.h"
 
 namespace {
@@ -37,3 +38,20 @@ int CSliderCtrl::SetPageSize(int size) { return static_cast<int>(SendMessage(TBM
 
 int CButton::GetCheck() const { return static_cast<int>(Ask(*this, BM_GETCHECK)); }
 void CButton::SetCheck(int check) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(check), 0); }
+
+void CPianoStrip::SetKeys(int lowest, int highest) {
+  SendMessage(PSM_SETKEYS, static_cast<WPARAM>(lowest), highest);
+}
+void CPianoStrip::SetMark(int note, const char* label) {
+  SendMessage(PSM_SETMARK, static_cast<WPARAM>(note),
+              reinterpret_cast<LPARAM>(label != nullptr ? label : ""));
+}
+void CPianoStrip::SetLit(const uint64_t lit[2]) { SendMessage(PSM_SETLIT, 0, reinterpret_cast<LPARAM>(lit)); }
+BOOL CPianoStrip::IsLit(int note) const {
+  return static_cast<BOOL>(Ask(*this, PSM_GETLIT, static_cast<WPARAM>(note)));
+}
+int CPianoStrip::GetPressedNote() const { return static_cast<int>(Ask(*this, PSM_GETPRESSED)); }
+BOOL CPianoStrip::GetKeyRect(int note, RECT* rect) const {
+  return static_cast<BOOL>(
+      Ask(*this, PSM_GETKEYRECT, static_cast<WPARAM>(note), reinterpret_cast<LPARAM>(rect)));
+}

@@ -19,6 +19,7 @@
 #include "platform/ui/qt/icon_resource.h"
 #include "platform/ui/qt/native_menu.h"
 #include "platform/ui/qt/paint_device.h"
+#include "platform/ui/qt/piano_strip_widget.h"
 #include "platform/ui/qt/screen_fit.h"
 #include "platform/ui/qt/static_widgets.h"
 #include "platform/ui/qt/trackbar_widget.h"
@@ -213,6 +214,10 @@ void DialogWidget::AddItem(const DialogItemTemplate& item, int group) {
           window = new PushButtonWidget(this, m_area, item.id, item.style, item.exStyle);
           break;
       }
+      break;
+    case DialogItemClass::PianoStrip:
+      window = new PianoStripWidget(this, m_area, item.id, item.style, item.exStyle);
+      tabStopKind = false;
       break;
     case DialogItemClass::Static:
       if ((item.style & SS_TYPEMASK) == SS_ETCHEDVERT) {
