@@ -31,6 +31,7 @@ int TargetFrequency(const CSynthEngine& e, int i) {
 }  // namespace
 
 void CSynthEngine::Render(float* channel1, float* channel2, int frameCount) {
+  m_pool.TakeTuning();
   m_poolQueue.DeliverTo(m_pool);
   const int mode = VoiceModeOf(Load(voiceMode));
   const int wasMode = m_pool.Mode();

@@ -10,6 +10,10 @@
 
 class ClassicNoteSink final : public NoteSink {
  public:
+  // The classic voice's widest bend each way, in semitones, so that it sounds as it
+  // always has: a wider range acts on it as this one.
+  static constexpr int kMaxBendRange = 24;
+
   explicit ClassicNoteSink(CSynthEngine& engine) : m_engine(engine) {}
   ClassicNoteSink(const ClassicNoteSink&) = delete;
   ClassicNoteSink& operator=(const ClassicNoteSink&) = delete;

@@ -93,9 +93,8 @@ void RenderBandLimited(PolyOscillatorState& state, const PolyOscillatorPlan& pla
 
 }  // namespace
 
-PolyOscillatorPlan PlanOscillator(int waveform, double note, double bendSemitones, double referenceHz,
-                                  double sampleRate, double pulseWidth, double pwmRate, double pwmDepth) {
-  const tuning::Pitch pitch = tuning::NotePitch(note, bendSemitones, referenceHz, sampleRate);
+PolyOscillatorPlan PlanOscillator(int waveform, const tuning::Pitch& pitch, double sampleRate,
+                                  double pulseWidth, double pwmRate, double pwmDepth) {
   return {waveform,
           pitch.frequencyHz,
           pitch.frequencyHz / sampleRate,
@@ -104,6 +103,12 @@ PolyOscillatorPlan PlanOscillator(int waveform, double note, double bendSemitone
           PhaseOf(0.5 * pulseWidth),
           pwmDepth,
           PhaseOf(pwmRate / sampleRate)};
+}
+
+PolyOscillatorPlan PlanOscillator(int waveform, double note, double bendSemitones, double referenceHz,
+                                  double sampleRate, double pulseWidth, double pwmRate, double pwmDepth) {
+  return PlanOscillator(waveform, tuning::NotePitch(note, bendSemitones, referenceHz, sampleRate), sampleRate,
+                        pulseWidth, pwmRate, pwmDepth);
 }
 
 PolyOscillatorState StartOscillator(uint32_t seed) { return {0, 0, RandomStream{seed}}; }

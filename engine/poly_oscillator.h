@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/random_generator.h"
+#include "engine/tuning.h"
 
 inline constexpr int kPolyRunLength = 64;
 
@@ -37,6 +38,10 @@ struct PolyOscillatorPlan {
   bool bandLimited = false;
 };
 
+// `pitch` without the LFO, from the note's tuning.
+PolyOscillatorPlan PlanOscillator(int waveform, const tuning::Pitch& pitch, double sampleRate,
+                                  double pulseWidth, double pwmRate, double pwmDepth);
+// A note in equal temperament.
 PolyOscillatorPlan PlanOscillator(int waveform, double note, double bendSemitones, double referenceHz,
                                   double sampleRate, double pulseWidth, double pwmRate, double pwmDepth);
 

@@ -47,7 +47,22 @@ PolyVoice::Weights PolyVoice::WeightsOf(const PolyVoiceSettings& settings) {
   return weights;
 }
 
-void PolyVoice::Start(int note, int velocity, const PolyVoiceSettings& settings, uint32_t seed) {
+void PolyVoice::Tune(Sound& sound, int note, const tuning::KeyTable* keys) {
+  sound.note = note;
+  sound.keyed = keys != nullptr;
+  if (keys != nullptr) sound.key = tuning::KeyOf(*keys, note);
+}
+
+// Equal temperament as it always was, to the bit; a table's key with oscillator 2's tune as a bend.
+tuning::Pitch PolyVoice::PitchOf(const Sound& sound, double bendSemitones, double tuneSemitones,
+                                 const PolyVoiceSettings& s) {
+  if (!sound.keyed)
+    return tuning::NotePitch(sound.note + tuneSemitones, bendSemitones, s.referenceHz, s.sampleRate);
+  return tuning::KeyPitch(sound.key, bendSemitones + tuneSemitones, s.referenceHz, s.sampleRate);
+}
+
+void PolyVoice::Start(int note, int velocity, const PolyVoiceSettings& settings, uint32_t seed,
+                      const tuning::KeyTable* keys) {
   const bool wasSilent = Silent();
   Retire();
   if (IsRate(settings.sampleRate)) m_sampleRate = settings.sampleRate;
@@ -60,13 +75,13 @@ void PolyVoice::Start(int note, int velocity, const PolyVoiceSettings& settings,
   m_note.osc[1] = StartOscillator(RandomStream::StateAfter(seed, kSecondStreamOffset));
   KeepShape(m_note.envelope, m_note.shape, m_note.sampleRate, settings);
   m_note.envelope.NoteOn();
-  m_note.note = note;
+  Tune(m_note, note, keys);
   const double a = settings.velocityAmount;
   m_note.gain = kHeadroom * (1.0 - a + a * std::clamp(velocity, 0, 127) / 127.0);
   m_note.active = true;
 }
 
-void PolyVoice::MoveTo(int note) { m_note.note = note; }
+void PolyVoice::MoveTo(int note, const tuning::KeyTable* keys) { Tune(m_note, note, keys); }
 
 void PolyVoice::Release() { m_note.envelope.NoteOff(); }
 
@@ -99,10 +114,10 @@ void PolyVoice::Render(const PolyVoiceSettings& settings, double bendSemitones, 
     if (!sound->active) continue;
     KeepShape(sound->envelope, sound->shape, sound->sampleRate, settings);
     for (int i = 0; i < 2; ++i) {
-      const double note = sound->note + (i == 1 ? settings.osc2TuneCents / 100.0 : 0.0);
-      plans[count][i] =
-          PlanOscillator(settings.waveform[i], note, bendSemitones, settings.referenceHz, settings.sampleRate,
-                         settings.pulseWidth[i], settings.pwmRate[i], settings.pwmDepth[i]);
+      const double tune = i == 1 ? settings.osc2TuneCents / 100.0 : 0.0;
+      plans[count][i] = PlanOscillator(settings.waveform[i], PitchOf(*sound, bendSemitones, tune, settings),
+                                       settings.sampleRate, settings.pulseWidth[i], settings.pwmRate[i],
+                                       settings.pwmDepth[i]);
       plans[count][i].bandLimited = settings.bandLimit[i];
     }
     sounds[count++] = sound;

@@ -19,6 +19,7 @@
 
 #include "engine/envelope.h"
 #include "engine/poly_oscillator.h"
+#include "engine/scale_tuning.h"
 
 // What every voice reads, taken from the engine's atomics once per render call by the pool.
 struct PolyVoiceSettings {
@@ -45,9 +46,12 @@ class PolyVoice {
   // The note begins at phase 0 on the next frame rendered, the envelope attacking
   // from 0; a note still sounding first moves to a tail. The noise streams and the
   // pulse-width modulators start from seed and phase 0, so a render is reproducible.
-  void Start(int note, int velocity, const PolyVoiceSettings& settings, uint32_t seed);
+  // `keys` (null: equal temperament) gives the note's pitch, which it keeps
+  // whatever table comes after.
+  void Start(int note, int velocity, const PolyVoiceSettings& settings, uint32_t seed,
+             const tuning::KeyTable* keys = nullptr);
   // Legato: the sounding note moves to this note's pitch; phases and envelope go on.
-  void MoveTo(int note);
+  void MoveTo(int note, const tuning::KeyTable* keys = nullptr);
   // The note's release begins (from the level the envelope stands at).
   void Release();
   // Everything this voice sounds fades out over 64 frames at 48 kHz (scaled with the rate).
@@ -71,6 +75,8 @@ class PolyVoice {
     PolyOscillatorState osc[2];
     CEnvelope envelope;
     int note = 0;
+    bool keyed = false;  // pitched by `key`, else equal temperament
+    tuning::KeyTuning key{};
     double gain = 0.0;      // velocity gain x headroom
     double fade = 1.0;      // the tail's level, falling to 0
     double fadeStep = 0.0;  // 0 while it is the voice's note
@@ -88,6 +94,9 @@ class PolyVoice {
   };
 
   static Weights WeightsOf(const PolyVoiceSettings& settings);
+  static void Tune(Sound& sound, int note, const tuning::KeyTable* keys);
+  static tuning::Pitch PitchOf(const Sound& sound, double bendSemitones, double tuneSemitones,
+                               const PolyVoiceSettings& settings);
   void Retire();
   void RenderRun(Sound& sound, const PolyOscillatorPlan* plans, const double* lfoPitchRatio,
                  const Weights* glide, float* mix1, float* mix2, int frames);

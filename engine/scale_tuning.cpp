@@ -86,10 +86,18 @@ KeyTable BuildKeyTable(const Scale& scale, const KeyboardMap* map) {
 
 KeyTable EqualTemperamentKeys() { return BuildKeyTable(EqualTemperamentScale(), nullptr); }
 
+KeyTuning KeyOf(const KeyTable& table, int note) {
+  if (note < 0 || note >= kKeyCount) return {0.0, table.ownReference, table.referenceHz};
+  return {table.ratio[note], table.ownReference, table.referenceHz};
+}
+
+Pitch KeyPitch(const KeyTuning& key, double bendSemitones, double referenceHz, double sampleRate) {
+  const double base = key.ownReference ? key.referenceHz : ClampReference(referenceHz);
+  return PitchAt(base * key.ratio * std::exp2(bendSemitones / 12.0), sampleRate);
+}
+
 Pitch KeyPitch(const KeyTable& table, int note, double bendSemitones, double referenceHz, double sampleRate) {
-  if (note < 0 || note >= kKeyCount) return {0.0, 0.0, false};
-  const double base = table.ownReference ? table.referenceHz : ClampReference(referenceHz);
-  return PitchAt(base * table.ratio[note] * std::exp2(bendSemitones / 12.0), sampleRate);
+  return KeyPitch(KeyOf(table, note), bendSemitones, referenceHz, sampleRate);
 }
 
 }  // namespace tuning

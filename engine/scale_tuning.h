@@ -38,8 +38,19 @@ Scale EqualTemperamentScale();
 // Equal temperament's twelve steps with no map.
 KeyTable EqualTemperamentKeys();
 
+// One key of a table, as a sounding note keeps it when the table changes.
+struct KeyTuning {
+  double ratio;  // 0: unmapped
+  bool ownReference;
+  double referenceHz;
+};
+
+// Outside 0..127 a key is unmapped.
+KeyTuning KeyOf(const KeyTable& table, int note);
+
 // A key's pitch at a sample rate, bent by `bendSemitones`: silent, at 0 Hz, for a
 // key outside 0..127 or unmapped, and wherever PitchAt does not sound.
+Pitch KeyPitch(const KeyTuning& key, double bendSemitones, double referenceHz, double sampleRate);
 Pitch KeyPitch(const KeyTable& table, int note, double bendSemitones, double referenceHz, double sampleRate);
 
 }  // namespace tuning

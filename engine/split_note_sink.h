@@ -20,6 +20,11 @@ class SplitNoteSink final : public NoteSink {
   unsigned Bend(double semitones) override {
     return Both([&](NoteSink& s) { return s.Bend(semitones); });
   }
+  // A bend the first sink takes narrower than the second.
+  unsigned Bend(double firstSemitones, double secondSemitones) {
+    const unsigned first = m_first.Bend(firstSemitones);
+    return first | m_second.Bend(secondSemitones);
+  }
   unsigned Level(float level) override {
     return Both([&](NoteSink& s) { return s.Level(level); });
   }

@@ -140,6 +140,10 @@ class CSynthEngine {
   float GetTuningReference() const;
   void SetMaster(float level);
   float GetMaster() const;
+  // The voice pool's tuning, a table of the keys or null for equal temperament (classic
+  // keeps its whole hertz). Never from a sound thread, and from one thread at a time:
+  // it reaches the notes started after the block it lands in; sounding notes keep their pitch.
+  void SetKeyTable(const tuning::KeyTable* keys) { m_pool.SetKeyTable(keys); }
   void NoteOff();
   void NoteOn(int note, int velocity);
   // The whole-Hz pitch NoteOn gives a note number; a fractional number (a bent
@@ -150,7 +154,8 @@ class CSynthEngine {
 
   // Clears both buffers (a null one is skipped) and renders one block of the voice
   // mode set: the classic voice's two oscillators, or the voice pool. The pool's
-  // queued note events are delivered first; a change of mode shows from here.
+  // tuning set since the last block is taken, then its queued note events are
+  // delivered; a change of mode shows from here.
   void Render(float* channel1, float* channel2, int frameCount);
 
   // The voice pool's note events, for note rules on the thread that renders.

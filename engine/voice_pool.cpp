@@ -51,7 +51,19 @@ VoicePoolSettings ReadVoicePoolSettings(const CSynthEngine& e) {
   return s;
 }
 
+void VoicePool::SetKeyTable(const tuning::KeyTable* keys) {
+  Tuning tuning{};
+  if (keys != nullptr) tuning = {true, *keys};
+  m_tuning.Publish(tuning);
+}
+
+void VoicePool::TakeTuning() {
+  const Tuning& tuning = m_tuning.Take();
+  m_keys = tuning.keyed ? &tuning.keys : nullptr;
+}
+
 unsigned VoicePool::NoteOn(int note, int velocity) {
+  if (m_keys != nullptr && tuning::KeyOf(*m_keys, note).ratio == 0.0) return 0;
   ApplyVoiceCount(m_engine.GetVoiceCount());
   FreeEndedReleases();
   Carry(m_allocator.NoteOn(note, velocity));
@@ -154,7 +166,7 @@ void VoicePool::Carry(const VoiceDecisions& decisions) {
         StartVoice(d.voice, d.note, d.velocity);
         break;
       case VoiceDecision::kPitchOnly:
-        voice.MoveTo(d.note);
+        voice.MoveTo(d.note, m_keys);
         break;
       case VoiceDecision::kRelease:
         voice.Release();
@@ -167,7 +179,7 @@ void VoicePool::Carry(const VoiceDecisions& decisions) {
 }
 
 void VoicePool::StartVoice(int voice, int note, int velocity) {
-  m_voices[voice].Start(note, velocity, ReadVoicePoolSettings(m_engine).voice, NextSeed());
+  m_voices[voice].Start(note, velocity, ReadVoicePoolSettings(m_engine).voice, NextSeed(), m_keys);
   m_sounding |= uint32_t{1} << voice;
 }
 

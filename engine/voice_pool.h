@@ -11,11 +11,16 @@
 // mode fades every sounding voice over 64 frames and sounds the held keys in the
 // new mode (poly all of them, mono and legato the latest struck).
 //
-// Everything here runs on the thread that renders the engine: the note events come
+// With a table of the keys set, each note started takes its pitch from it and keeps
+// that pitch; a key the table leaves unmapped takes no voice, so that it never
+// steals a sounding note nor takes over mono's. Without one, equal temperament.
+//
+// Everything here but SetKeyTable runs on the thread that renders the engine: the note events come
 // straight from the rules where they share that thread, otherwise through the
 // engine's QueuedNoteSink. No lock, no allocation, no system call.
 #include <cstdint>
 
+#include "engine/latest_value.h"
 #include "engine/note_sink.h"
 #include "engine/poly_voice.h"
 #include "engine/pool_lfo.h"
@@ -53,6 +58,12 @@ class VoicePool final : public NoteSink {
   unsigned AllSoundOff() override;
   unsigned Reset() override;
 
+  // Off the sound threads, one thread at a time: the tuning of the notes started after
+  // the next TakeTuning; null for equal temperament.
+  void SetKeyTable(const tuning::KeyTable* keys);
+  // At a block's start, before its note events.
+  void TakeTuning();
+
   // The LFO's draws and each voice start's seed follow from it.
   void Seed(uint32_t seed);
 
@@ -69,6 +80,11 @@ class VoicePool final : public NoteSink {
   void Render(float* out1, float* out2, int frames);
 
  private:
+  struct Tuning {
+    bool keyed;  // else equal temperament
+    tuning::KeyTable keys;
+  };
+
   void Carry(const VoiceDecisions& decisions);
   void StartVoice(int voice, int note, int velocity);
   // A changed voice count holds from the next render or note on, whichever comes first.
@@ -88,6 +104,8 @@ class VoicePool final : public NoteSink {
   PoolLfo m_lfo;
   uint32_t m_seed = 1;
   uint32_t m_starts = 0;
+  LatestValue<Tuning> m_tuning;
+  const tuning::KeyTable* m_keys = nullptr;  // in m_tuning's slot the last Take gave
 
   float m_mix1[PoolLfo::kMostFrames];
   float m_mix2[PoolLfo::kMostFrames];

@@ -1,5 +1,6 @@
 #include "midi/note_rules.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -177,8 +178,16 @@ void NoteRules::NoteOff(int note) {
   Publish(m_sink.NoteOff(note));
 }
 
-double NoteRules::BendSemitones() const {
-  return static_cast<double>(m_bendRange) * (m_bend - kBendCentre) / kBendCentre;
+double NoteRules::BendSemitones(int range) const {
+  return static_cast<double>(range) * (m_bend - kBendCentre) / kBendCentre;
+}
+
+// The classic voice's bend is computed from its own narrower range, not scaled down
+// from the pool's, so that up to its range it bends exactly as it always has.
+unsigned NoteRules::SendBend() {
+  const double semitones = BendSemitones(m_bendRange);
+  if (&m_sink != &m_voices) return m_sink.Bend(semitones);
+  return m_voices.Bend(BendSemitones(std::min(m_bendRange, ClassicNoteSink::kMaxBendRange)), semitones);
 }
 
 void NoteRules::SetMasterLevel(float level) {
@@ -197,12 +206,12 @@ void NoteRules::SetBendRange(int semitones) {
   const int range = semitones < 0 ? 0 : semitones > kMaxBendRange ? kMaxBendRange : semitones;
   if (range == m_bendRange) return;
   m_bendRange = range;
-  if (m_bend != kBendCentre) Publish(m_sink.Bend(BendSemitones()));
+  if (m_bend != kBendCentre) Publish(SendBend());
 }
 
 void NoteRules::PitchBend(int value) {
   m_bend = value;
-  Publish(m_sink.Bend(BendSemitones()));
+  Publish(SendBend());
 }
 
 void NoteRules::ControlChange(int controller, int value) {

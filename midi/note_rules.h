@@ -39,7 +39,7 @@ class NoteRules {
   static constexpr int kOmni = 0;  // the channel setting that hears every channel
   static constexpr int kLastChannel = 16;
   static constexpr int kDefaultBendRange = 2;
-  static constexpr int kMaxBendRange = 24;
+  static constexpr int kMaxBendRange = 48;
 
   // How the voice pool hears the rules: at once, where the rules run on the thread
   // that renders the engine (the plugin, the renderer), or through the engine's
@@ -48,7 +48,8 @@ class NoteRules {
 
   // Notes for the engine's classic voice and its voice pool.
   explicit NoteRules(CSynthEngine& engine, PoolCalls pool = PoolCalls::kDirect);
-  // Notes for the sink, which must outlive the rules; settings for the engine.
+  // Notes for the sink, which must outlive the rules and takes the bend of the whole
+  // range; settings for the engine.
   NoteRules(CSynthEngine& engine, NoteSink& sink);
   NoteRules(const NoteRules&) = delete;
   NoteRules& operator=(const NoteRules&) = delete;
@@ -71,7 +72,8 @@ class NoteRules {
   // The one channel heard, 1..16, or kOmni; anything else is taken as kOmni. Held
   // notes end when the channel changes, since their note offs may no longer be heard.
   void SetChannel(int channel);
-  // Semitones a full bend moves each way, 0..24 (clamped); a bent note follows at once.
+  // Semitones a full bend moves each way, 0..kMaxBendRange (clamped); a bent note
+  // follows at once. The classic voice bends by at most ClassicNoteSink::kMaxBendRange.
   void SetBendRange(int semitones);
 
   // A note from another source than MIDI (the computer keyboard), on the same held
@@ -131,7 +133,8 @@ class NoteRules {
   void Pedal(bool down);
   void PitchBend(int value);
   void ProgramChange(int program);
-  double BendSemitones() const;
+  double BendSemitones(int range) const;
+  unsigned SendBend();
   void Publish(unsigned changes);
 
   CSynthEngine& m_engine;

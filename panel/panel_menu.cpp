@@ -45,7 +45,7 @@ const MenuItemTemplate kBendRange[] = {
     {"&2", kIdBendRangeFirst + 2, kRadio},   {"&3", kIdBendRangeFirst + 3, kRadio},
     {"&4", kIdBendRangeFirst + 4, kRadio},   {"&5", kIdBendRangeFirst + 5, kRadio},
     {"&7", kIdBendRangeFirst + 7, kRadio},   {"12", kIdBendRangeFirst + 12, kRadio},
-    {"24", kIdBendRangeFirst + 24, kRadio},
+    {"24", kIdBendRangeFirst + 24, kRadio},  {"48", kIdBendRangeFirst + 48, kRadio},
 };
 
 const MenuItemTemplate kMidi[] = {

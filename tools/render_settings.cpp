@@ -74,7 +74,7 @@ const std::array kOtherSettings{
     SettingInfo{"midi.channel", ValueKind::MidiChannel, kNone, nullptr, "omni|N (1..16)",
                 "the channel the rules hear (omni: all, the default); note items are on 1", nullptr,
                 [](NoteRules& r, const V& v) { r.SetChannel(v.first); }},
-    SettingInfo{"midi.bend-range", ValueKind::BendRange, kNone, nullptr, "N (0..24)",
+    SettingInfo{"midi.bend-range", ValueKind::BendRange, kNone, nullptr, nullptr,
                 "semitones a full bend moves each way (2 by default); a bent note follows at once", nullptr,
                 [](NoteRules& r, const V& v) { r.SetBendRange(v.first); }},
     SettingInfo{"program", ValueKind::MidiByte, kNone, nullptr, "N (0..127)",
@@ -124,7 +124,7 @@ std::string Accepted(const SettingInfo& setting) {
     case ValueKind::MidiChannel:
       return "omni or an integer from 1 to 16";
     case ValueKind::BendRange:
-      return "an integer from 0 to 24";
+      return "an integer from 0 to " + std::to_string(NoteRules::kMaxBendRange);
     case ValueKind::Named: {
       std::string words;
       for (const NamedCode& n : setting.names) words += std::string(n.name) + ", ";
@@ -214,6 +214,7 @@ void ApplySetting(const SettingInfo& setting, CSynthEngine& engine, const Settin
 }
 
 std::string ValueHelp(const SettingInfo& setting) {
+  if (setting.kind == ValueKind::BendRange) return "N (0.." + std::to_string(NoteRules::kMaxBendRange) + ")";
   if (setting.kind != ValueKind::Named) return setting.valueHelp;
   std::string words;
   for (const NamedCode& n : setting.names) words += std::string(words.empty() ? "" : "|") + n.name;

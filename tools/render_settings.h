@@ -12,7 +12,8 @@ class NoteRules;
 
 // MidiByte, MidiPair and Bend are the note items' values: MIDI data, 0..127 each
 // (a pair written A:B), and a 14-bit bend 0..16383.
-// MidiChannel (omni or 1..16) and BendRange (0..24) are the note rules' own settings.
+// MidiChannel (omni or 1..16) and BendRange (0..NoteRules::kMaxBendRange) are the note
+// rules' own settings.
 enum class ValueKind {
   Decimal,
   Integer,
@@ -43,7 +44,8 @@ struct SettingInfo {
   // give them what arrives; a rules setting sets what the note rules hear; a sound
   // parameter's call is its table row's setter. Exactly one of the four is set.
   void (*apply)(CSynthEngine& engine, const SettingValue& value);
-  const char* valueHelp;   // the value's form, for --help; a Named value's comes from its words
+  const char* valueHelp;   // the value's form, for --help; a Named value's comes from its words,
+                           // a BendRange's from the rules
   const char* engineHelp;  // what the engine does with it, for --help
   int (*message)(const SettingValue& value, unsigned char (&bytes)[kMaxMidiMessage]) = nullptr;
   void (*rules)(NoteRules& rules, const SettingValue& value) = nullptr;

@@ -24,15 +24,15 @@ TEST(MidiOptions, ValuesTakenAndRefused) {
     int bendRange;
   };
   const Case kCases[] = {
-      {"channel", "omni", true, 0, 2},    {"channel", "1", true, 1, 2},
-      {"channel", "16", true, 16, 2},     {"channel", "0", false, 0, 2},
-      {"channel", "17", false, 0, 2},     {"channel", "Omni", false, 0, 2},
-      {"channel", "-1", false, 0, 2},     {"channel", "", false, 0, 2},
-      {"channel", "1x", false, 0, 2},     {"bend_range", "0", true, 0, 0},
-      {"bend_range", "24", true, 0, 24},  {"bend_range", "12", true, 0, 12},
-      {"bend_range", "25", false, 0, 2},  {"bend_range", "-2", false, 0, 2},
-      {"bend_range", "2.5", false, 0, 2}, {"bend_range", "", false, 0, 2},
-      {"velocity", "1", false, 0, 2},
+      {"channel", "omni", true, 0, 2},   {"channel", "1", true, 1, 2},
+      {"channel", "16", true, 16, 2},    {"channel", "0", false, 0, 2},
+      {"channel", "17", false, 0, 2},    {"channel", "Omni", false, 0, 2},
+      {"channel", "-1", false, 0, 2},    {"channel", "", false, 0, 2},
+      {"channel", "1x", false, 0, 2},    {"bend_range", "0", true, 0, 0},
+      {"bend_range", "48", true, 0, 48}, {"bend_range", "12", true, 0, 12},
+      {"bend_range", "49", false, 0, 2}, {"bend_range", "30", true, 0, 30},
+      {"bend_range", "-2", false, 0, 2}, {"bend_range", "2.5", false, 0, 2},
+      {"bend_range", "", false, 0, 2},   {"velocity", "1", false, 0, 2},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);

@@ -390,7 +390,7 @@ TEST(NoteRulesSettings, ChangedWhileNotesSound) {
     rules.SetChannel(c.given);
     EXPECT_EQ(rules.Channel(), c.channel) << c.given;
   }
-  const struct { int given, range; } kRanges[] = {{0, 0}, {2, 2}, {24, 24}, {25, 24}, {-3, 0}};
+  const struct { int given, range; } kRanges[] = {{0, 0}, {2, 2}, {30, 30}, {48, 48}, {49, 48}, {-3, 0}};
   for (const auto& c : kRanges) {
     rules.SetBendRange(c.given);
     EXPECT_EQ(rules.BendRange(), c.range) << c.given;

@@ -79,7 +79,7 @@ std::vector<Item> Checked(std::vector<std::string> texts, const std::string& che
 
 const std::vector<std::string> kChannels = {"Omni", "1",  "2",  "3",  "4",  "5",  "6",  "7", "8",
                                             "9",    "10", "11", "12", "13", "14", "15", "16"};
-const std::vector<std::string> kRanges = {"0 (off)", "1", "2", "3", "4", "5", "7", "12", "24"};
+const std::vector<std::string> kRanges = {"0 (off)", "1", "2", "3", "4", "5", "7", "12", "24", "48"};
 
 std::string ReadFile(const std::string& path) {
   QFile file(QString::fromStdString(path));
@@ -157,6 +157,7 @@ TEST_F(MidiMenuTest, ChecksWhatMidiHearsAndAddsARangeItDoesNotList) {
        "23 (from the command line)",
        false},
       {"[MIDI]\nbend_range=6\n", {{"bend_range", "24"}}, "Omni", "24", true},
+      {"[MIDI]\nbend_range=30\n", {{"bend_range", "48"}}, "Omni", "48", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.file + " / " + c.range);

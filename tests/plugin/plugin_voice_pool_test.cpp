@@ -91,6 +91,9 @@ const PoolCase kCases[] = {
       {"lfo_depth", 0.3f}},
      "voice.mode=poly osc1.waveform=sawtooth osc1.band-limit=on osc2.waveform=pwm osc2.band-limit=on "
      "lfo.destination=frequency lfo.rate=6 lfo.depth=0.3"},
+    {"PolyBendRangeFortyEight",
+     {{"voice_mode", 1}, {"bend_range", 48}},
+     "voice.mode=poly midi.bend-range=48"},
     {"Mono", {{"voice_mode", 2}, {"amp_attack", 0.02f}}, "voice.mode=mono amp.attack=0.02"},
     {"Legato",
      {{"voice_mode", 3}, {"osc2_tune", 700}, {"lfo_destination", 1}, {"lfo_rate", 5}, {"lfo_depth", 0.7f}},

@@ -5,7 +5,10 @@
 # thread: Panic ends a note held with the pedal down, Bend Range > 12 bends a note
 # by an octave, and Channel > 2 leaves channel 1 unheard. Each choice is in the
 # settings file before the probe plays, and the file's line is what the test waits
-# for; Panic, chosen before the bend range, is queued before it.
+# for; Panic, chosen before the bend range, is queued before it. Last, the channel
+# and Panic are chosen while the probe plays a dense stream on two channels, so that
+# the user-interface thread queues while JACK's thread runs the rules (the thread
+# build's sanitizer watches both), and the choice holds afterwards.
 #   with-private-x.sh with-private-jack.sh jack_midi_menu_test.sh PROGRAM PROBE
 set -euo pipefail
 program=${1:?usage: jack_midi_menu_test.sh PROGRAM PROBE}
@@ -18,8 +21,9 @@ needs_private_x
 needs_private_jack
 
 work=$(mktemp -d /tmp/tinkertone-jack-midi-menu.XXXXXX)
-program_pid=
+program_pid= stream_pid=
 cleanup() {
+  stop "$stream_pid"
   stop "$program_pid"
   [[ -n "${TINKERTONE_KEEP_TEST_FILES:-}" ]] && echo "kept $work" >&2 || rm -rf "$work"
 }
@@ -86,8 +90,32 @@ heard=$("$sound" "$work/channel.wav" rms 2 0.7 0.95)
 near "$unheard" 0 0.002 || fail "channel 1 is still heard on channel 2 (rms $unheard)"
 above "$heard" 0.02 || fail "channel 2's note was not heard (rms $heard)"
 
+# While MIDI plays: a note on channel 1 or 2 every 10 ms for three seconds, and in
+# its midst MIDI > Channel > Omni and Panic.
+python3 -c "
+for i in range(300):
+    t, ch, n = 0.05 + i * 0.01, i % 2, 50 + i % 24
+    print('%.3f %x %02x 64' % (t, 0x90 | ch, n))
+    print('%.3f %x %02x 00' % (t + 0.005, 0x80 | ch, n))
+" >"$work/stream.script"
+"$probe" probe "$work/stream.script" "$work/stream.wav" 3.2 Tinkertone:out_1 Tinkertone:out_2 Tinkertone:midi_in \
+  >"$work/stream.out" 2>"$work/stream.log" &
+stream_pid=$!
+for _ in $(seq 200); do [[ -s "$work/stream.out" ]] && break; kill -0 "$stream_pid" 2>/dev/null || break; sleep 0.05; done
+keys F10 Right Right Right Return
+keys ctrl+shift+p
+wait "$stream_pid" || die "the probe did not record the stream: $(cat "$work/stream.log")"
+stream_pid=
+kept channel=omni || die "Channel > Omni did not reach the settings file: $(cat "$settings" 2>&1)"
+cat >"$work/omni.script" <<'END'
+0.10 94 45 64   # channel 5, heard in omni
+END
+play omni 0.6
+omni=$("$sound" "$work/omni.wav" rms 2 0.3 0.55)
+above "$omni" 0.02 || fail "after Channel > Omni a note on channel 5 was not heard (rms $omni)"
+
 close_after_server
 program_pid=
 [[ $closed_status -eq 0 ]] || fail "the program ended with status $closed_status"
 [[ $failures -eq 0 ]] || { cat "$work/program.log" >&2; exit 1; }
-echo "JACK MIDI menu: Panic, the bend range and the channel reached the rules on JACK's thread"
+echo "JACK MIDI menu: Panic, the bend range and the channel reached the rules on JACK's thread, also while MIDI played"
