@@ -74,12 +74,20 @@ start_headless() {
   done
   die "headless in the $stream stream: no line and ports within 20 s (ports '$(ports)')"
 }
+# Ends the server first, then the program ends by itself: under ThreadSanitizer a
+# program that exits while its JACK client's thread is inside the (uninstrumented)
+# JACK library is reported as "finished with ignores enabled". The server starts
+# again for what follows.
 end_headless() {
-  kill -TERM "$program_pid"
   local status=0
+  jack_server --stop
+  for _ in $(seq 200); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$program_pid" 2>/dev/null && die "headless in the $1 stream did not end when its server went away"
   wait "$program_pid" || status=$?
   program_pid=
-  [[ $status -eq 0 ]] || die "headless in the $1 stream ended with status $status"
+  grep -q "the JACK server went away" "$work/program.out" "$work/program.err" && [[ $status -eq 1 ]] ||
+    die "headless in the $1 stream ended with status $status, not as a lost server ends it"
+  jack_server --start --rate "$rate" --period "$period"
 }
 record() {  # SCRIPT RECORDING SECONDS
   "$probe" probe "$1" "$2" "$3" Tinkertone:out_1 Tinkertone:out_2 Tinkertone:midi_in \
