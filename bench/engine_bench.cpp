@@ -1,8 +1,8 @@
 // Cost of one 2048-frame block for each waveform on both oscillators, with the
-// LFO on Sine and destination None (the panel's start) or Frequency, beside a
-// baseline that makes only the double-precision sin calls the same block needs.
-// Prints each block's time, its multiple of real time (a block plays for
-// 92.9 ms) and its ratio to the baseline.
+// LFO on Sine and destination None (the panel's start) or Frequency, naive and
+// band-limited, beside a baseline that makes only the double-precision sin calls
+// the same block needs. Prints each block's time, its multiple of real time (a
+// block plays for 92.9 ms) and the naive block's ratio to the baseline.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,7 @@ constexpr double kFullCircle = 6.2831854820251465;
 struct Setting {
   NamedCode waveform;
   bool frequencyLfo;
+  bool bandLimited = false;
   std::string Name() const {
     return std::string(waveform.name) + (frequencyLfo ? "/LfoFrequency" : "/LfoNone");
   }
@@ -35,7 +36,10 @@ struct Setting {
 // The panel's starting state, then the waveform and the LFO under test.
 void Configure(CSynthEngine& e, const Setting& s) {
   ApplyPanelStart(e);
-  for (int i = 0; i < 2; ++i) e.SetOscWaveform(i, s.waveform.code);
+  for (int i = 0; i < 2; ++i) {
+    e.SetOscWaveform(i, s.waveform.code);
+    e.SetOscBandLimit(i, s.bandLimited ? kBandLimitOn : kBandLimitOff);
+  }
   e.SetLfoWaveform(kLfoSine);
   if (s.frequencyLfo) {
     e.SetLfoRate(5.0f);
@@ -129,6 +133,11 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5);
     benchmark::RegisterBenchmark(("SinBaseline/" + s.Name()).c_str(), SinBaseline, s)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5);
+    Setting limited = s;
+    limited.bandLimited = true;
+    benchmark::RegisterBenchmark(("RenderBandLimited/" + s.Name()).c_str(), RenderBlock, limited)
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(5);
   }

@@ -1,11 +1,12 @@
 // Cost of one pool voice: 16 voices sustaining notes spread over two octaves,
 // rendered in 256-frame blocks at 48 kHz, for each waveform on both
-// oscillators, with and without the LFO's pitch ratio. Reports nanoseconds
-// per voice per sample.
+// oscillators, with and without the LFO's pitch ratio, naive and band-limited.
+// Reports nanoseconds per voice per sample.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/poly_voice.h"
@@ -19,9 +20,11 @@ constexpr int kBlock = 256;
 void PolyVoices(benchmark::State& state) {
   const int waveform = static_cast<int>(state.range(0));
   const bool lfo = state.range(1) != 0;
+  const bool bandLimited = state.range(2) != 0;
   PolyVoiceSettings s{};
   for (int i = 0; i < 2; ++i) {
     s.waveform[i] = waveform;
+    s.bandLimit[i] = bandLimited;
     s.level[i] = 1.0f;
     s.pulseWidth[i] = 0.5f;
     s.pwmRate[i] = 1.0f;
@@ -47,12 +50,14 @@ void PolyVoices(benchmark::State& state) {
   state.counters["ns/voice/sample"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kVoices * kBlock,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetLabel(kOscWaveformNames[waveform].name);
+  state.SetLabel(std::string(kOscWaveformNames[waveform].name) + (bandLimited ? " band-limited" : ""));
 }
 
 }  // namespace
 
 BENCHMARK(PolyVoices)
-    ->ArgsProduct({{kWaveSine, kWaveSawtooth, kWaveTriangle, kWavePulse, kWavePwm, kWaveNoise}, {0, 1}});
+    ->ArgsProduct({{kWaveSine, kWaveSawtooth, kWaveTriangle, kWavePulse, kWavePwm, kWaveNoise},
+                   {0, 1},
+                   {0, 1}});
 
 BENCHMARK_MAIN();

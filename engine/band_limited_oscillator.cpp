@@ -78,22 +78,21 @@ bool Suits(const Ladder& ladder, const Pair& pair, double increment) {
          (j == 0 || !Sounds(ladder.tables[j - 1], increment));
 }
 
-}  // namespace
-
-void BandLimitedOscillator::SetPhase(double phase) {
-  // Twice half a cycle, so that a fraction just below 1 cannot round up to 2^64.
-  m_phase = static_cast<uint64_t>((phase - std::floor(phase)) * (kCycle / 2)) * 2;
+// A phase in cycles as 2^64ths of its fraction: twice half a cycle, so that a
+// fraction just below 1 cannot round up to 2^64.
+uint64_t StepsOf(double cycles) {
+  return static_cast<uint64_t>((cycles - std::floor(cycles)) * (kCycle / 2)) * 2;
 }
 
-double BandLimitedOscillator::Phase() const { return static_cast<double>(m_phase >> 11) * 0x1p-53; }
-
-void BandLimitedOscillator::Render(BandLimitedShape shape, const double* increment, const double* width,
-                                   double* out, int frames) {
+// The frames of either render: phaseAt(i, step) is frame i's phase, step the one
+// its tables give.
+template <class PhaseAt>
+void RenderFrames(BandLimitedShape shape, const double* increment, const double* width, double* out,
+                  int frames, PhaseAt phaseAt) {
   const Ladder& ladder = band_limited::LadderOf(
       shape == BandLimitedShape::kTriangle ? band_limited::Wave::kTriangle : band_limited::Wave::kSawtooth);
   double pairIncrement = frames > 0 ? increment[0] : 0.0;
   Pair pair = Choose(ladder, pairIncrement);
-  uint64_t phase = m_phase;
   for (int i = 0; i < frames; ++i) {
     if (increment[i] != pairIncrement) {
       pairIncrement = increment[i];
@@ -104,6 +103,7 @@ void BandLimitedOscillator::Render(BandLimitedShape shape, const double* increme
         pair = Choose(ladder, pairIncrement);
       }
     }
+    const uint64_t phase = phaseAt(i, pair.step);
     if (pair.rich < 0) {
       out[i] = 0.0;
     } else if (shape == BandLimitedShape::kPulse) {
@@ -114,7 +114,27 @@ void BandLimitedOscillator::Render(BandLimitedShape shape, const double* increme
     } else {
       out[i] = pair.At(phase);
     }
-    phase += pair.step;
   }
+}
+
+}  // namespace
+
+void BandLimitedOscillator::SetPhase(double phase) { m_phase = StepsOf(phase); }
+
+double BandLimitedOscillator::Phase() const { return static_cast<double>(m_phase >> 11) * 0x1p-53; }
+
+void BandLimitedOscillator::Render(BandLimitedShape shape, const double* increment, const double* width,
+                                   double* out, int frames) {
+  uint64_t phase = m_phase;
+  RenderFrames(shape, increment, width, out, frames, [&phase](int, uint64_t step) {
+    const uint64_t now = phase;
+    phase += step;
+    return now;
+  });
   m_phase = phase;
+}
+
+void BandLimitedOscillator::RenderAt(BandLimitedShape shape, const double* phase, const double* increment,
+                                     const double* width, double* out, int frames) {
+  RenderFrames(shape, increment, width, out, frames, [phase](int i, uint64_t) { return StepsOf(phase[i]); });
 }

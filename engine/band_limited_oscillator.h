@@ -20,12 +20,20 @@ class BandLimitedOscillator {
   // The phase in cycles (its fraction is taken).
   void SetPhase(double phase);
   double Phase() const;
+  // The phase in 2^64ths of a cycle, as the pool voice's oscillator keeps it.
+  void SetPhaseSteps(uint64_t phase) { m_phase = phase; }
+  uint64_t PhaseSteps() const { return m_phase; }
 
   // `frames` samples into out, the phase advancing by increment[i] cycles after
   // frame i. A frame whose increment is not in 0 <= increment < 1/2 (below the
   // Nyquist frequency) is silent and its phase stands still. width (0..1,
   // clamped) is read for the pulse only and may be null for the others.
   void Render(BandLimitedShape shape, const double* increment, const double* width, double* out, int frames);
+  // The same for a voice that keeps its own phase: frame i at phase[i] cycles (its
+  // fraction taken), its tables chosen by increment[i]. The oscillator's phase is
+  // left as it was.
+  static void RenderAt(BandLimitedShape shape, const double* phase, const double* increment,
+                       const double* width, double* out, int frames);
 
  private:
   // A fraction of a cycle in 2^64ths: it wraps by itself, and its top bits index a table.

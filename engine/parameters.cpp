@@ -28,6 +28,8 @@ struct Osc {
   static float PwmRate(const E& e) { return e.GetOscPwmRate(kOsc); }
   static void SetPwmDepth(E& e, float v) { e.SetOscPwmDepth(kOsc, v); }
   static float PwmDepth(const E& e) { return e.GetOscPwmDepth(kOsc); }
+  static void SetBandLimit(E& e, float v) { e.SetOscBandLimit(kOsc, Whole(v)); }
+  static float BandLimit(const E& e) { return Value(e.GetOscBandLimit(kOsc)); }
 };
 using O1 = Osc<0>;
 using O2 = Osc<1>;
@@ -36,12 +38,14 @@ constexpr const char* kUnitClamp = "clamped to 0..1";
 constexpr const char* kRateFloor = "Hz; below 0 becomes 0";
 constexpr const char* kPanRule = "-1 channel 1 .. +1 channel 2, not clamped";
 constexpr const char* kWaveformRule = "a code outside 0..5 is silent";
+constexpr const char* kBandLimitRule = "another code plays as off";
 
 // The radio buttons' codes in panel order, which is not code order.
 constexpr int kOscButtonCodes[] = {kWaveSine, kWaveTriangle, kWaveSawtooth, kWavePulse, kWavePwm, kWaveNoise};
 constexpr int kLfoButtonCodes[] = {kLfoSine, kLfoSquare, kLfoSampleAndHold, kLfoRampUp, kLfoRampDown};
 constexpr int kDestinationButtonCodes[] = {kLfoToNone, kLfoToFrequency, kLfoToAmplitude};
 constexpr int kVoiceModeButtonCodes[] = {kVoiceClassic, kVoicePoly, kVoiceMono, kVoiceLegato};
+constexpr int kBandLimitButtonCodes[] = {kBandLimitOff, kBandLimitOn};
 
 constexpr ControlScale Vertical(int positions) { return {ControlKind::kVertical, positions, {}}; }
 constexpr ControlScale kPanScale{ControlKind::kPan, 0, {}};
@@ -87,7 +91,7 @@ constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
       100,
       {},
       [](int p) { return static_cast<float>((100 - p) * (100 - p) / 10000.0); }},
-     32},
+     34},
 #endif
     {"osc1.pan", "osc1_pan", "Osc 1 Pan", "Osc 1",
      "Stereo position of oscillator 1, from -1 (out 1 only) to +1 (out 2 only).", K::kDecimal, kNoWords, -1,
@@ -182,6 +186,14 @@ constexpr std::array<SoundParameter, kSoundParameterCount> kParameters{{
      kNoWords, kLowestReference, kHighestReference, "Hz", "Hz; clamped to 400..480",
      [](E& e, float v) { e.SetTuningReference(v); }, [](const E& e) { return e.GetTuningReference(); },
      Mapped(800, [](int p) { return static_cast<float>((4800 - p) / 10.0); }), 31},
+    {"osc1.band-limit", "osc1_band_limit", "Osc 1 Band Limit", "Osc 1",
+     "Whether oscillator 1's sawtooth, triangle, pulse and PWM leave out the partials that would alias.",
+     K::kCode, kBandLimitNames, 0, 1, nullptr, kBandLimitRule, O1::SetBandLimit, O1::BandLimit,
+     Choice(kBandLimitButtonCodes), 32},
+    {"osc2.band-limit", "osc2_band_limit", "Osc 2 Band Limit", "Osc 2",
+     "Whether oscillator 2's sawtooth, triangle, pulse and PWM leave out the partials that would alias.",
+     K::kCode, kBandLimitNames, 0, 1, nullptr, kBandLimitRule, O2::SetBandLimit, O2::BandLimit,
+     Choice(kBandLimitButtonCodes), 33},
     // Last, so that a preset or a Program Change sets the mode once every value it plays is in place.
     {"voice.mode", "voice_mode", "Voice Mode", "Voice",
      "How notes play: classic (the original voice), poly (chords), mono (one note, retriggered) or legato "

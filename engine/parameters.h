@@ -40,9 +40,9 @@ struct SoundParameter {
 };
 
 #if TINKERTONE_SCRATCH_ROW
-inline constexpr int kSoundParameterCount = 27;
+inline constexpr int kSoundParameterCount = 29;
 #else
-inline constexpr int kSoundParameterCount = 26;
+inline constexpr int kSoundParameterCount = 28;
 #endif
 
 std::span<const SoundParameter> SoundParameters();

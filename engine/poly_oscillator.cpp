@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/band_limited_oscillator.h"
 #include "engine/fast_sine.h"
 #include "engine/tuning.h"
 #include "engine/waveform_codes.h"
@@ -50,6 +51,46 @@ void Sines(PhaseAt phaseAt, double* out, int frames) {
   for (int j = 0; j < frames; ++j) out[j] = sines[j];
 }
 
+// A frame's step in cycles under the LFO's pitch ratio, or -1 where the frame is silent.
+double CyclesAt(const PolyOscillatorPlan& plan, double ratio) {
+  const double hz = plan.frequencyHz * ratio;
+  if (!(hz >= tuning::kLowestAudibleHz && hz < plan.nyquistHz)) return -1.0;
+  // Below half a cycle, so that the step fits a signed conversion, which is quicker.
+  return std::min(plan.increment * ratio, kBelowHalfCycle);
+}
+
+// Where each frame's PWM pulse turns high, from the modulator's own sine, which moves on.
+void PwmRises(PolyOscillatorState& state, const PolyOscillatorPlan& plan, double* rise, int frames) {
+  const uint64_t modulator = state.pwmPhase;
+  double sines[kPolyRunLength];
+  Sines([&](int j) { return modulator + static_cast<uint64_t>(j) * plan.pwmIncrement; }, sines, frames);
+  state.pwmPhase = modulator + static_cast<uint64_t>(frames) * plan.pwmIncrement;
+  for (int j = 0; j < frames; ++j) rise[j] = 0.5 + (sines[j] + 1.0) * 0.5 * plan.pwmDepth * 0.5;
+}
+
+// The same shape, phase steps and silent frames as the naive one, from the tables.
+void RenderBandLimited(PolyOscillatorState& state, const PolyOscillatorPlan& plan,
+                       const double* lfoPitchRatio, double* out, int frames) {
+  double increment[kPolyRunLength];
+  for (int j = 0; j < frames; ++j)
+    increment[j] = lfoPitchRatio == nullptr ? plan.increment : CyclesAt(plan, lfoPitchRatio[j]);
+  double width[kPolyRunLength];
+  BandLimitedShape shape = BandLimitedShape::kPulse;
+  if (plan.waveform == kWaveSawtooth) {
+    shape = BandLimitedShape::kSawtooth;
+  } else if (plan.waveform == kWaveTriangle) {
+    shape = BandLimitedShape::kTriangle;
+  } else if (plan.waveform == kWavePulse) {
+    std::fill(width, width + frames, Fraction(plan.pulseRise));
+  } else {
+    PwmRises(state, plan, width, frames);
+  }
+  BandLimitedOscillator oscillator;
+  oscillator.SetPhaseSteps(state.phase);
+  oscillator.Render(shape, increment, width, out, frames);
+  state.phase = oscillator.PhaseSteps();
+}
+
 }  // namespace
 
 PolyOscillatorPlan PlanOscillator(int waveform, const tuning::Pitch& pitch, double sampleRate,
@@ -84,6 +125,10 @@ void RenderOscillator(PolyOscillatorState& state, const PolyOscillatorPlan& plan
     std::fill(out, out + frames, 0.0);
     return;
   }
+  if (plan.bandLimited && plan.waveform != kWaveSine) {
+    RenderBandLimited(state, plan, lfoPitchRatio, out, frames);
+    return;
+  }
 
   uint64_t phases[kPolyRunLength];
   double gate[kPolyRunLength];
@@ -96,13 +141,11 @@ void RenderOscillator(PolyOscillatorState& state, const PolyOscillatorPlan& plan
     }
   } else {
     for (int j = 0; j < frames; ++j) {
-      const double hz = plan.frequencyHz * lfoPitchRatio[j];
-      const bool sounds = hz >= tuning::kLowestAudibleHz && hz < plan.nyquistHz;
-      // Below half a cycle, so that the step fits a signed conversion, which is quicker.
-      const double cycles = sounds ? std::min(plan.increment * lfoPitchRatio[j], kBelowHalfCycle) : 0.0;
+      const double cycles = CyclesAt(plan, lfoPitchRatio[j]);
+      const bool sounds = cycles >= 0.0;
       phases[j] = phase;
       gate[j] = sounds ? 1.0 : 0.0;
-      phase += static_cast<uint64_t>(static_cast<int64_t>(cycles * 0x1p64));
+      phase += static_cast<uint64_t>(static_cast<int64_t>((sounds ? cycles : 0.0) * 0x1p64));
     }
   }
   state.phase = phase;
@@ -121,14 +164,9 @@ void RenderOscillator(PolyOscillatorState& state, const PolyOscillatorPlan& plan
       for (int j = 0; j < frames; ++j) out[j] = phases[j] > plan.pulseRise ? 1.0 : -1.0;
       break;
     default: {  // kWavePwm: the modulator's sine sets each frame's threshold
-      const uint64_t modulator = state.pwmPhase;
-      double sines[kPolyRunLength];
-      Sines([&](int j) { return modulator + static_cast<uint64_t>(j) * plan.pwmIncrement; }, sines, frames);
-      state.pwmPhase = modulator + static_cast<uint64_t>(frames) * plan.pwmIncrement;
-      for (int j = 0; j < frames; ++j) {
-        const double rise = 0.5 + (sines[j] + 1.0) * 0.5 * plan.pwmDepth * 0.5;
-        out[j] = Fraction(phases[j]) > rise ? 1.0 : -1.0;
-      }
+      double rise[kPolyRunLength];
+      PwmRises(state, plan, rise, frames);
+      for (int j = 0; j < frames; ++j) out[j] = Fraction(phases[j]) > rise[j] ? 1.0 : -1.0;
       break;
     }
   }

@@ -33,6 +33,9 @@ struct PolyOscillatorPlan {
   uint64_t pulseRise;  // the phase after which the pulse is high
   double pwmDepth;
   uint64_t pwmIncrement;
+  // The sawtooth, triangle, pulse and PWM from the band-limited oscillator, which
+  // shares this one's phase; sine and noise are the same either way.
+  bool bandLimited = false;
 };
 
 // `pitch` without the LFO, from the note's tuning.

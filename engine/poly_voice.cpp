@@ -118,6 +118,7 @@ void PolyVoice::Render(const PolyVoiceSettings& settings, double bendSemitones, 
       plans[count][i] = PlanOscillator(settings.waveform[i], PitchOf(*sound, bendSemitones, tune, settings),
                                        settings.sampleRate, settings.pulseWidth[i], settings.pwmRate[i],
                                        settings.pwmDepth[i]);
+      plans[count][i].bandLimited = settings.bandLimit[i];
     }
     sounds[count++] = sound;
   }

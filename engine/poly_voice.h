@@ -29,6 +29,7 @@ struct PolyVoiceSettings {
   float pulseWidth[2];
   float pwmRate[2];
   float pwmDepth[2];
+  bool bandLimit[2];  // osc1.band-limit, osc2.band-limit at on
   double osc2TuneCents;
   double referenceHz;  // tuning.reference (A4)
   double sampleRate;

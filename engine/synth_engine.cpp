@@ -49,6 +49,7 @@ CSynthEngine::CSynthEngine() : m_random(static_cast<uint32_t>(std::time(nullptr)
     Store(m_classic.osc[i].pwmPhase, startPhase[i]);
     Store(osc[i].pwmRate, startPwmRate[i]);
     Store(osc[i].pwmDepth, 0.95f);
+    Store(osc[i].bandLimit, kBandLimitOff);
   }
   Store(frequency, 440);
   Store(volume, 0.0f);
@@ -89,6 +90,8 @@ void CSynthEngine::SetOscPwmRate(int i, float x) { Store(osc[i].pwmRate, ClampNo
 float CSynthEngine::GetOscPwmRate(int i) const { return Load(osc[i].pwmRate); }
 void CSynthEngine::SetOscPwmDepth(int i, float x) { Store(osc[i].pwmDepth, ClampUnit(x)); }
 float CSynthEngine::GetOscPwmDepth(int i) const { return Load(osc[i].pwmDepth); }
+void CSynthEngine::SetOscBandLimit(int i, int code) { Store(osc[i].bandLimit, code); }
+int CSynthEngine::GetOscBandLimit(int i) const { return Load(osc[i].bandLimit); }
 
 void CSynthEngine::SetFrequency(int hz) { Store(frequency, hz < kLowestFrequency ? kLowestFrequency : hz); }
 int CSynthEngine::GetFrequency() const { return Load(frequency); }

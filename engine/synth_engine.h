@@ -34,6 +34,7 @@ struct SynthOsc {
   std::atomic<float> pulseWidth;  // Pulse duty cycle 0..1
   std::atomic<float> pwmRate;     // pulse-width modulator rate, Hz
   std::atomic<float> pwmDepth;    // pulse-width modulation depth 0..1
+  std::atomic<int> bandLimit;     // a BandLimitCode; only kBandLimitOn band-limits
 };
 
 // SetFrequency raises a pitch below this to it.
@@ -93,6 +94,8 @@ class CSynthEngine {
   float GetOscPwmRate(int osc) const;
   void SetOscPwmDepth(int osc, float x);
   float GetOscPwmDepth(int osc) const;
+  void SetOscBandLimit(int osc, int code);
+  int GetOscBandLimit(int osc) const;
   void SetFrequency(int hz);
   int GetFrequency() const;
   void SetVolume(float x);

@@ -159,6 +159,8 @@ struct VoiceLane {
 
   void Finish(int start, int count) {
     if constexpr (Voice::kCallsSin) RoundedSines(sinArgument, sine, count);
+    // A band-limited voice forms its run's wave at once.
+    if constexpr (requires { voice.FormRun(sine, count); }) voice.FormRun(sine, count);
     for (int j = 0; j < count; ++j) samples[j] = voice.Finish(j, Voice::kCallsSin ? sine[j] : 0.0f, a[j]);
     AddClamped(channel1 == nullptr ? nullptr : channel1 + start, samples, count, gains.channel1);
     AddClamped(channel2 == nullptr ? nullptr : channel2 + start, samples, count, gains.channel2);

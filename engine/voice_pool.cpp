@@ -38,6 +38,7 @@ VoicePoolSettings ReadVoicePoolSettings(const CSynthEngine& e) {
     s.voice.pulseWidth[i] = e.GetOscPulseWidth(i);
     s.voice.pwmRate[i] = e.GetOscPwmRate(i);
     s.voice.pwmDepth[i] = e.GetOscPwmDepth(i);
+    s.voice.bandLimit[i] = e.GetOscBandLimit(i) == kBandLimitOn;
   }
   s.voice.osc2TuneCents = e.GetOsc2Tune();
   s.voice.referenceHz = e.GetTuningReference();

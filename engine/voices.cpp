@@ -5,8 +5,10 @@
 // per call and stores them when the call ends; pwmPhase, which the panel's
 // lights read, also after every run of frames.
 
+#include <algorithm>
 #include <cstdint>
 
+#include "engine/band_limited_oscillator.h"
 #include "engine/engine_math.h"
 #include "engine/relaxed_atomic.h"
 #include "engine/synth_engine.h"
@@ -192,9 +194,9 @@ struct PwmVoice {
     phase[j] = s.p;
     return s.modPhase;
   }
+  float Width(float m) const { return static_cast<float>(0.5 + ((m + 1.0) * 0.5 * depth) * 0.5); }
   float Finish(int j, float m, float a) {
-    const float width = static_cast<float>(0.5 + ((m + 1.0) * 0.5 * depth) * 0.5);
-    last = phase[j] > width ? a : -a;
+    last = phase[j] > Width(m) ? a : -a;
     return last;
   }
   void StoreLights() { Store(running.pwmPhase, state.modPhase); }
@@ -229,35 +231,136 @@ struct NoiseVoice {
   void StoreEnd() { Store(running.lastSample, last); }
 };
 
+// The band-limited twins: the naive voice's phases, frame by frame, and each
+// frame's sample read from the tables where that phase stands in the wave's cycle
+// (cycle), their partials chosen by the cycles a frame moves (step).
+struct BandLimitedRun {
+  double cycle[kRunLength] = {};
+  double step[kRunLength] = {};
+  double wave[kRunLength] = {};
+
+  void Note(int j, double cycle_, double step_) {
+    cycle[j] = cycle_;
+    step[j] = step_;
+  }
+  void Pulse(const double* width, int count) {
+    BandLimitedOscillator::RenderAt(BandLimitedShape::kPulse, cycle, step, width, wave, count);
+  }
+};
+
+// The ramp from -1 at p = -1 to +1 at p = +1 is one cycle.
+struct BandLimitedSawtoothVoice : SawtoothVoice {
+  BandLimitedRun run;
+  double Advance(int j, double increment, State& s) {
+    SawtoothVoice::Advance(j, increment, s);
+    run.Note(j, (s.p + 1.0) * 0.5, increment * 0.5);
+    return 0.0;
+  }
+  void FormRun(const float*, int count) {
+    BandLimitedOscillator::RenderAt(BandLimitedShape::kSawtooth, run.cycle, run.step, nullptr, run.wave,
+                                    count);
+  }
+  float Finish(int j, float, float a) {
+    last = static_cast<float>(run.wave[j] * a);
+    return last;
+  }
+};
+
+// Classic's triangle climbs from 0 to +1, falls back to 0, descends to -1 and
+// returns to 0: one cycle of two folds, at half the frequency. That is half a
+// triangle (a quarter cycle late) plus half a square, high for the first half.
+struct BandLimitedTriangleVoice : TriangleVoice {
+  BandLimitedRun run;
+  double Advance(int j, double increment, State& s) {
+    TriangleVoice::Advance(j, increment, s);
+    run.Note(j, s.direction > 0.0f ? s.p * 0.5 : (1.0 - s.p) * 0.5, increment * 0.5);
+    return 0.0;
+  }
+  void FormRun(const float*, int count) {
+    double late[kRunLength] = {};
+    double half[kRunLength] = {};
+    double triangle[kRunLength];
+    for (int j = 0; j < count; ++j) {
+      late[j] = run.cycle[j] + 0.75;
+      half[j] = 0.5;
+    }
+    BandLimitedOscillator::RenderAt(BandLimitedShape::kTriangle, late, run.step, nullptr, triangle, count);
+    run.Pulse(half, count);  // low for the first half
+    for (int j = 0; j < count; ++j) run.wave[j] = 0.5 * (triangle[j] - run.wave[j]);
+  }
+  float Finish(int j, float, float a) { return static_cast<float>(static_cast<double>(a) * run.wave[j]); }
+};
+
+struct BandLimitedPulseVoice : PulseVoice {
+  BandLimitedRun run;
+  double Advance(int j, double increment, State& s) {
+    PulseVoice::Advance(j, increment, s);
+    run.Note(j, s.p, increment);
+    return 0.0;
+  }
+  void FormRun(const float*, int count) {
+    double width[kRunLength];
+    std::fill(width, width + count, threshold);
+    run.Pulse(width, count);
+  }
+  float Finish(int j, float, float a) {
+    last = static_cast<float>(run.wave[j] * a);
+    return last;
+  }
+};
+
+struct BandLimitedPwmVoice : PwmVoice {
+  BandLimitedRun run;
+  double Advance(int j, double increment, State& s) {
+    const double modulator = PwmVoice::Advance(j, increment, s);
+    run.Note(j, s.p, increment);
+    return modulator;
+  }
+  void FormRun(const float* sine, int count) {
+    double width[kRunLength];
+    for (int j = 0; j < count; ++j) width[j] = Width(sine[j]);
+    run.Pulse(width, count);
+  }
+  float Finish(int j, float, float a) {
+    last = static_cast<float>(run.wave[j] * a);
+    return last;
+  }
+};
+
+// Calls use(voice) with the naive voice or its band-limited twin.
+template <class Naive, class Limited, class Use>
+void WithShape(bool bandLimited, const SynthOsc& osc, ClassicOscState& running, Use& use) {
+  if (bandLimited) {
+    Limited v{{osc, running}, {}};
+    use(v);
+  } else {
+    Naive v{osc, running};
+    use(v);
+  }
+}
+
 // Calls use(voice) with the voice of a waveform code, random for Noise's draws.
 template <class Use>
 void WithVoice(int waveform, const SynthOsc& osc, ClassicOscState& running, RandomStream& random, Use&& use) {
+  const bool bandLimited = Load(osc.bandLimit) == kBandLimitOn;
   switch (waveform) {
     case kWaveSine: {
       SineVoice v{osc, running};
       use(v);
       break;
     }
-    case kWaveSawtooth: {
-      SawtoothVoice v{osc, running};
-      use(v);
+    case kWaveSawtooth:
+      WithShape<SawtoothVoice, BandLimitedSawtoothVoice>(bandLimited, osc, running, use);
       break;
-    }
-    case kWaveTriangle: {
-      TriangleVoice v{osc, running};
-      use(v);
+    case kWaveTriangle:
+      WithShape<TriangleVoice, BandLimitedTriangleVoice>(bandLimited, osc, running, use);
       break;
-    }
-    case kWavePulse: {
-      PulseVoice v{osc, running};
-      use(v);
+    case kWavePulse:
+      WithShape<PulseVoice, BandLimitedPulseVoice>(bandLimited, osc, running, use);
       break;
-    }
-    case kWavePwm: {
-      PwmVoice v{osc, running};
-      use(v);
+    case kWavePwm:
+      WithShape<PwmVoice, BandLimitedPwmVoice>(bandLimited, osc, running, use);
       break;
-    }
     default: {  // kWaveNoise
       NoiseVoice v{osc, running, random};
       use(v);

@@ -41,6 +41,13 @@ enum VoiceModeCode : int {
   kVoiceLegato = 3,
 };
 
+// Whether an oscillator's sawtooth, triangle, pulse and PWM leave out the partials
+// that would fold back from the Nyquist frequency.
+enum BandLimitCode : int {
+  kBandLimitOff = 0,
+  kBandLimitOn = 1,
+};
+
 // Another code plays as classic.
 inline int VoiceModeOf(int code) { return code >= kVoicePoly && code <= kVoiceLegato ? code : kVoiceClassic; }
 
@@ -67,3 +74,5 @@ inline constexpr std::array kLfoDestinationNames{NamedCode{"none", kLfoToNone, "
 inline constexpr std::array kVoiceModeNames{
     NamedCode{"classic", kVoiceClassic, "Classic"}, NamedCode{"poly", kVoicePoly, "Poly"},
     NamedCode{"mono", kVoiceMono, "Mono"}, NamedCode{"legato", kVoiceLegato, "Legato"}};
+inline constexpr std::array kBandLimitNames{NamedCode{"off", kBandLimitOff, "Off"},
+                                            NamedCode{"on", kBandLimitOn, "On"}};

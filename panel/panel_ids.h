@@ -76,6 +76,10 @@ enum PanelControlId : int {
   kIdPreviousPreset = 1064,
   kIdNextPreset = 1065,
   kIdPianoStrip = 1066,
+  kIdOsc1BandLimitOff = 1067,
+  kIdOsc1BandLimitOn = 1068,
+  kIdOsc2BandLimitOff = 1069,
+  kIdOsc2BandLimitOn = 1070,
   kIdLastControl = 1999,  // the panel's controls' ids end here; the menus' begin
 };
 

@@ -155,6 +155,13 @@ const DialogItemTemplate kItems[] = {
     {Button, kIdPreviousPreset, "Previous", 403, 168, 50, 14, kPush, 0},  // 117
     {Button, kIdNextPreset, "Next", 548, 168, 50, 14, kPush, 0},          // 118
     {PianoStrip, kIdPianoStrip, nullptr, 103, 330, 406, 40, kItem, 0},    // 119
+    // Each oscillator's band limit, below its waveform.
+    {Static, -1, "Band Limit", 125, 108, 45, 8, kLeftText, 0},               // 120
+    {Button, kIdOsc1BandLimitOff, "Off", 125, 119, 22, 10, kFirstRadio, 0},  // 121
+    {Button, kIdOsc1BandLimitOn, "On", 149, 119, 22, 10, kRadio, 0},         // 122
+    {Static, -1, "Band Limit", 370, 108, 45, 8, kLeftText, 0},               // 123
+    {Button, kIdOsc2BandLimitOff, "Off", 370, 119, 22, 10, kFirstRadio, 0},  // 124
+    {Button, kIdOsc2BandLimitOn, "On", 394, 119, 22, 10, kRadio, 0},         // 125
 #if TINKERTONE_SCRATCH_ROW
     {Trackbar, kIdScratch, nullptr, 590, 275, 20, 30, kVerticalSlider, 0},  // the scratch build's
     {Static, ReadoutId(kIdScratch), nullptr, 585, 306, 30, 8, kCentredText, 0},

@@ -23,12 +23,16 @@ constexpr ChoiceButton kDestinationButtons[] = {
     {kIdLfoToNone, "None"}, {kIdLfoToFrequency, "Freq"}, {kIdLfoToAmplitude, "Amplitude"}};
 constexpr ChoiceButton kVoiceModeButtons[] = {
     {kIdVoiceClassic, "Classic"}, {kIdVoicePoly, "Poly"}, {kIdVoiceMono, "Mono"}, {kIdVoiceLegato, "Legato"}};
+constexpr ChoiceButton kOsc1BandLimitButtons[] = {{kIdOsc1BandLimitOff, "Off"}, {kIdOsc1BandLimitOn, "On"}};
+constexpr ChoiceButton kOsc2BandLimitButtons[] = {{kIdOsc2BandLimitOff, "Off"}, {kIdOsc2BandLimitOn, "On"}};
 constexpr HeardIn kPool = HeardIn::kNewModes;
 
 // By kind; the order is the table's business, not this view's.
 const ParameterControl kControls[] = {
     {.key = "osc1.waveform", .id = kIdOsc1Sine, .buttons = kOsc1Buttons, .oscillator = 0},
     {.key = "osc2.waveform", .id = kIdOsc2Sine, .buttons = kOsc2Buttons, .oscillator = 1},
+    {.key = "osc1.band-limit", .id = kIdOsc1BandLimitOff, .buttons = kOsc1BandLimitButtons},
+    {.key = "osc2.band-limit", .id = kIdOsc2BandLimitOff, .buttons = kOsc2BandLimitButtons},
     {.key = "lfo.waveform", .id = kIdLfoSine, .buttons = kLfoButtons},
     {.key = "lfo.destination", .id = kIdLfoToNone, .buttons = kDestinationButtons},
     {.key = "osc1.level", .id = kIdOsc1Level, .ticFrequency = 10},

@@ -159,8 +159,11 @@ void CQuilletDlg::ShowChoiceEffects(const ParameterControl& view, int code) {
 }
 
 // Only the controls that matter to the chosen waveform stay enabled; positions and
-// engine values of the others are kept.
+// engine values of the others are kept. Sine and noise have no partials to leave out.
 void CQuilletDlg::ShowOscWaveform(int osc, int waveform) {
+  const BOOL limits = waveform != kWaveSine && waveform != kWaveNoise ? TRUE : FALSE;
+  GetDlgItem(osc == 0 ? kIdOsc1BandLimitOff : kIdOsc2BandLimitOff)->EnableWindow(limits);
+  GetDlgItem(osc == 0 ? kIdOsc1BandLimitOn : kIdOsc2BandLimitOn)->EnableWindow(limits);
   Slider(osc == 0 ? kIdOsc1PulseWidth : kIdOsc2PulseWidth)
       .EnableWindow(waveform == kWavePulse ? TRUE : FALSE);
   Slider(osc == 0 ? kIdOsc1PwmRate : kIdOsc2PwmRate).EnableWindow(waveform == kWavePwm ? TRUE : FALSE);

@@ -52,6 +52,8 @@ const Field kFields[] = {
     {"amp.velocity", [](const E& e) { return Read(e.ampVelocity); }},
     {"osc2.tune", [](const E& e) { return Read(e.osc2Tune); }},
     {"tuning.reference", [](const E& e) { return Read(e.tuningReference); }},
+    {"osc1.band-limit", [](const E& e) { return Read(e.osc[0].bandLimit); }},
+    {"osc2.band-limit", [](const E& e) { return Read(e.osc[1].bandLimit); }},
     {"voice.mode", [](const E& e) { return Read(e.voiceMode); }},
 };
 

@@ -97,6 +97,11 @@ const std::vector<Control> kControls = {
     // Without a bank there is nothing to step through.
     {kButton, "Previous Preset", true},
     {kButton, "Next Preset", true},
+    // Each oscillator's band limit, which its waveform (PWM) hears.
+    {kRadio, "Osc 1 Band Limit: Off", false},
+    {kRadio, "Osc 1 Band Limit: On", false},
+    {kRadio, "Osc 2 Band Limit: Off", false},
+    {kRadio, "Osc 2 Band Limit: On", false},
 };
 
 bool IsControl(QAccessible::Role role) {

@@ -21,7 +21,7 @@ class KeyboardTest : public ::testing::Test {
 
 int FocusedId(CWnd& panel) {
   QWidget* focused = QApplication::focusWidget();
-  for (int id = kIdStart; id <= kIdTuningReference; ++id) {
+  for (int id = kIdStart; id <= kIdOsc2BandLimitOn; ++id) {
     if (focused != nullptr && ItemWidget(panel, id) == focused) return id;
   }
   return 0;
@@ -40,26 +40,28 @@ TEST_F(KeyboardTest, TabVisitsEveryControlGroupInTemplateOrder) {
   // From the first control, as the panel comes up. Stop and both pulse width
   // sliders start disabled; the hidden Gate is never reached.
   const std::vector<int> kRound = {
-      kIdStart,         // 6
-      kIdOsc1PwmRate,   // 9
-      kIdOsc1PwmDepth,  // 10
-      kIdOsc1Pwm,       // 15-20: the Osc 1 waveform group, on its checked PWM
-      kIdOsc1Level,     // 21
-      kIdOsc2Pwm,       // 23-28: the Osc 2 waveform group
-      kIdVolume,        // 29
-      kIdOsc2Level,     // 30
-      kIdPitch,         // 34
-      kIdCoarseTuning,  // 36
-      kIdFineTuning,    // 38
-      kIdOsc2PwmRate,   // 45
-      kIdOsc2PwmDepth,  // 46
-      kIdLfoRate,       // 52
-      kIdLfoDepth,      // 53
-      kIdLfoToNone,     // 59-61: the modulation group
-      kIdOsc1Pan,       // 63
-      kIdOsc2Pan,       // 64
-      kIdVoiceClassic,  // 70-73: the voice mode group; classic greys the rest of its section
-      kIdLfoSine,       // 1-5: the LFO waveform group, round again
+      kIdStart,             // 6
+      kIdOsc1PwmRate,       // 9
+      kIdOsc1PwmDepth,      // 10
+      kIdOsc1Pwm,           // 15-20: the Osc 1 waveform group, on its checked PWM
+      kIdOsc1Level,         // 21
+      kIdOsc2Pwm,           // 23-28: the Osc 2 waveform group
+      kIdVolume,            // 29
+      kIdOsc2Level,         // 30
+      kIdPitch,             // 34
+      kIdCoarseTuning,      // 36
+      kIdFineTuning,        // 38
+      kIdOsc2PwmRate,       // 45
+      kIdOsc2PwmDepth,      // 46
+      kIdLfoRate,           // 52
+      kIdLfoDepth,          // 53
+      kIdLfoToNone,         // 59-61: the modulation group
+      kIdOsc1Pan,           // 63
+      kIdOsc2Pan,           // 64
+      kIdVoiceClassic,      // 70-73: the voice mode group; classic greys the rest of its section
+      kIdOsc1BandLimitOff,  // 121-122: Osc 1's band limit, off
+      kIdOsc2BandLimitOff,  // 124-125: Osc 2's
+      kIdLfoSine,           // 1-5: the LFO waveform group, round again
   };
   RunPanelSteps([&](CQuilletDlg& panel) {
     ASSERT_TRUE(ActivatePanel(panel));

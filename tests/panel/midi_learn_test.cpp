@@ -225,15 +225,17 @@ TEST_F(MidiLearnTest, ControllerValuesGiveWhatMovingTheControlGives) {
         ASSERT_TRUE(learn.OnController(74, value));
 
         const int position = LearnedPosition(control, value);
+        // A disabled control (pulse width while PWM plays, a band limit while noise
+        // plays) maps as an enabled one.
+        const int id = control.kind == LearnableKind::kSlider ? control.id : control.buttons[position];
+        CWnd* item = panel.GetDlgItem(id);
+        const BOOL wasDisabled = item->EnableWindow(TRUE);
         if (control.kind == LearnableKind::kSlider) {
-          // A disabled slider (pulse width while PWM plays) maps as an enabled one.
-          CWnd* slider = panel.GetDlgItem(control.id);
-          const BOOL wasDisabled = slider->EnableWindow(TRUE);
           MoveSliderTo(panel, control.id, position);
-          slider->EnableWindow(wasDisabled ? FALSE : TRUE);
         } else {
-          Click(panel, control.buttons[position]);
+          Click(panel, id);
         }
+        item->EnableWindow(wasDisabled ? FALSE : TRUE);
         // The 17 sound parameters, and what lies outside them.
         const SoundValues byHand = CaptureSoundValues(g_synth);
         const SoundValues learned = CaptureSoundValues(twin);

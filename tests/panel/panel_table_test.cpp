@@ -118,8 +118,8 @@ TEST(PanelTable, EveryRowHasItsControlAndEveryControlItsRow) {
   const std::vector<std::string> problems = Mismatches(SoundParameters());
   EXPECT_TRUE(problems.empty()) << Lines(problems);
   // The check sees the panel's groups at all: osc 1, osc 2, the LFO's shape and
-  // destination, the voice mode.
-  EXPECT_EQ(ChoiceGroups().size(), 5u);
+  // destination, the voice mode, the two band limits.
+  EXPECT_EQ(ChoiceGroups().size(), 7u);
 }
 
 // A row added to the table without its control is named; so is a slider left without a row.

@@ -60,13 +60,13 @@ TEST(ScratchRow, AnOpenedPresetShowsOnItsOwnMapping) {
                    });
 }
 
-// After the shipped ports, whatever the row's place in the table: index 32, optional.
+// After the shipped ports, whatever the row's place in the table: index 34, optional.
 TEST(ScratchRow, ThePluginHasItAtTheNextFreeIndexOptional) {
   CLilvWorld world;
   const LilvPlugin* plugin = world.Plugin();
   ASSERT_NE(plugin, nullptr);
-  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 33u);
-  const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 32);
+  EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 35u);
+  const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 34);
   ASSERT_NE(port, nullptr);
   EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), "scratch");
   LilvNode* optional = lilv_new_uri(world.World(), "http://lv2plug.in/ns/lv2core#connectionOptional");

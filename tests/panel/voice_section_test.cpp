@@ -211,7 +211,7 @@ TEST_F(VoiceSectionTest, OutputVolumeMovesTheModesOwnLevel) {
 
 int FocusedId(CWnd& panel) {
   QWidget* focused = QApplication::focusWidget();
-  for (int id = kIdStart; id <= kIdTuningReference; ++id) {
+  for (int id = kIdStart; id <= kIdOsc2BandLimitOn; ++id) {
     if (focused != nullptr && ItemWidget(panel, id) == focused) return id;
   }
   return 0;
@@ -225,9 +225,10 @@ TEST_F(VoiceSectionTest, TabReachesTheSectionInTemplateOrderInTheNewModes) {
     Click(panel, kIdVoiceMono);
     ItemWidget(panel, kIdOsc2Level)->setFocus();
     const std::vector<int> kRound = {
-        kIdOsc2PwmRate, kIdOsc2PwmDepth, kIdLfoRate,    kIdLfoDepth,        kIdLfoToNone, kIdOsc1Pan,
-        kIdOsc2Pan,     kIdVoiceMono,    kIdVoiceCount, kIdAmpAttack,       kIdAmpDecay,  kIdAmpSustain,
-        kIdAmpRelease,  kIdAmpVelocity,  kIdOsc2Tune,   kIdTuningReference, kIdLfoSine};
+        kIdOsc2PwmRate,     kIdOsc2PwmDepth,     kIdLfoRate,          kIdLfoDepth,    kIdLfoToNone,
+        kIdOsc1Pan,         kIdOsc2Pan,          kIdVoiceMono,        kIdVoiceCount,  kIdAmpAttack,
+        kIdAmpDecay,        kIdAmpSustain,       kIdAmpRelease,       kIdAmpVelocity, kIdOsc2Tune,
+        kIdTuningReference, kIdOsc1BandLimitOff, kIdOsc2BandLimitOff, kIdLfoSine};
     std::vector<int> visited;
     for (size_t i = 0; i < kRound.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -90,6 +90,17 @@ const ExactCase kCases[] = {
     {"LfoSampleAndHoldOnAmplitude",
      {{"osc2_waveform", 2}, {"lfo_waveform", 4}, {"lfo_destination", 1}, {"lfo_rate", 15}, {"lfo_depth", 1}},
      "osc2.waveform=triangle lfo.waveform=sample-hold lfo.destination=amplitude lfo.rate=15 lfo.depth=1"},
+    {"BandLimitedUnderAVibrato",
+     {{"osc1_waveform", 2},
+      {"osc1_band_limit", 1},
+      {"osc2_waveform", 4},
+      {"osc2_band_limit", 1},
+      {"lfo_destination", 2},
+      {"lfo_rate", 6},
+      {"lfo_depth", 0.5f}},
+     "osc1.waveform=triangle osc1.band-limit=on osc2.waveform=pwm osc2.band-limit=on "
+     "lfo.destination=frequency "
+     "lfo.rate=6 lfo.depth=0.5"},
     {"LevelsPanAndDetune",
      {{"osc1_level", 0.8f}, {"osc2_level", 0.25f}, {"osc1_pan", -0.4f}, {"osc2_pan", 0.1f}, {"detune", -30}},
      "osc1.level=0.8 osc2.level=0.25 osc1.pan=-0.4 osc2.pan=0.1 detune=-30"},

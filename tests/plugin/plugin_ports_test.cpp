@@ -114,7 +114,8 @@ TEST(PluginDescription, PortsMatchTheCodeAndTheStartingEngine) {
     EXPECT_EQ(units && HasUri(units, "http://lv2plug.in/ns/extensions/units#cent"), symbol == "osc2_tune");
     lilv_nodes_free(units);
     EXPECT_EQ(isEnumeration, symbol.ends_with("waveform") || symbol == "lfo_destination" ||
-                                 symbol == "midi_channel" || symbol == "voice_mode");
+                                 symbol == "midi_channel" || symbol == "voice_mode" ||
+                                 symbol.ends_with("band_limit"));
     // What the note rules hear comes after the master level, and so does every later
     // row's port: each of them may be left unconnected.
     const bool heard = symbol == "midi_channel" || symbol == "bend_range";

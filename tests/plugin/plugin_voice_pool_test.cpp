@@ -1,7 +1,7 @@
 // The plugin in the voice pool's modes against the renderer: a chord sequence with
 // the pedal, events inside blocks included, gives the renderer's bits (volume=1,
 // its default start) for poly, mono and legato, noise and Sample and hold drawn from
-// the same seed.
+// the same seed, band-limited oscillators under a vibrato.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -80,6 +80,17 @@ const PoolCase kCases[] = {
       {"lfo_depth", 1}},
      "voice.mode=poly voice.count=2 osc2.waveform=noise lfo.waveform=sample-hold lfo.destination=frequency "
      "lfo.rate=12 lfo.depth=1"},
+    {"PolyBandLimitedWithVibrato",
+     {{"voice_mode", 1},
+      {"osc1_waveform", 1},
+      {"osc1_band_limit", 1},
+      {"osc2_waveform", 4},
+      {"osc2_band_limit", 1},
+      {"lfo_destination", 2},
+      {"lfo_rate", 6},
+      {"lfo_depth", 0.3f}},
+     "voice.mode=poly osc1.waveform=sawtooth osc1.band-limit=on osc2.waveform=pwm osc2.band-limit=on "
+     "lfo.destination=frequency lfo.rate=6 lfo.depth=0.3"},
     {"PolyBendRangeFortyEight",
      {{"voice_mode", 1}, {"bend_range", 48}},
      "voice.mode=poly midi.bend-range=48"},

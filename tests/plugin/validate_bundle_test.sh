@@ -93,7 +93,9 @@ released="\
 28 amp_release 2
 29 amp_velocity 2
 30 osc2_tune 2
-31 tuning_reference 2"
+31 tuning_reference 2
+32 osc1_band_limit 2
+33 osc2_band_limit 2"
 master_index=20
 
 # "index symbol optional(0|1)" for each port of the description $1, by index.

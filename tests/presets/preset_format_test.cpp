@@ -55,9 +55,10 @@ TEST(PresetFormat, WritesEveryKeyInTableOrderWithShortestFloats) {
   preset.values[Index("lfo.waveform")] = 4;
   const std::string text = FormatPreset(preset);
   std::string expected = "tinkertone-preset 1\nname = Tab here and there\n";
-  const char* values[] = {"pwm",   "0.1", "1",    "0.5",  "0.03",        "0.95", "pwm",       "0.5",    "-1",
-                          "0.5",   "0.4", "0.95", "-525", "sample-hold", "none", "19.999998", "0",      "16",
-                          "0.005", "0.3", "0.8",  "0.3",  "1",           "0",    "440",       "classic"};
+  const char* values[] = {"pwm",  "0.1",       "1",   "0.5", "0.03",  "0.95", "pwm",
+                          "0.5",  "-1",        "0.5", "0.4", "0.95",  "-525", "sample-hold",
+                          "none", "19.999998", "0",   "16",  "0.005", "0.3",  "0.8",
+                          "0.3",  "1",         "0",   "440", "off",   "off",  "classic"};
   for (int i = 0; i < kSoundParameterCount; ++i)
     expected += std::string(SoundParameters()[i].key) + " = " + values[i] + "\n";
   EXPECT_EQ(text, expected);
