@@ -257,6 +257,9 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   bool SaveCurrent();
   bool SaveAs();
   bool SaveTo(const std::string& path, const std::string& name);
+  // Plays the preset's tuning files, or equal temperament without them or when they
+  // cannot be read; then the warning naming the file and the reason, else "".
+  std::string PlayTuning(const Preset& preset);
   bool HasUnsavedChanges() const;
   void NoteSoundChange();
   void ShowTitle();
@@ -316,6 +319,8 @@ class CQuilletDlg : public CDialog, public CRenderThreadOwner {
   std::string m_presetName;  // what the title names
   std::string m_presetPath;  // empty: no file of its own (the starting sound, a factory preset)
   SoundValues m_savedValues{};
+  std::string m_scalePath;  // the tuning files played, saved with the sound; empty: none
+  std::string m_keyboardPath;
   bool m_named = false;                 // a preset was opened or a value changed: the title names the sound
   bool m_programSound = false;          // a Program Change chose it: unsaved until saved or replaced
   std::optional<size_t> m_bankProgram;  // the bank's program last opened or chosen by a Program Change

@@ -17,6 +17,7 @@
 #include "platform/ui/question_box.h"
 #include "presets/preset.h"
 #include "presets/preset_bank.h"
+#include "presets/tuning_files.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void CQuilletDlg::OnSoundNew() {
     ApplySoundValues(g_synth, start.values);
   }
   ShowSoundControls(Placement::kStarting);
+  PlayTuning(start);
   Opened(start.name, std::string());
 }
 
@@ -106,6 +108,7 @@ void CQuilletDlg::OpenBankProgram(size_t program) {
   const Preset* preset = BankPreset(program);
   if (preset == nullptr || !MayReplaceSound()) return;
   ApplyAndShow(preset->values);
+  PlayTuning(*preset);
   // A factory preset has no file of its own to save to.
   Opened(preset->name, std::string());
   m_bankProgram = program;
@@ -183,13 +186,30 @@ bool CQuilletDlg::OpenPresetFile(const std::string& path) {
     return false;
   }
   ApplyAndShow(read.preset.values);
+  const std::string tuning = PlayTuning(read.preset);
   Opened(read.preset.name, path);
+  std::string text;
+  if (!tuning.empty()) text = "The preset opened with equal temperament: " + tuning;
   if (!read.warnings.empty()) {
-    std::string text = "The preset opened; what this version does not know was skipped:";
+    if (!text.empty()) text += "\n";
+    text += "The preset opened; what this version does not know was skipped:";
     for (const std::string& warning : read.warnings) text += "\n" + warning;
-    ShowAppMessageBox(text.c_str());
   }
+  if (!text.empty()) ShowAppMessageBox(text.c_str());
   return true;
+}
+
+std::string CQuilletDlg::PlayTuning(const Preset& preset) {
+  std::string error;
+  if (::ApplyTuning(g_synth, preset.scalePath, preset.keyboardPath, &error)) {
+    m_scalePath = preset.scalePath;
+    m_keyboardPath = preset.keyboardPath;
+    return "";
+  }
+  ::ApplyTuning(g_synth, "", "", &error);
+  m_scalePath.clear();
+  m_keyboardPath.clear();
+  return error;
 }
 
 void CQuilletDlg::ApplyAndShow(const SoundValues& values) {
@@ -225,7 +245,7 @@ bool CQuilletDlg::SaveAs() {
 }
 
 bool CQuilletDlg::SaveTo(const std::string& path, const std::string& name) {
-  const Preset preset{name, CaptureSoundValues(g_synth)};
+  const Preset preset{name, CaptureSoundValues(g_synth), m_scalePath, m_keyboardPath};
   std::string error;
   if (WritePresetFile(path, preset, &error) == 0) {
     ShowAppMessageBox(("Cannot save the preset: " + error).c_str());

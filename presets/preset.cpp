@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "engine/panel_start_state.h"
@@ -183,6 +184,30 @@ PresetRead Refuse(const std::string& where, const std::string& reason) {
   return read;
 }
 
+// A tuning path as the preset at `presetPath` names it, made one from where the preset is.
+std::string ResolvedTuningPath(const std::string& presetPath, std::string_view value) {
+  if (value.empty() || value.front() == '/') return std::string(value);
+  const size_t slash = presetPath.rfind('/');
+  return (slash == std::string::npos ? std::string() : presetPath.substr(0, slash + 1)) + std::string(value);
+}
+
+// Relative to the preset's folder when the file lies under it, absolute otherwise.
+std::string WrittenTuningPath(const std::string& presetPath, const std::string& file) {
+  if (file.empty()) return file;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder = fs::absolute(presetPath, error).lexically_normal().parent_path();
+  const fs::path target = fs::absolute(file, error).lexically_normal();
+  const fs::path relative = target.lexically_relative(folder);
+  if (!relative.empty() && *relative.begin() != "..") return relative.string();
+  return target.string();
+}
+
+// What the reader would not give back as it is.
+bool ReadsBackAsTuningPath(const std::string& path) {
+  return IsCleanUtf8(path) && path.find_first_of("#\t") == std::string::npos && Trim(path) == path;
+}
+
 }  // namespace
 
 Preset StartingPreset() {
@@ -199,6 +224,8 @@ std::string FormatPreset(const Preset& preset) {
     if (!FormatValue(rows[i], preset.values[i], value)) value = Number(preset.values[i]);
     text += std::string(rows[i].key) + " = " + value + "\n";
   }
+  if (!preset.scalePath.empty()) text += std::string(kScaleKey) + " = " + preset.scalePath + "\n";
+  if (!preset.keyboardPath.empty()) text += std::string(kKeyboardKey) + " = " + preset.keyboardPath + "\n";
   return text;
 }
 
@@ -218,7 +245,7 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
   // A byte-order mark, as some editors write at the start of UTF-8 text.
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   const auto rows = SoundParameters();
-  int seenOnLine[kSoundParameterCount] = {};
+  int seenOnLine[kSoundParameterCount + 2] = {};
   bool named = false;
   int lineNumber = 0;
   size_t at = 0;
@@ -250,7 +277,9 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
     }
     int row = 0;
     while (row < kSoundParameterCount && key != rows[row].key) ++row;
-    if (row == kSoundParameterCount) {
+    const bool scale = key == kScaleKey;
+    if (scale || key == kKeyboardKey) row = kSoundParameterCount + (scale ? 0 : 1);
+    if (row == kSoundParameterCount && !scale) {
       read.warnings.push_back(EscapeControls(where) + ": unknown key \"" + key + "\" skipped");
       continue;
     }
@@ -259,6 +288,10 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName) {
     seenOnLine[row] = lineNumber;
     const size_t hash = value.find('#');
     if (hash != std::string_view::npos) value = value.substr(0, hash);
+    if (row >= kSoundParameterCount) {
+      (scale ? read.preset.scalePath : read.preset.keyboardPath) = ResolvedTuningPath(fileName, Trim(value));
+      continue;
+    }
     std::string problem;
     if (!ParseValue(rows[row], Trim(value), read.preset.values[row], problem))
       return Refuse(where, key + ": " + problem);
@@ -286,7 +319,18 @@ int WritePresetFile(const std::string& path, const Preset& preset, std::string* 
       return 0;
     }
   }
-  const int failure = ReplaceFileWith(path, FormatPreset(preset));
+  Preset written = preset;
+  for (std::string* file : {&written.scalePath, &written.keyboardPath}) {
+    *file = WrittenTuningPath(path, *file);
+    if (!ReadsBackAsTuningPath(*file)) {
+      if (error)
+        *error = EscapeControls(path) + ": the tuning file " + EscapeControls(*file) +
+                 " has a name a preset cannot hold (not UTF-8, a control character, a '#' or blanks at "
+                 "either end)";
+      return 0;
+    }
+  }
+  const int failure = ReplaceFileWith(path, FormatPreset(written));
   if (failure == 0) return 1;
   if (error)
     *error = EscapeControls(path) + ": " +

@@ -12,7 +12,9 @@
 // `key = value` line for each parameter, with the table's keys and words. A line
 // whose first character other than a blank is `#` is a comment, and so is the rest
 // of a value line from a `#` on (a name may hold one). Blank lines are ignored. A
-// UTF-8 byte-order mark before the first line is skipped.
+// UTF-8 byte-order mark before the first line is skipped. Two more keys may follow
+// the values: `tuning.scale = FILE.scl` and `tuning.keyboard = FILE.kbm`, the sound's
+// tuning files, each relative to the preset's folder or absolute.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +24,14 @@
 struct Preset {
   std::string name;
   SoundValues values{};
+  // The tuning files, empty when absent (equal temperament); read, a relative
+  // path is made one from where the preset was read.
+  std::string scalePath{};
+  std::string keyboardPath{};
 };
+
+inline constexpr const char* kScaleKey = "tuning.scale";
+inline constexpr const char* kKeyboardKey = "tuning.keyboard";
 
 inline constexpr const char* kPresetFormatLine = "tinkertone-preset 1";
 inline constexpr const char* kPresetExtension = ".tinkertone";
@@ -41,7 +50,8 @@ Preset StartingPreset();
 std::string PresetNameOfFile(const std::string& path);
 
 // The writer's form: every key in table order, decimals in their shortest form
-// that reads back to the same float, no comments; the name in the form above.
+// that reads back to the same float, no comments; the name in the form above;
+// then the tuning files' paths, as they stand, when there are any.
 std::string FormatPreset(const Preset& preset);
 
 struct PresetRead {
@@ -64,6 +74,9 @@ PresetRead ParsePreset(std::string_view text, const std::string& fileName);
 PresetRead ReadPresetFile(const std::string& path);
 
 // Writes FormatPreset's text beside `path` and renames it into place once
-// complete; a failure leaves an existing file as it was. 1 success; 0 with `error`
-// set to one line naming the file and the reason (a value outside its range is refused).
+// complete; a failure leaves an existing file as it was. A tuning file's path is
+// written relative to the preset's folder when the file lies under it, absolute
+// otherwise. 1 success; 0 with `error` set to one line naming the file and the
+// reason (a value outside its range is refused, and a tuning path that would not
+// read back: not UTF-8, a control character, a '#' or blanks at either end).
 int WritePresetFile(const std::string& path, const Preset& preset, std::string* error);

@@ -1,5 +1,6 @@
 #include "presets/tuning_files.h"
 
+#include "engine/synth_engine.h"
 #include "presets/keyboard_map_file.h"
 #include "presets/scale_file.h"
 
@@ -24,5 +25,17 @@ int LoadTuning(const std::string& scalePath, const std::string& keyboardPath, Tu
   }
   tuning->description = scale.description;
   tuning->keys = tuning::BuildKeyTable(scale, keyboardPath.empty() ? nullptr : &map.map);
+  return 1;
+}
+
+int ApplyTuning(CSynthEngine& engine, const std::string& scalePath, const std::string& keyboardPath,
+                std::string* error) {
+  if (scalePath.empty() && keyboardPath.empty()) {
+    engine.SetKeyTable(nullptr);
+    return 1;
+  }
+  Tuning tuning;
+  if (!LoadTuning(scalePath, keyboardPath, &tuning, error)) return 0;
+  engine.SetKeyTable(&tuning.keys);
   return 1;
 }

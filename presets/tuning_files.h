@@ -6,6 +6,8 @@
 
 #include "engine/scale_tuning.h"
 
+class CSynthEngine;
+
 struct Tuning {
   std::string description;  // the scale's; empty without one
   tuning::KeyTable keys = tuning::EqualTemperamentKeys();
@@ -16,3 +18,9 @@ struct Tuning {
 // line where there is one, and the reason (ReadScaleFile, ReadKeyboardMapFile).
 int LoadTuning(const std::string& scalePath, const std::string& keyboardPath, Tuning* tuning,
                std::string* error);
+
+// Loads the two files and hands their table to the engine's voice pool, or equal
+// temperament when both paths are empty. 1 success; 0, the engine's tuning as it
+// was, with `error` as LoadTuning's.
+int ApplyTuning(CSynthEngine& engine, const std::string& scalePath, const std::string& keyboardPath,
+                std::string* error);

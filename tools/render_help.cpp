@@ -65,6 +65,12 @@ std::string HelpText() {
   list(true);
   text +=
       "\n"
+      "The tuning of the poly, mono and legato voices (classic keeps its whole hertz),\n"
+      "for the whole render wherever given, over the --preset's; a file that cannot be\n"
+      "read is bad input:\n"
+      "  tuning.scale=FILE     a scale (.scl); empty: twelve equal steps\n"
+      "  tuning.keyboard=FILE  a keyboard map (.kbm); empty: note 60 degree 0, note 69 A4\n"
+      "\n"
       "Exit status: 0 done; 1 the output file cannot be created or written;\n"
       "2 bad input (nothing is created or changed).\n";
   return text;

@@ -18,6 +18,7 @@
 #include "output/output_wave_file.h"
 #include "presets/preset.h"
 #include "presets/preset_bank.h"
+#include "presets/tuning_files.h"
 #include "text/utf8.h"
 #include "tools/progress_bar.h"
 #include "tools/render_help.h"
@@ -93,11 +94,19 @@ int main(int argc, char** argv) {
   // The command offers a reproducible seed; without one the engine keeps its clock seed.
   if (options.hasSeed) engine.SeedRandomForTest(options.seed);
   if (options.start == StartState::Panel) ApplyPanelStart(engine);
+  Preset preset;
   if (!options.presetPath.empty()) {
     const PresetRead read = ReadPresetFile(options.presetPath);
     if (!read.ok) return BadInput(read.error);
     for (const std::string& warning : read.warnings) Warn(warning);
     ApplySoundValues(engine, read.preset.values);
+    preset = read.preset;
+  }
+  // A tuning named on the command line stands in for the preset's.
+  const bool presetsTuning = !options.scalePath && !options.keyboardPath;
+  if (!ApplyTuning(engine, options.scalePath.value_or(preset.scalePath),
+                   options.keyboardPath.value_or(preset.keyboardPath), &error)) {
+    return BadInput(presetsTuning ? EscapeControls(options.presetPath) + ": its tuning: " + error : error);
   }
   std::vector<std::optional<SoundValues>> programs;
   if (!LoadPrograms(options, programs, error)) return BadInput(error);

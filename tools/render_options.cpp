@@ -129,6 +129,14 @@ int ParseArguments(int argc, const char* const* argv, RenderOptions& options, st
       }
       continue;
     }
+    if (arg.starts_with("tuning.scale=")) {
+      options.scalePath = arg.substr(arg.find('=') + 1);
+      continue;
+    }
+    if (arg.starts_with("tuning.keyboard=")) {
+      options.keyboardPath = arg.substr(arg.find('=') + 1);
+      continue;
+    }
     if (arg.find('=') != std::string::npos && arg[0] != '-') {
       RenderItem item;
       if (!ParseSettingItem(arg, item, error)) return 0;

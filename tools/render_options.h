@@ -1,6 +1,7 @@
 #pragma once
 // The command line of tinkertone-render: its options and its ITEMs, in order.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct RenderOptions {
   bool hasSeed = false;
   uint32_t seed = 0;
   std::string presetPath;  // empty: none
+  // tuning.scale= and tuning.keyboard=, over the preset's; an empty one is absent.
+  std::optional<std::string> scalePath;
+  std::optional<std::string> keyboardPath;
   bool quiet = false;
   bool help = false;
   bool version = false;

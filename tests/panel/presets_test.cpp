@@ -310,6 +310,37 @@ TEST_F(PresetsTest, ASoundOpenedFromALatin1FileNameSavesAndOpensAgain) {
   });
 }
 
+// A preset's tuning files go with the sound: saved into another folder, the file
+// names them from there. One that cannot be read opens the sound with equal
+// temperament and one message naming the file and the reason, and is not saved.
+TEST_F(PresetsTest, APresetsTuningFilesAreSavedWithItAndOneThatFailsIsNamedOnce) {
+  std::ofstream(Path("nineteen.scl")) << "19 equal steps\n1\n2/1\n";
+  std::ofstream(Path("tuned.tinkertone")) << kPresetFormatLine << "\ntuning.scale = nineteen.scl\n";
+  std::ofstream(Path("broken.tinkertone")) << kPresetFormatLine << "\ntuning.keyboard = gone.kbm\n";
+  QTemporaryDir other;
+  const std::string copy = other.path().toStdString() + "/copy.tinkertone";
+  const std::string broken = other.path().toStdString() + "/broken.tinkertone";
+  Run([&](CQuilletDlg& panel) {
+    m_paths = {Path("tuned.tinkertone"), copy};
+    Shortcut(panel, Qt::Key_O);
+    Shortcut(panel, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    EXPECT_EQ(ReadPresetFile(copy).preset.scalePath, Path("nineteen.scl"));
+
+    m_paths = {Path("broken.tinkertone"), broken};
+    Shortcut(panel, Qt::Key_O);
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    const std::string text = m_boxes.Texts()[0];
+    EXPECT_NE(text.find("equal temperament"), std::string::npos) << text;
+    EXPECT_NE(text.find(Path("gone.kbm")), std::string::npos) << text;
+    Shortcut(panel, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    const PresetRead saved = ReadPresetFile(broken);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(saved.preset.scalePath + saved.preset.keyboardPath, "");
+    panel.EndDialog(IDCANCEL);
+  });
+}
+
 QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
 TEST_F(PresetsTest, TheBankIsReachedByKeyboardAndOpensLikeAFile) {

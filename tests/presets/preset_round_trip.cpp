@@ -1,5 +1,7 @@
 #include "tests/presets/preset_round_trip.h"
 
+#include <filesystem>
+
 #include "tests/support/scratch_files.h"
 #include "text/utf8.h"
 
@@ -22,6 +24,16 @@ std::string WrittenName(const std::string& bytes) {
   return bytes.substr(prefix.size(), bytes.find('\n', prefix.size()) - prefix.size());
 }
 
+// The file a tuning path names, wherever it was read or written from.
+std::string Where(const std::string& path) {
+  if (path.empty()) return path;
+  return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+bool SameTuningFiles(const Preset& a, const Preset& b) {
+  return Where(a.scalePath) == Where(b.scalePath) && Where(a.keyboardPath) == Where(b.keyboardPath);
+}
+
 }  // namespace
 
 std::string WriteThenReadProblem(const std::string& path, const Preset& preset) {
@@ -31,6 +43,9 @@ std::string WriteThenReadProblem(const std::string& path, const Preset& preset) 
   const PresetRead read = ReadPresetFile(path);
   if (!read.ok) return "the file written is refused: " + read.error;
   if (read.preset.values != preset.values) return "the values read differ from those written";
+  if (!SameTuningFiles(read.preset, preset))
+    return "the tuning files read, \"" + read.preset.scalePath + "\" and \"" + read.preset.keyboardPath +
+           "\", are not those written";
   if (!IsCleanName(read.preset.name)) return "the name read is not clean UTF-8: " + read.preset.name;
   const std::string line = WrittenName(written);
   if (read.preset.name != (line.empty() ? PresetNameOfFile(path) : line))
@@ -39,7 +54,8 @@ std::string WriteThenReadProblem(const std::string& path, const Preset& preset) 
   if (WritePresetFile(path, read.preset, &error) != 1) return "writing what was read failed: " + error;
   const PresetRead again = ReadPresetFile(path);
   if (!again.ok) return "the file written from what was read is refused: " + again.error;
-  if (again.preset.values != read.preset.values || again.preset.name != read.preset.name)
+  if (again.preset.values != read.preset.values || again.preset.name != read.preset.name ||
+      !SameTuningFiles(again.preset, read.preset))
     return "the preset read from what was read and written again differs";
   return "";
 }

@@ -159,4 +159,63 @@ TEST(PresetRoundTrip, AByteOrderMarkIsSkippedAndADecimalTooSmallForAFloatIsZero)
   }
 }
 
+// The line a written preset gives `key`, or "" without one.
+std::string WrittenValue(const std::string& bytes, const std::string& key) {
+  const size_t at = bytes.find("\n" + key + " = ");
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size() + 4;
+  return bytes.substr(from, bytes.find('\n', from) - from);
+}
+
+// A hand-written preset's tuning paths, read, saved into its own folder and into
+// another: relative where the file lies under the new preset's folder, absolute
+// otherwise, and always naming the same files.
+TEST(PresetRoundTrip, TuningPathsAreWrittenRelativeUnderThePresetsFolderAndAbsoluteElsewhere) {
+  TempDir home, other;
+  const std::string preset = home.File("tuned" + std::string(kPresetExtension));
+  WriteFileBytes(preset, std::string(kPresetFormatLine) +
+                             "\ntuning.scale = tunings/../tunings/nineteen.scl  # a comment\n"
+                             "tuning.keyboard = " +
+                             other.File("white.kbm") + "\n");
+  const PresetRead read = ReadPresetFile(preset);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.preset.scalePath, home.File("tunings/../tunings/nineteen.scl"));
+  EXPECT_EQ(read.preset.keyboardPath, other.File("white.kbm"));
+  struct Case {
+    std::string at;
+    std::string scale, keyboard;  // as written
+  };
+  const Case cases[] = {
+      {preset, "tunings/nineteen.scl", other.File("white.kbm")},
+      {other.File("moved" + std::string(kPresetExtension)), home.File("tunings/nineteen.scl"), "white.kbm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(WriteThenReadProblem(c.at, read.preset), "");
+    const std::string bytes = ReadFileBytes(c.at);
+    EXPECT_EQ(WrittenValue(bytes, kScaleKey), c.scale);
+    EXPECT_EQ(WrittenValue(bytes, kKeyboardKey), c.keyboard);
+  }
+  // Without tuning files a preset is written as it always was.
+  Preset plain = read.preset;
+  plain.scalePath.clear();
+  plain.keyboardPath.clear();
+  EXPECT_EQ(FormatPreset(plain).find(std::string("\n") + kScaleKey), std::string::npos);
+  EXPECT_EQ(FormatPreset(plain).find(std::string("\n") + kKeyboardKey), std::string::npos);
+}
+
+TEST(PresetRoundTrip, ATuningPathThatWouldNotReadBackIsRefusedAndNothingWritten) {
+  for (const std::string name : {"a#b.scl", " lead.scl", "trail.scl ", "tab\there.scl", "line\nbreak.scl",
+                                 "caf\xe9.scl", "esc\x1b.scl"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    Preset preset = StartingPreset();
+    preset.keyboardPath = dir.File(name);
+    std::string error;
+    EXPECT_EQ(WritePresetFile(dir.File("p.tinkertone"), preset, &error), 0);
+    EXPECT_NE(error.find("tuning file"), std::string::npos) << error;
+    EXPECT_EQ(ReadFileBytes(dir.File("p.tinkertone")), "");
+  }
+}
+
 }  // namespace
